@@ -1,0 +1,78 @@
+// What the navigator needs of the user interface: the structure tree, strings,
+// message boxes, the beep, the wait cursor, the open-file choice, the media roots and
+// the file-existence test. The Qt window implements it; tests use a headless twin.
+// No Qt here. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "book/book_model.h"
+#include "book/load_progress.h"
+
+using TreeItem = std::uintptr_t;  // 0 means none
+
+enum class MessageKind {
+  Information,
+  Error,
+  Question,  // buttons Yes and No
+};
+
+struct FileFilter {
+  std::string description;  // UTF-8
+  std::string patterns;     // "ncc.html;discinfo.html", matched whatever the letter case
+};
+
+struct MediaRoot {
+  std::string path;  // mount point of a removable or optical medium, without a trailing "/"
+  bool mediumPresent;
+};
+
+// The owner receives the book loader's progress (ignored by the Qt window).
+class WindowServices : public LoadProgressSink {
+ public:
+  // The structure tree (control 1022). Item texts are book bytes: valid UTF-8 is shown as
+  // UTF-8, any other byte as Windows-1252.
+  virtual bool HasTreeView() const = 0;
+  virtual void SetTreeTitle(const std::string& text) = 0;
+  virtual TreeItem InsertTreeItem(TreeItem parent, const char* text, bool hasChildren, SectionNode* node) = 0;
+  virtual void DeleteAllTreeItems() = 0;
+  virtual TreeItem TreeRoot() const = 0;
+  virtual TreeItem TreeChild(TreeItem item) const = 0;
+  virtual TreeItem TreeNext(TreeItem item) const = 0;
+  virtual TreeItem TreeParent(TreeItem item) const = 0;
+  virtual TreeItem TreeCaret() const = 0;
+  // False when the item is unknown.
+  virtual bool TreeItemNode(TreeItem item, SectionNode** node) const = 0;
+  // Makes the item the selected one. The owner's selection handler has run when this
+  // returns; selecting the item that is already selected notifies nothing.
+  virtual bool SelectTreeItem(TreeItem item) = 0;
+
+  // String table entry by id, UTF-8; empty for an unknown id.
+  virtual std::string LoadString(int id) const = 0;
+  // Modal, owned by the main window, no caption of its own. True when the answer was Yes.
+  virtual bool ShowMessage(const std::string& text, MessageKind kind) = 0;
+  // The default beep; returns at once.
+  virtual void Beep() = 0;
+  virtual void BeginWaitCursor() = 0;
+  virtual void EndWaitCursor() = 0;
+  // The open-file dialog. False when cancelled; else the chosen full path and its file name.
+  virtual bool ChooseOpenFile(const std::string& title, const std::vector<FileFilter>& filters,
+                              const std::string& presetName, std::string* fullPath, std::string* fileName) = 0;
+  // Roots of mounted media in path order.
+  virtual std::vector<MediaRoot> MediaRoots() = 0;
+  virtual bool FileExists(const std::string& path) = 0;
+};
+
+// Shows the wait cursor for its lifetime.
+class WaitCursorScope {
+ public:
+  explicit WaitCursorScope(WindowServices& owner) : services(owner) { services.BeginWaitCursor(); }
+  ~WaitCursorScope() { services.EndWaitCursor(); }
+  WaitCursorScope(const WaitCursorScope&) = delete;
+  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+ private:
+  WindowServices& services;
+};

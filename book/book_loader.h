@@ -1,0 +1,22 @@
+// Turns a folder into a VolumeList: a library through DISCINFO.HTML, else a single
+// book through NCC.HTML. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "book/book_model.h"
+
+// The new list, which is also CurrentVolumeList from the first step on; none when the
+// book cannot be loaded. Lists of earlier calls stay alive until ReleaseSupersededBooks.
+VolumeList* LoadBook(const std::string& folder);
+
+// Checksum of the file's bytes; 0 when it cannot be opened.
+std::uint32_t BookFingerprint(const std::string& path);
+
+// Releases CurrentVolumeList and everything under it; returns 1.
+int UnloadBook();
+
+// Releases every list that a later LoadBook superseded. The caller calls it once
+// nothing points into those lists any more (after a new book is on show).
+void ReleaseSupersededBooks();

@@ -1,0 +1,131 @@
+// The in-memory form of an opened book: volumes, their heading trees and each
+// heading's clips. Plain records linked by pointers; every list owns what it holds.
+// Built and read on the UI thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Capacities count the terminating zero byte.
+constexpr std::size_t kTextCapacity = 512;
+constexpr std::size_t kFileNameCapacity = 260;
+
+enum SectionKind : std::int16_t {
+  SectionKindRoot = 0,
+  SectionKindTitle = 1,
+  SectionKindHeading = 2,
+};
+
+enum ClipKind : std::int16_t {
+  ClipKindNone = 0,
+  ClipKindAudio = 3,
+};
+
+// Copies text into a fixed field of the given capacity, cutting it at capacity - 1
+// bytes; the field is always terminated.
+void CopyBounded(char* field, std::size_t capacity, const char* text);
+
+struct AudioClip {
+  AudioClip() = default;
+  // A file name that does not fit `src` leaves it empty: the clip then plays nothing.
+  AudioClip(std::int16_t clipKind, const char* fileName, double begin, double end);
+
+  std::int16_t kind = ClipKindNone;
+  char src[kFileNameCapacity] = {};
+  double clipBegin = 0.0;
+  double clipEnd = 0.0;
+  AudioClip* prev = nullptr;
+  AudioClip* next = nullptr;
+};
+
+struct ClipList {
+  ClipList() = default;
+  ClipList(const ClipList&) = delete;
+  ClipList& operator=(const ClipList&) = delete;
+  ~ClipList() { Clear(); }
+
+  int Append(std::int16_t kind, const char* fileName, double begin, double end);
+  void Clear();
+  // 1-based; none for 0 or past the end.
+  AudioClip* ClipAt(std::uint16_t index) const;
+  // 1-based position, 0 when the clip is not in this list.
+  std::uint16_t IndexOf(const AudioClip* clip) const;
+
+  AudioClip* head = nullptr;
+  std::uint16_t count = 0;
+  AudioClip* tail = nullptr;  // makes Append constant time
+};
+
+struct SectionNode {
+  SectionNode(std::uint32_t nodeId, std::int16_t nodeLevel, std::int16_t nodeKind, const char* nodeTitle,
+              const std::string& smilPath);
+  SectionNode(const SectionNode&) = delete;
+  SectionNode& operator=(const SectionNode&) = delete;
+  ~SectionNode();
+
+  void AddChild(SectionNode* child);
+  void InsertAfter(SectionNode* node);
+  // Destroys all descendants and this node's clip list; returns the number of nodes destroyed.
+  int DestroyChildren();
+  std::int32_t ChildCount() const { return childCount; }
+  SectionNode* Parent() const { return parent; }
+  SectionNode* FirstChild() const { return firstChild; }
+  SectionNode* NextSibling() const { return nextSibling; }
+
+  std::uint32_t id;
+  std::int16_t level;
+  std::int16_t kind;
+  char title[kTextCapacity] = {};
+  std::string smilRef;  // full path of the section's SMIL file; empty for a volume's root
+  std::int32_t childCount = 0;
+  SectionNode* parent = nullptr;
+  SectionNode* firstChild = nullptr;
+  SectionNode* lastChild = nullptr;
+  SectionNode* prevSibling = nullptr;
+  SectionNode* nextSibling = nullptr;
+  ClipList* clips;  // owned; none after DestroyChildren
+};
+
+struct BookVolume {
+  // Takes ownership of root; copies the texts (each cut to 511 bytes).
+  BookVolume(SectionNode* rootNode, const std::string& ncc, std::uint32_t print, const char* dcCreator,
+             const char* dcDescription, const char* dcIdentifier, const char* dcLanguage, const char* dcSource,
+             const char* dcTitle, const char* dcType, const char* dcNarrator);
+  BookVolume(const BookVolume&) = delete;
+  BookVolume& operator=(const BookVolume&) = delete;
+  ~BookVolume();
+
+  SectionNode* root;
+  std::string nccPath;
+  std::uint32_t fingerprint;
+  char creator[kTextCapacity] = {};
+  char description[kTextCapacity] = {};
+  char identifier[kTextCapacity] = {};
+  char language[kTextCapacity] = {};
+  char source[kTextCapacity] = {};
+  char title[kTextCapacity] = {};
+  char type[kTextCapacity] = {};
+  char narrator[kTextCapacity] = {};
+  BookVolume* prev = nullptr;
+  BookVolume* next = nullptr;
+};
+
+struct VolumeList {
+  VolumeList() = default;
+  VolumeList(const VolumeList&) = delete;
+  VolumeList& operator=(const VolumeList&) = delete;
+  ~VolumeList() { Clear(); }
+
+  int Append(SectionNode* root, const std::string& nccPath, std::uint32_t fingerprint, const char* creator,
+             const char* description, const char* identifier, const char* language, const char* source,
+             const char* title, const char* type, const char* narrator);
+  void Clear();
+
+  BookVolume* head = nullptr;
+  std::uint16_t count = 0;
+  std::string folder;  // the book folder as opened, always ending in "/"
+};
+
+// The list of the book loaded last; none before the first load. Owned by the loader.
+extern VolumeList* CurrentVolumeList;

@@ -1,0 +1,60 @@
+// Binds the open book to the structure tree and to the section player it derives
+// from: tree filling and walking, playback start, clip steps, book opening with the
+// per-book memory, and bookmarks. UI thread only; re-entered through the tree's
+// synchronous selection notification.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/window_services.h"
+#include "book/book_model.h"
+#include "playback/section_player.h"
+
+class BookNavigator : public SectionPlayer {
+ public:
+  // mainWindow owns every message box and receives the tree's selection changes;
+  // notifyWindow receives the player's event notifications.
+  BookNavigator(WindowServices* mainWindow, NotifyWindow* notifyWindow);
+  ~BookNavigator() override;
+
+  // Structure view and section navigation.
+  void DecodeHeadingText(char* title) const;
+  TreeItem InsertSectionItems(TreeItem parent, SectionNode* node);
+  TreeItem FindSectionItem(TreeItem start, std::uint32_t id, SectionNode** lastNode);
+  HRESULT SelectSectionItem(TreeItem item);
+  TreeItem NextAncestorSibling(TreeItem item);
+  HRESULT AdvanceToNextSection();
+  HRESULT StartPlayback();
+  HRESULT StepClipBack(std::uint16_t n);
+  HRESULT StepClipForward(std::uint16_t n);
+  HRESULT SavePosition();
+  const char* BookTitle() const;
+  const char* BookCreator() const;
+  BookVolume* CurrentVolume() const { return currentVolume; }
+
+  // Book opening and resume.
+  HRESULT OpenBookFolder(const char* folder);
+  HRESULT OpenBookFromDialog();
+  HRESULT OpenBookFromDrives();
+  HRESULT OpenLastBook();
+  HRESULT GoToStoredPosition(const char* subkey, const char* valueName);
+  bool SetVolume(std::int32_t volume);
+  bool SetSpeed(std::int32_t percent);
+  const std::string& BookKey() const { return bookKey; }
+
+  // Bookmarks.
+  HRESULT DefineBookmark();
+  HRESULT NextBookmark();
+  HRESULT PreviousBookmark();
+  HRESULT DeleteBookmark();
+  HRESULT DeleteAllBookmarks();
+  std::uint32_t CurrentBookmark() const { return currentBookmark; }
+  std::uint32_t BookmarkCount() const;
+
+ private:
+  WindowServices* mainWindow;
+  BookVolume* currentVolume = nullptr;
+  std::uint32_t currentBookmark = 0;
+  std::string bookKey;
+};

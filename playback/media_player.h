@@ -1,0 +1,44 @@
+// Plays one local audio file at a time through a GStreamer pipeline: open, run, pause,
+// stop, seek, a stop time at which playback ends with a completion event while the
+// pipeline keeps running, volume (hundredths of a decibel) and rate (percent).
+// UI thread only; events reach the notify window on the UI thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "playback/notify_window.h"
+#include "playback/status.h"
+
+constexpr std::int32_t kEventComplete = 1;   // EC_COMPLETE
+constexpr std::int32_t kEventUserAbort = 2;  // EC_USERABORT
+
+class MediaPlayer {
+ public:
+  MediaPlayer();
+  MediaPlayer(const MediaPlayer&) = delete;
+  MediaPlayer& operator=(const MediaPlayer&) = delete;
+  virtual ~MediaPlayer();
+
+  HRESULT ReleaseGraph();
+  HRESULT OpenAudioFile(const std::string& path);
+  HRESULT SetPosition(double seconds);
+  HRESULT SetStopTime(double seconds);
+  HRESULT Play();
+  HRESULT Pause();
+  HRESULT Stop();
+  // 1 when running, 0 when not, E_FAIL when no pipeline can be had.
+  HRESULT IsRunning();
+  HRESULT RegisterNotifyWindow(NotifyWindow* window);
+  // S_OK with the next queued event, E_FAIL at once when the queue is empty.
+  HRESULT NextEvent(std::int32_t* code, std::int32_t* param1, std::int32_t* param2);
+  std::int32_t GetAudioVolume();
+  HRESULT SetAudioVolume(std::int32_t volume);
+  std::int32_t DefaultVolume() const { return 0; }
+  std::int32_t GetRatePercent();
+  HRESULT SetRatePercent(std::int32_t percent);
+  std::int32_t DefaultRatePercent() const { return 100; }
+
+ private:
+  // Engine state is private to the playback library.
+};

@@ -1,0 +1,33 @@
+// The ten settings functions: keys with named and unnamed string and 32-bit values,
+// kept per user in an SQLite database under $XDG_CONFIG_HOME/parlavoz/.
+// Results: 1 for success, 0 for failure (a failed read delivers the default).
+// Any thread; the program calls them on the UI thread.
+#pragma once
+
+#include <cstdint>
+
+using HKEY = std::uintptr_t;
+
+constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000u;
+constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
+constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002u;
+constexpr HKEY HKEY_USERS = 0x80000003u;
+constexpr HKEY HKEY_PERFORMANCE_DATA = 0x80000004u;
+constexpr HKEY HKEY_CURRENT_CONFIG = 0x80000005u;
+constexpr HKEY HKEY_DYN_DATA = 0x80000006u;
+
+constexpr std::uint32_t REG_SZ = 1;
+constexpr std::uint32_t REG_DWORD = 4;
+
+int RegCreateKeyPath(HKEY root, const char* keyPath, const char* text);
+int RegDeleteKeyTree(HKEY root, const char* keyPath);
+int RegDeleteNamedValue(HKEY root, const char* keyPath, const char* valueName);
+int RegWriteStringValue(HKEY root, const char* keyPath, const char* valueName, const char* text);
+int RegPutString(HKEY root, const char* keyPath, const char* valueName, const char* text);
+int RegGetString(HKEY root, const char* keyPath, const char* valueName, const char* defaultText, char* output,
+                 std::uint32_t size);
+int RegWriteDwordValue(HKEY root, const char* keyPath, const char* valueName, std::uint32_t value);
+int RegPutDword(HKEY root, const char* keyPath, const char* valueName, std::uint32_t value);
+int RegGetDword(HKEY root, const char* keyPath, const char* valueName, std::uint32_t* output,
+                std::uint32_t defaultValue);
+std::uint32_t RegCountValues(HKEY root, const char* keyPath);
