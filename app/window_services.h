@@ -32,8 +32,8 @@ struct MediaRoot {
 // The owner receives the book loader's progress (ignored by the Qt window).
 class WindowServices : public LoadProgressSink {
  public:
-  // The structure tree (control 1022). Item texts are book bytes: valid UTF-8 is shown as
-  // UTF-8, any other byte as Windows-1252.
+  // The structure tree (control 1022). Item texts are UTF-8: the navigator turns book
+  // bytes into display text (book/display_text.h) before it inserts them.
   virtual bool HasTreeView() const = 0;
   virtual void SetTreeTitle(const std::string& text) = 0;
   virtual TreeItem InsertTreeItem(TreeItem parent, const char* text, bool hasChildren, SectionNode* node) = 0;
