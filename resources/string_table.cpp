@@ -1,0 +1,40 @@
+#include "resources/string_table.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr std::array<std::pair<int, std::string_view>, 15> kStrings{{
+    {106, "Abrir libro"},
+    {107, "Libro DAISY"},
+    {108, "Estructura libro"},
+    {109, "%d de %d"},
+    {110, "Libros y bibliotecas DAISY"},
+    {111, "Biblioteca DAISY"},
+    {112,
+     "Parlavoz reproduce libros hablados en formato DAISY 2.02. Muestra la estructura del libro, lee sus "
+     "secciones párrafo a párrafo, recuerda dónde se dejó la lectura, el volumen y la velocidad de cada "
+     "libro, y permite definir marcadores para volver a ellos. Se maneja por completo con el teclado."},
+    {113, "El marcador se ha definido correctamente en el párrafo %u de un total de %u párrafos."},
+    {114, "No se ha podido abrir el libro."},
+    {115, "Error al intentar crear la ventana de la aplicación"},
+    {116, "No se ha podido localizar el marcador."},
+    {117,
+     "No hay marcador definido en el párrafo %u de un total de %u párrafos.\n"
+     "Asegúrese que se encuentra en un marcador.\n"
+     "Quizás le resulte mas sencillo situarse en el marcador a eliminar si hace una pausa en la "
+     "reproducción, se sitúa en el marcador a eliminar y vuelve a ejecutar este comando."},
+    {118, "¿Está seguro que desea eliminar todos los marcadores definidos para esta obra?"},
+    {119, "%u de %u"},
+    {120, "%s (de %s)"},
+}};
+
+}  // namespace
+
+std::string_view StringTableText(int id) {
+  for (const auto& [entryId, text] : kStrings) {
+    if (entryId == id) return text;
+  }
+  return {};
+}
