@@ -90,8 +90,8 @@ struct SectionNode {
 struct BookVolume {
   // Takes ownership of root; copies the texts (each cut to 511 bytes).
   BookVolume(SectionNode* rootNode, const std::string& ncc, std::uint32_t print, const char* dcCreator,
-             const char* dcDescription, const char* dcIdentifier, const char* dcLanguage, const char* dcSource,
-             const char* dcTitle, const char* dcType, const char* dcNarrator);
+             const char* dcDescription, const char* dcIdentifier, const char* dcLanguage,
+             const char* dcSource, const char* dcTitle, const char* dcType, const char* dcNarrator);
   BookVolume(const BookVolume&) = delete;
   BookVolume& operator=(const BookVolume&) = delete;
   ~BookVolume();

@@ -1,0 +1,163 @@
+#include "book/book_model.h"
+
+#include <cstring>
+
+namespace {
+
+// Counts are 16-bit; a list that is full refuses further elements instead of wrapping.
+constexpr std::uint16_t kMaxListCount = 0xFFFF;
+
+}  // namespace
+
+void CopyBounded(char* field, std::size_t capacity, const char* text) {
+  if (capacity == 0) return;
+  std::size_t length = text ? std::strlen(text) : 0;
+  if (length > capacity - 1) length = capacity - 1;
+  if (length > 0) std::memcpy(field, text, length);
+  field[length] = '\0';
+}
+
+AudioClip::AudioClip(std::int16_t clipKind, const char* fileName, double begin, double end)
+    : kind(clipKind), clipBegin(begin), clipEnd(end) {
+  if (fileName && std::strlen(fileName) < kFileNameCapacity) CopyBounded(src, kFileNameCapacity, fileName);
+}
+
+int ClipList::Append(std::int16_t kind, const char* fileName, double begin, double end) {
+  if (count == kMaxListCount) return 0;
+  auto* clip = new AudioClip(kind, fileName, begin, end);
+  clip->prev = tail;
+  if (tail) {
+    tail->next = clip;
+  } else {
+    head = clip;
+  }
+  tail = clip;
+  ++count;
+  return 1;
+}
+
+void ClipList::Clear() {
+  while (head) {
+    AudioClip* old = head;
+    head = old->next;
+    if (head) head->prev = nullptr;
+    delete old;
+  }
+  tail = nullptr;
+  count = 0;
+}
+
+AudioClip* ClipList::ClipAt(std::uint16_t index) const {
+  std::uint16_t position = 1;
+  for (AudioClip* clip = head; clip; clip = clip->next, ++position) {
+    if (position == index) return clip;
+  }
+  return nullptr;
+}
+
+std::uint16_t ClipList::IndexOf(const AudioClip* clip) const {
+  std::uint16_t position = 1;
+  for (const AudioClip* c = head; c; c = c->next, ++position) {
+    if (c == clip) return position;
+  }
+  return 0;
+}
+
+SectionNode::SectionNode(std::uint32_t nodeId, std::int16_t nodeLevel, std::int16_t nodeKind,
+                         const char* nodeTitle, const std::string& smilPath)
+    : id(nodeId), level(nodeLevel), kind(nodeKind), smilRef(smilPath), clips(new ClipList) {
+  CopyBounded(title, kTextCapacity, nodeTitle);
+}
+
+SectionNode::~SectionNode() {
+  DestroyChildren();
+}
+
+void SectionNode::AddChild(SectionNode* child) {
+  child->prevSibling = lastChild;
+  if (lastChild) lastChild->nextSibling = child;
+  child->parent = this;
+  lastChild = child;
+  if (!firstChild) firstChild = child;
+  ++childCount;
+}
+
+void SectionNode::InsertAfter(SectionNode* node) {
+  node->parent = parent;
+  node->nextSibling = nextSibling;
+  if (nextSibling) nextSibling->prevSibling = node;
+  node->prevSibling = this;
+  nextSibling = node;
+  if (parent) {
+    if (!node->nextSibling) parent->lastChild = node;
+    ++parent->childCount;
+  }
+}
+
+int SectionNode::DestroyChildren() {
+  int destroyed = 0;
+  SectionNode* child = firstChild;
+  while (child) {
+    SectionNode* next = child->nextSibling;
+    destroyed += child->DestroyChildren() + 1;
+    delete child;
+    child = next;
+  }
+  delete clips;
+  clips = nullptr;
+  firstChild = nullptr;
+  lastChild = nullptr;
+  childCount = 0;
+  return destroyed;
+}
+
+BookVolume::BookVolume(SectionNode* rootNode, const std::string& ncc, std::uint32_t print,
+                       const char* dcCreator, const char* dcDescription, const char* dcIdentifier,
+                       const char* dcLanguage, const char* dcSource, const char* dcTitle, const char* dcType,
+                       const char* dcNarrator)
+    : root(rootNode), nccPath(ncc), fingerprint(print) {
+  CopyBounded(creator, kTextCapacity, dcCreator);
+  CopyBounded(description, kTextCapacity, dcDescription);
+  CopyBounded(identifier, kTextCapacity, dcIdentifier);
+  CopyBounded(language, kTextCapacity, dcLanguage);
+  CopyBounded(source, kTextCapacity, dcSource);
+  CopyBounded(title, kTextCapacity, dcTitle);
+  CopyBounded(type, kTextCapacity, dcType);
+  CopyBounded(narrator, kTextCapacity, dcNarrator);
+}
+
+BookVolume::~BookVolume() {
+  delete root;
+}
+
+int VolumeList::Append(SectionNode* root, const std::string& nccPath, std::uint32_t fingerprint,
+                       const char* creator, const char* description, const char* identifier,
+                       const char* language, const char* source, const char* title, const char* type,
+                       const char* narrator) {
+  if (count == kMaxListCount) {
+    delete root;
+    return 0;
+  }
+  auto* volume = new BookVolume(root, nccPath, fingerprint, creator, description, identifier, language,
+                                source, title, type, narrator);
+  BookVolume* last = head;
+  while (last && last->next) last = last->next;
+  volume->prev = last;
+  if (last) {
+    last->next = volume;
+  } else {
+    head = volume;
+  }
+  ++count;
+  return 1;
+}
+
+void VolumeList::Clear() {
+  while (head) {
+    BookVolume* old = head;
+    head = old->next;
+    if (head) head->prev = nullptr;
+    delete old;
+  }
+  count = 0;
+}

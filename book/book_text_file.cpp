@@ -1,0 +1,58 @@
+#include "book/book_text_file.h"
+
+#include "book/book_files.h"
+
+namespace {
+
+constexpr std::size_t kReadBlock = 16384;
+
+}  // namespace
+
+BookTextFile::BookTextFile(const std::string& path) : file(OpenBookFile(path, "rb")) {
+  if (file) buffer.resize(kReadBlock);
+}
+
+BookTextFile::~BookTextFile() {
+  if (file) std::fclose(file);
+}
+
+int BookTextFile::PeekByte() {
+  if (position == length) {
+    if (!file) return EOF;
+    length = std::fread(buffer.data(), 1, buffer.size(), file);
+    position = 0;
+    if (length == 0) return EOF;
+  }
+  return buffer[position];
+}
+
+int BookTextFile::NextByte() {
+  int c = PeekByte();
+  if (c == EOF) return EOF;
+  ++position;
+  // Text mode folds CR LF into LF before the line's length is counted.
+  if (c == '\r' && PeekByte() == '\n') {
+    ++position;
+    return '\n';
+  }
+  return c;
+}
+
+bool BookTextFile::ReadLine(char* line) {
+  std::size_t used = 0;
+  while (used < kTextCapacity - 1) {
+    int c = NextByte();
+    if (c == EOF) break;
+    line[used++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  line[used] = '\0';
+  return used > 0;
+}
+
+void BookTextFile::Rewind() {
+  if (!file) return;
+  std::rewind(file);
+  position = 0;
+  length = 0;
+}

@@ -1,0 +1,77 @@
+#include "book/markup_scanner.h"
+
+#include <cstring>
+
+#include "book/book_model.h"
+
+namespace {
+
+char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char tagAttributeResult[kTextCapacity];
+char metaContentResult[kTextCapacity];
+
+// Steps shared by TagAttribute and MetaContent: the quoted value after attribute,
+// searched from start on, copied into result (cut to its capacity).
+void QuotedValueAfter(const char* start, const char* attribute, char* result) {
+  const char* name = FindInLine(start, attribute);
+  if (!name) return;
+  const char* open = std::strchr(name, '"');
+  if (!open) return;
+  const char* close = std::strchr(open + 1, '"');
+  if (!close) return;
+  std::size_t length = static_cast<std::size_t>(close - open - 1);
+  if (length > kTextCapacity - 1) length = kTextCapacity - 1;
+  std::memcpy(result, open + 1, length);
+  result[length] = '\0';
+}
+
+}  // namespace
+
+const char* FindInLine(const char* text, const char* needle) {
+  if (!text || !needle) return nullptr;
+  for (const char* start = text;; ++start) {
+    const char* t = start;
+    const char* n = needle;
+    while (*n && UpperAscii(*t) == *n) {
+      ++t;
+      ++n;
+    }
+    if (!*n) return start;
+    if (!*start) return nullptr;
+  }
+}
+
+const char* TagAttribute(const char* line, const char* tag, const char* attribute) {
+  tagAttributeResult[0] = '\0';
+  if (const char* at = FindInLine(line, tag)) QuotedValueAfter(at, attribute, tagAttributeResult);
+  return tagAttributeResult;
+}
+
+const char* MetaContent(BookTextFile& file, const char* name, const char* attribute) {
+  metaContentResult[0] = '\0';
+  file.Rewind();
+  char line[kTextCapacity];
+  while (file.ReadLine(line)) {
+    if (const char* at = FindInLine(line, name)) {
+      QuotedValueAfter(at, attribute, metaContentResult);
+      break;
+    }
+  }
+  return metaContentResult;
+}
+
+int SeekLine(BookTextFile& file, const char* needle) {
+  char line[kTextCapacity];
+  while (file.ReadLine(line)) {
+    if (FindInLine(line, needle)) return 1;
+  }
+  return 0;
+}
+
+int RewindAndSeekLine(BookTextFile& file, const char* needle) {
+  file.Rewind();
+  return SeekLine(file, needle);
+}

@@ -1,0 +1,159 @@
+#include "book/book_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "temp_book_folder.h"
+
+namespace {
+
+std::string Ncc(const std::string& title, const std::string& extraMeta = "") {
+  return "<html><head>\r\n<meta name=\"dc:title\" content=\"" + title + "\" />\r\n" + extraMeta +
+         "</head>\r\n<body>\r\n<h1><a href=\"a.smil#t\">" + title + "</a></h1>\r\n</body></html>\r\n";
+}
+
+class BookLoaderTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    UnloadBook();
+    ReleaseSupersededBooks();
+  }
+  TempBookFolder book;
+};
+
+TEST_F(BookLoaderTest, FolderGetsExactlyOneTrailingSlash) {
+  book.Write("NCC.HTML", Ncc("Uno"));
+  VolumeList* plain = LoadBook(book.Path());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->folder, book.Path() + "/");
+  VolumeList* slashed = LoadBook(book.Path() + "/");
+  ASSERT_NE(slashed, nullptr);
+  EXPECT_EQ(slashed->folder, book.Path() + "/");
+  EXPECT_EQ(CurrentVolumeList, slashed);
+}
+
+TEST_F(BookLoaderTest, SingleBookInLowerCaseKeepsTheComposedNccPath) {
+  book.Write("ncc.html", Ncc("Mi libro",
+                             "<meta name=\"dc:creator\" content=\"Ana P\xE9rez\" />\r\n"
+                             "<meta name=\"ncc:narrator\" content=\"Luis\" />\r\n"
+                             "<meta name=\"DC:Language\" content=\"es\" />\r\n"));
+  VolumeList* list = LoadBook(book.Path());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count, 1);
+  BookVolume* volume = list->head;
+  EXPECT_EQ(volume->nccPath, book.Path() + "/NCC.HTML");
+  EXPECT_STREQ(volume->title, "Mi libro");
+  EXPECT_STREQ(volume->creator, "Ana P\xE9rez");
+  EXPECT_STREQ(volume->narrator, "");
+  EXPECT_STREQ(volume->language, "es");
+  EXPECT_STREQ(volume->description, "");
+  EXPECT_STREQ(volume->root->title, "Mi libro");
+  EXPECT_EQ(volume->root->id, 0u);
+  EXPECT_EQ(volume->root->kind, SectionKindRoot);
+  EXPECT_TRUE(volume->root->smilRef.empty());
+  EXPECT_EQ(volume->root->FirstChild(), nullptr);
+  EXPECT_EQ(volume->fingerprint, BookFingerprint(book.Path() + "/ncc.html"));
+  EXPECT_NE(volume->fingerprint, 0u);
+}
+
+TEST_F(BookLoaderTest, LibraryListsItsVolumesInOrder) {
+  book.Write(
+      "discinfo.html",
+      "<html><body>\n<a href=\"./vol1/ncc.html\">Uno</a>\n<a href=\"vol2\\NCC.html\">Dos</a>\n</body>\n");
+  book.Write("NCC.HTML", Ncc("ignored"));
+  book.Write("Vol1/NCC.HTML", Ncc("Primero"));
+  book.Write("vol2/ncc.html", Ncc("Segundo"));
+  VolumeList* list = LoadBook(book.Path());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count, 2);
+  EXPECT_EQ(list->head->nccPath, book.Path() + "/vol1/ncc.html");
+  EXPECT_EQ(list->head->next->nccPath, book.Path() + "/vol2/NCC.html");
+  EXPECT_STREQ(list->head->title, "Primero");
+  EXPECT_STREQ(list->head->next->title, "Segundo");
+  EXPECT_EQ(list->head->next->prev, list->head);
+}
+
+TEST_F(BookLoaderTest, UnusableLibrariesFail) {
+  struct Case {
+    const char* name;
+    std::string discinfo;
+  } cases[] = {
+      {"empty line in body", "<body>\n<a href=\"vol1/ncc.html\">Uno</a>\n\n</body>\n"},
+      {"body with attributes", "<body bgcolor=\"white\">\n<a href=\"vol1/ncc.html\">Uno</a>\n</body>\n"},
+      {"missing volume",
+       "<body>\n<a href=\"vol1/ncc.html\">Uno</a>\n<a href=\"vol9/ncc.html\">X</a>\n</body>\n"},
+      {"link to a folder", "<body>\n<a href=\"vol1\">Uno</a>\n</body>\n"},
+      {"no body", "<a href=\"vol1/ncc.html\">Uno</a>\n"},
+  };
+  book.Write("vol1/ncc.html", Ncc("Primero"));
+  book.Write("ncc.html", Ncc("beside"));
+  for (const Case& c : cases) {
+    book.Write("DISCINFO.HTML", c.discinfo);
+    EXPECT_EQ(LoadBook(book.Path()), nullptr) << c.name;
+    ASSERT_NE(CurrentVolumeList, nullptr) << c.name;
+  }
+  // The volume read before the missing one stays in the current list.
+  book.Write("DISCINFO.HTML", cases[2].discinfo);
+  EXPECT_EQ(LoadBook(book.Path()), nullptr);
+  EXPECT_EQ(CurrentVolumeList->count, 1);
+}
+
+TEST_F(BookLoaderTest, LibraryWithAnEmptyBodyLoadsWithoutVolumes) {
+  book.Write("DISCINFO.HTML", "<body>\n</body>\n");
+  VolumeList* list = LoadBook(book.Path());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count, 0);
+  EXPECT_EQ(list->head, nullptr);
+}
+
+TEST_F(BookLoaderTest, FailedLoadLeavesAnEmptyCurrentList) {
+  EXPECT_EQ(LoadBook(book.Path()), nullptr);
+  ASSERT_NE(CurrentVolumeList, nullptr);
+  EXPECT_EQ(CurrentVolumeList->count, 0);
+  EXPECT_EQ(LoadBook(book.Path() + "/" + std::string(4000, 'f')), nullptr);
+  EXPECT_EQ(LoadBook(""), nullptr);
+}
+
+TEST_F(BookLoaderTest, SupersededListsStayUntilReleased) {
+  book.Write("NCC.HTML", Ncc("Uno"));
+  VolumeList* first = LoadBook(book.Path());
+  ASSERT_NE(first, nullptr);
+  BookVolume* shown = first->head;
+  VolumeList* failed = LoadBook(book.Path() + "/nada");
+  EXPECT_EQ(failed, nullptr);
+  // The earlier book is still on show after a failed load: its records stay valid.
+  EXPECT_STREQ(shown->title, "Uno");
+  VolumeList* second = LoadBook(book.Path());
+  ASSERT_NE(second, nullptr);
+  ReleaseSupersededBooks();
+  EXPECT_EQ(CurrentVolumeList, second);
+  EXPECT_STREQ(second->head->title, "Uno");
+  EXPECT_EQ(UnloadBook(), 1);
+  EXPECT_EQ(CurrentVolumeList, nullptr);
+  EXPECT_EQ(UnloadBook(), 1);
+}
+
+TEST_F(BookLoaderTest, FingerprintCountsEveryByte) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::uint32_t fingerprint;
+  } cases[] = {
+      {"empty", "", 0},
+      {"abc", "abc", 123173},
+      {"abc CR LF", "abc\r\n", 205116},
+      {"high bytes", "\xFF\x80", (0xFF ^ 0xA001) + (0x80 ^ 0xA001)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BookFingerprint(book.Write(c.name, c.bytes)), c.fingerprint) << c.name;
+  }
+  EXPECT_EQ(BookFingerprint(book.Path() + "/missing"), 0u);
+  TempBookFolder elsewhere;
+  EXPECT_EQ(BookFingerprint(elsewhere.Write("ABC", "abc\r\n")), 205116u);
+  // A file larger than one read block, modulo 2^32.
+  std::string big(200000, 'a');
+  EXPECT_EQ(BookFingerprint(book.Write("big", big)), static_cast<std::uint32_t>(200000ull * (0xA001u ^ 'a')));
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "book/clip_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "temp_book_folder.h"
+
+namespace {
+
+std::string Audio(const std::string& src, const std::string& begin, const std::string& end) {
+  return "<audio src=\"" + src + "\" clip-begin=\"npt=" + begin + "s\" clip-end=\"npt=" + end +
+         "s\" id=\"r\"/>\r\n";
+}
+
+class ClipReaderTest : public ::testing::Test {
+ protected:
+  // A heading node whose SMIL file holds these bytes.
+  SectionNode& Section(const std::string& smil) {
+    std::string path = book.Write("a.smil", smil);
+    node = std::make_unique<SectionNode>(1, 1, SectionKindHeading, "h", path);
+    return *node;
+  }
+
+  TempBookFolder book;
+  std::unique_ptr<SectionNode> node;
+};
+
+TEST_F(ClipReaderTest, OneBlockGivesOneClip) {
+  SectionNode& section =
+      Section("<smil><body>\r\n<seq>\r\n" + Audio("a01.mp3", "0.000", "3.456") + "</seq>\r\n");
+  ASSERT_EQ(LoadSectionClips(&section), 1);
+  AudioClip* clip = section.clips->ClipAt(1);
+  EXPECT_EQ(clip->kind, ClipKindAudio);
+  EXPECT_STREQ(clip->src, "a01.mp3");
+  EXPECT_DOUBLE_EQ(clip->clipBegin, 0.0);
+  EXPECT_DOUBLE_EQ(clip->clipEnd, 3.456);
+
+  // Read once: a second call answers from the list, even with the file gone.
+  std::filesystem::remove(section.smilRef);
+  EXPECT_EQ(LoadSectionClips(&section), 1);
+}
+
+TEST_F(ClipReaderTest, EveryLineOfEveryBareBlockIsAClip) {
+  SectionNode& section =
+      Section("<seq>\r\n" + Audio("a.mp3", "0", "1") + Audio("a.mp3", "1", "2") + "\r\n" +
+              Audio("a.mp3", "2", "3") + "</seq>\r\n<par>\r\n<text src=\"t.html#1\"/>\r\n" +
+              "<seq dur=\"5s\">\r\n" + Audio("skipped.mp3", "0", "1") + "</seq>\r\n" +
+              "<seq>\r\n<audio src=\"b.mp3\" clip-begin=\"npt=0:01:02.5\"/>\r\n</seq>\r\n");
+  ASSERT_EQ(LoadSectionClips(&section), 5);
+  ClipList& clips = *section.clips;
+  EXPECT_STREQ(clips.ClipAt(3)->src, "");
+  EXPECT_EQ(clips.ClipAt(3)->kind, ClipKindAudio);
+  EXPECT_DOUBLE_EQ(clips.ClipAt(3)->clipEnd, 0.0);
+  EXPECT_DOUBLE_EQ(clips.ClipAt(4)->clipBegin, 2.0);
+  EXPECT_STREQ(clips.ClipAt(5)->src, "b.mp3");
+  EXPECT_DOUBLE_EQ(clips.ClipAt(5)->clipBegin, 0.0);
+  EXPECT_DOUBLE_EQ(clips.ClipAt(5)->clipEnd, 0.0);
+}
+
+TEST_F(ClipReaderTest, NoClips) {
+  struct Case {
+    const char* name;
+    std::string smil;
+  } cases[] = {
+      {"only a seq with attributes", "<seq dur=\"5.000s\">\r\n" + Audio("a.mp3", "0", "1") + "</seq>\r\n"},
+      {"audio on the seq lines", "<seq>" + Audio("a.mp3", "0", "1") + "</seq>" + Audio("a.mp3", "1", "2")},
+      {"no seq at all", Audio("a.mp3", "0", "1")},
+      {"empty file", ""},
+  };
+  for (const Case& c : cases) {
+    SectionNode& section = Section(c.smil);
+    EXPECT_EQ(LoadSectionClips(&section), 0) << c.name;
+    EXPECT_EQ(section.clips->head, nullptr) << c.name;
+  }
+}
+
+TEST_F(ClipReaderTest, MissingSmilPathOrFileGivesNone) {
+  SectionNode root(0, 0, SectionKindRoot, "Libro", "");
+  EXPECT_EQ(LoadSectionClips(&root), 0);
+  EXPECT_EQ(root.clips->count, 0);
+  SectionNode missing(1, 1, SectionKindHeading, "h", book.Path() + "/none.smil");
+  EXPECT_EQ(LoadSectionClips(&missing), 0);
+  EXPECT_EQ(LoadSectionClips(nullptr), 0);
+}
+
+TEST_F(ClipReaderTest, FileEndingInsideABlockKeepsItsClips) {
+  SectionNode& section = Section("<seq>\n" + Audio("a.mp3", "0", "1") + Audio("a.mp3", "1", "2"));
+  EXPECT_EQ(LoadSectionClips(&section), 2);
+}
+
+TEST_F(ClipReaderTest, FileNameIsFoundWhateverTheSmilNamesCase) {
+  book.Write("Parte.SMIL", "<seq>\n" + Audio("a.mp3", "0", "1") + "</seq>\n");
+  SectionNode section(1, 1, SectionKindHeading, "h", book.Path() + "/parte.smil");
+  EXPECT_EQ(LoadSectionClips(&section), 1);
+}
+
+TEST_F(ClipReaderTest, LongFileNameLeavesSrcEmptyAndLongLinesDoNotOverrun) {
+  std::string longName(300, 'n');
+  std::string hugeAttribute(5000, 'q');
+  SectionNode& section = Section("<seq>\n" + Audio(longName, "1", "2") + "<audio src=\"" + hugeAttribute +
+                                 "\"/>\n" + "</seq>\n");
+  std::uint16_t count = LoadSectionClips(&section);
+  ASSERT_GE(count, 2);
+  EXPECT_STREQ(section.clips->ClipAt(1)->src, "");
+  EXPECT_DOUBLE_EQ(section.clips->ClipAt(1)->clipEnd, 2.0);
+}
+
+TEST_F(ClipReaderTest, ReadingStopsAt65535Clips) {
+  SectionNode& section = Section("<seq>\n" + std::string(70000, '\n'));
+  EXPECT_EQ(LoadSectionClips(&section), 0xFFFF);
+  EXPECT_EQ(section.clips->count, 0xFFFF);
+}
+
+}  // namespace

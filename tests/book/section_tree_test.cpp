@@ -1,0 +1,218 @@
+#include "book/section_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "book/book_files.h"
+#include "book/book_loader.h"
+#include "temp_book_folder.h"
+
+namespace {
+
+// The tree as ids with children in brackets: "1[2,3],4".
+std::string Outline(const SectionNode* node) {
+  std::string text;
+  for (const SectionNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+    if (!text.empty()) text += ",";
+    text += std::to_string(child->id);
+    if (child->FirstChild()) text += "[" + Outline(child) + "]";
+  }
+  return text;
+}
+
+std::string Heading(int level, const std::string& target, const std::string& title) {
+  std::string h = std::to_string(level);
+  return "<h" + h + "><a href=\"" + target + "\">" + title + "</a></h" + h + ">\r\n";
+}
+
+class RecordingSink : public LoadProgressSink {
+ public:
+  void OnLoadProgress(std::uint32_t wParam, std::uint32_t lParam) override {
+    wParams.push_back(wParam);
+    lParams.push_back(lParam);
+  }
+  std::vector<std::uint32_t> wParams;
+  std::vector<std::uint32_t> lParams;
+};
+
+class SectionTreeTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    UnloadBook();
+    ReleaseSupersededBooks();
+  }
+
+  // Loads a single book whose NCC body holds these lines; the first volume.
+  BookVolume* Load(const std::string& body, const std::string& folder = "") {
+    std::string dir = folder.empty() ? book.Path() : book.Path() + "/" + folder;
+    book.Write((folder.empty() ? "" : folder + "/") + "ncc.html",
+               "<html><head><meta name=\"dc:title\" content=\"Libro\"/></head>\r\n<body>\r\n" + body +
+                   "</body></html>\r\n");
+    VolumeList* list = LoadBook(dir);
+    return list ? list->head : nullptr;
+  }
+
+  TempBookFolder book;
+};
+
+TEST_F(SectionTreeTest, TitleHeadingBecomesFirstChildOfTheRoot) {
+  BookVolume* volume = Load("<h1 class=\"title\" id=\"t\"><a href=\"t.smil#t1\">Mi libro</a></h1>\r\n");
+  ASSERT_NE(volume, nullptr);
+  ASSERT_EQ(BuildSectionTree(volume, nullptr), 1);
+  SectionNode* node = volume->root->FirstChild();
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->id, 1u);
+  EXPECT_EQ(node->level, 1);
+  EXPECT_EQ(node->kind, SectionKindTitle);
+  EXPECT_STREQ(node->title, "Mi libro");
+  EXPECT_EQ(node->smilRef, book.Path() + "/t.smil");
+  EXPECT_EQ(node->Parent(), volume->root);
+}
+
+TEST_F(SectionTreeTest, LevelsShapeTheOutline) {
+  struct Case {
+    std::vector<int> levels;
+    std::string outline;
+  } cases[] = {
+      {{1, 2, 2, 1}, "1[2,3],4"},
+      {{1, 3, 2}, "1[2],3"},
+      {{1, 2, 3, 1, 2}, "1[2[3]],4[5]"},
+      // A climb that would pass the root stops at the root's child.
+      {{1, 3, 1}, "1[2],3"},
+      {{2, 1, 1}, "1,2,3"},
+      {{1, 2, 4, 1}, "1[2[3]],4"},
+  };
+  for (const Case& c : cases) {
+    std::string body;
+    for (int level : c.levels) body += Heading(level, "a.smil#x", "h");
+    BookVolume* volume = Load(body);
+    ASSERT_NE(volume, nullptr);
+    ASSERT_EQ(BuildSectionTree(volume, nullptr), 1);
+    EXPECT_EQ(Outline(volume->root), c.outline);
+    int rootChildren = 0;
+    for (SectionNode* n = volume->root->FirstChild(); n; n = n->NextSibling()) ++rootChildren;
+    EXPECT_EQ(volume->root->ChildCount(), rootChildren);
+    EXPECT_EQ(volume->root->lastChild->NextSibling(), nullptr);
+  }
+}
+
+TEST_F(SectionTreeTest, ChildCountsAndLevels) {
+  BookVolume* volume = Load(Heading(1, "a.smil#1", "A") + Heading(2, "a.smil#2", "B") +
+                            Heading(2, "a.smil#3", "C") + Heading(1, "a.smil#4", "D"));
+  ASSERT_EQ(BuildSectionTree(volume, nullptr), 1);
+  SectionNode* first = volume->root->FirstChild();
+  EXPECT_EQ(volume->root->ChildCount(), 2);
+  EXPECT_EQ(first->ChildCount(), 2);
+  EXPECT_EQ(first->FirstChild()->level, 2);
+  EXPECT_EQ(first->NextSibling()->ChildCount(), 0);
+  EXPECT_EQ(first->NextSibling()->id, 4u);
+  EXPECT_EQ(first->lastChild->id, 3u);
+}
+
+TEST_F(SectionTreeTest, LinesThatMakeNoNode) {
+  std::string body =
+      "<h1><a href=\"nohash.smil\">No</a></h1>\r\n"
+      "<h1><a href=\"\">Empty</a></h1>\r\n"
+      "<h1><a  href=\"a.smil#x\">Two spaces</a></h1>\r\n"
+      "<hr />\r\n" +
+      Heading(1, "a.smil#y", "Uno") +
+      "<h2><a href=\"b.smil#1\">Dos</a></h2><h3><a href=\"c.smil#2\">Tres</a></h3>\r\n";
+  BookVolume* volume = Load(body);
+  ASSERT_EQ(BuildSectionTree(volume, nullptr), 1);
+  EXPECT_EQ(Outline(volume->root), "1[2]");
+  SectionNode* second = volume->root->FirstChild()->FirstChild();
+  EXPECT_STREQ(second->title, "Dos");
+  EXPECT_EQ(second->level, 2);
+  EXPECT_EQ(second->smilRef, book.Path() + "/b.smil");
+}
+
+TEST_F(SectionTreeTest, TitleKeepsEntitiesAndTheFilesBytes) {
+  struct Case {
+    std::string line;
+    const char* title;
+  } cases[] = {
+      {"<h2><a href=\"c.smil#x\">Cap&iacute;tulo</a></h2>\r\n", "Cap&iacute;tulo"},
+      {"<h1><a href=\"c.smil#x\"><span>Dentro</span></a></h1>\r\n", ""},
+      {"<h1><a href=\"c.smil#x\"><b>Negrita</A></h1>\r\n", "Negrita"},
+      {"<h1><a href=\"c.smil#x\">Sin cierre</h1>\r\n", ""},
+      {"<h1><a href=\"c.smil#x\">\xE9t\xE9</a></h1>\r\n", "\xE9t\xE9"},
+  };
+  for (const Case& c : cases) {
+    BookVolume* volume = Load(c.line);
+    ASSERT_EQ(BuildSectionTree(volume, nullptr), 1);
+    ASSERT_NE(volume->root->FirstChild(), nullptr) << c.line;
+    EXPECT_STREQ(volume->root->FirstChild()->title, c.title) << c.line;
+  }
+}
+
+TEST_F(SectionTreeTest, UnreadableLevelIsThePreviousHeadingsLevel) {
+  std::string body = "<h3 id=\"a\"><a href=\"a.smil#1\">Sin nivel</a>\r\n</h3>\r\n" +
+                     Heading(1, "a.smil#2", "Uno") + Heading(2, "a.smil#3", "Dos") +
+                     "<h2><a href=\"a.smil#4\">Otra</a>\r\n</h2>\r\n" +
+                     "<hx><a href=\"a.smil#5\">Rara</a></hx>\r\n";
+  BookVolume* volume = Load(body);
+  ASSERT_EQ(BuildSectionTree(volume, nullptr), 1);
+  EXPECT_EQ(Outline(volume->root), "1,2[3,4,5]");
+  EXPECT_EQ(volume->root->FirstChild()->level, 1);
+  EXPECT_EQ(volume->root->lastChild->lastChild->level, 2);
+}
+
+TEST_F(SectionTreeTest, ProgressMessagesCountNodesAgainstHeadingLines) {
+  std::string body = Heading(1, "a.smil#1", "A") + "<hr />\r\n" + Heading(1, "a.smil#2", "B") +
+                     "<h1><a href=\"nohash\">C</a></h1>\r\n" + Heading(2, "a.smil#3", "D");
+  BookVolume* volume = Load(body);
+  RecordingSink sink;
+  ASSERT_EQ(BuildSectionTree(volume, &sink), 1);
+  EXPECT_EQ(sink.lParams, (std::vector<std::uint32_t>{327681, 327682, 327683}));
+  EXPECT_EQ(sink.wParams, (std::vector<std::uint32_t>{0, 0, 0}));
+}
+
+TEST_F(SectionTreeTest, BodyStartTagMustBeBare) {
+  for (const char* body : {"<body class=\"x\">\r\n", "<p>no body</p>\r\n"}) {
+    book.Write("ncc.html", std::string("<html>\r\n") + body + Heading(1, "a.smil#x", "A") + "</body>\r\n");
+    VolumeList* list = LoadBook(book.Path());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(BuildSectionTree(list->head, nullptr), 0) << body;
+    EXPECT_EQ(list->head->root->FirstChild(), nullptr);
+  }
+  book.Write("ncc.html", "<body>\r\n" + Heading(1, "a.smil#x", "A"));
+  VolumeList* noEnd = LoadBook(book.Path());
+  EXPECT_EQ(BuildSectionTree(noEnd->head, nullptr), 1);
+  EXPECT_EQ(Outline(noEnd->head->root), "1");
+}
+
+TEST_F(SectionTreeTest, HeadingsOnTheBodyTagLinesMakeNoNode) {
+  book.Write("ncc.html", "<body><h1><a href=\"a.smil#1\">A</a></h1>\r\n" + Heading(1, "a.smil#2", "B") +
+                             "<h1><a href=\"a.smil#3\">C</a></h1></body>\r\n" + Heading(1, "a.smil#4", "D"));
+  VolumeList* list = LoadBook(book.Path());
+  ASSERT_EQ(BuildSectionTree(list->head, nullptr), 1);
+  EXPECT_EQ(Outline(list->head->root), "1");
+  EXPECT_STREQ(list->head->root->FirstChild()->title, "B");
+}
+
+TEST_F(SectionTreeTest, VolumeInASubfolderJoinsLinksToItsOwnFolder) {
+  book.Write("DISCINFO.HTML", "<body>\n<a href=\"vol1/ncc.html\">Uno</a>\n</body>\n");
+  book.Write("vol1/ncc.html", "<body>\r\n" + Heading(1, "sub\\a.smil#x", "A") + "</body>\r\n");
+  VolumeList* list = LoadBook(book.Path());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(BuildSectionTree(list->head, nullptr), 1);
+  EXPECT_EQ(list->head->root->FirstChild()->smilRef, book.Path() + "/vol1/sub/a.smil");
+}
+
+TEST_F(SectionTreeTest, OversizedInputNeverOverruns) {
+  std::string longTitle(600, 't');
+  std::string longLink = std::string(5000, 'l') + ".smil#x";
+  std::string body = "<h1><a href=\"a.smil#1\">" + longTitle + "</a></h1>\r\n" + "<h1><a href=\"" + longLink +
+                     "\">L</a></h1>\r\n" + Heading(1, std::string(300, 's') + ".smil#2", "Largo");
+  BookVolume* volume = Load(body, std::string(200, 'd') + "/" + std::string(200, 'e'));
+  ASSERT_NE(volume, nullptr);
+  ASSERT_EQ(BuildSectionTree(volume, nullptr), 1);
+  SectionNode* last = volume->root->lastChild;
+  ASSERT_NE(last, nullptr);
+  EXPECT_STREQ(last->title, "Largo");
+  EXPECT_EQ(last->smilRef, FolderOf(volume->nccPath) + std::string(300, 's') + ".smil");
+}
+
+}  // namespace
