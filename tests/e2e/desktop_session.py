@@ -1,0 +1,207 @@
+"""A private desktop for one end-to-end test: Xvfb, a PulseAudio server with a null sink,
+a recorder on the sink's monitor and the program itself. The D-Bus session bus comes from
+dbus-run-session around the test. Everything started here is ended by its PID."""
+
+import ctypes
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SAMPLE_RATE = 48000
+SINK = "e2e"
+HERE = os.path.dirname(os.path.abspath(__file__))
+PULSE_SCRIPT = os.path.join(HERE, "..", "support", "pulse_server.sh")
+
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    # A test killed by its runner's timeout must not leave servers behind.
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+class TestFailure(Exception):
+    pass
+
+
+def fail(message):
+    raise TestFailure(message)
+
+
+def log(message):
+    print(message, flush=True)
+
+
+def wait_for(predicate, timeout, what, interval=0.02):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            fail(f"timed out after {timeout:.1f} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Desktop:
+    def __init__(self, program):
+        self.program = program
+        self.dir = tempfile.mkdtemp(prefix="parlavoz-e2e-")
+        self.config = os.path.join(self.dir, "config")
+        os.makedirs(self.config)
+        self.processes = []  # (name, Popen), ended in reverse order
+        self.env = dict(os.environ)
+        self.env.update({
+            "XDG_CONFIG_HOME": self.config,
+            "XDG_RUNTIME_DIR": self.dir,
+            "HOME": self.dir,
+            "PULSE_SERVER": "unix:" + os.path.join(self.dir, "pulse.sock"),
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "NO_AT_BRIDGE": "0",
+            "LANG": "C.UTF-8",
+        })
+        self.env.pop("WAYLAND_DISPLAY", None)
+        if "DBUS_SESSION_BUS_ADDRESS" not in self.env:
+            fail("no D-Bus session bus: run the test under dbus-run-session")
+
+    # -- servers ---------------------------------------------------------------------------
+
+    def _start(self, name, argv, **kwargs):
+        process = subprocess.Popen(argv, env=self.env, preexec_fn=_die_with_parent, **kwargs)
+        self.processes.append((name, process))
+        return process
+
+    def start_display(self):
+        read_end, write_end = os.pipe()
+        self._start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
+                             "-nolisten", "tcp", "-noreset"],
+                    pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            fail("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number
+        os.environ["DISPLAY"] = self.env["DISPLAY"]
+
+    def start_sound(self):
+        config = os.path.join(self.dir, "pulse.pa")
+        with open(config, "w") as f:
+            f.write(f"load-module module-null-sink sink_name={SINK} rate={SAMPLE_RATE} channels=1\n")
+            f.write(f"load-module module-native-protocol-unix socket={self.dir}/pulse.sock auth-anonymous=1\n")
+            f.write(f"set-default-sink {SINK}\n")
+        self._start("pulseaudio", ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                   "--disallow-exit", "--log-level=error", "-F", config],
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode == 0,
+                 10, "the PulseAudio server")
+
+    def start_recording(self, name="recording.raw"):
+        """Records the sink's monitor as 16-bit mono; returns the path of the raw file."""
+        path = os.path.join(self.dir, name)
+        self.recorder = self._start("parecord", [
+            "parecord", f"--device={SINK}.monitor", "--raw", "--format=s16le", f"--rate={SAMPLE_RATE}",
+            "--channels=1", "--latency-msec=5", path])
+        wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > SAMPLE_RATE // 10, 10,
+                 "the recorder to deliver sound")
+        return path
+
+    def stop_recording(self):
+        """Stops the recorder; returns the monotonic time at which it stopped."""
+        self.recorder.send_signal(signal.SIGINT)
+        self.recorder.wait(10)
+        return time.monotonic()
+
+    # -- the program -----------------------------------------------------------------------
+
+    def start_program(self, *args):
+        log_path = os.path.join(self.dir, "parlavoz.log")
+        self.program_log = open(log_path, "ab")
+        self.started = time.monotonic()
+        self.app = self._start("parlavoz", [self.program, *args], stdout=self.program_log,
+                               stderr=subprocess.STDOUT)
+        return self.app
+
+    def wait_program_exit(self, timeout=15):
+        try:
+            code = self.app.wait(timeout)
+        except subprocess.TimeoutExpired:
+            fail(f"the program did not end within {timeout} s after its window was closed")
+        self.processes = [(n, p) for n, p in self.processes if p is not self.app]
+        return code
+
+    def program_output(self):
+        try:
+            with open(os.path.join(self.dir, "parlavoz.log"), errors="replace") as f:
+                return f.read()[-3000:]
+        except OSError:
+            return ""
+
+    def keys(self, *names, window=None):
+        """Types keys with xdotool (names as xdotool spells them: p, shift+p, ctrl+m, F12)."""
+        argv = ["xdotool", "key", "--clearmodifiers", "--delay", "30", *names]
+        subprocess.run(argv, env=self.env, check=True)
+
+    def focus_window(self, title="Parlavoz"):
+        """Gives the keyboard focus to the program's window (there is no window manager)."""
+        def find():
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid),
+                                "--name", f"^{title}$"], env=self.env, capture_output=True, text=True)
+            ids = r.stdout.split()
+            return ids[0] if ids else None
+        window = wait_for(find, 20, f"a visible window titled «{title}»", interval=0.05)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.env, check=False,
+                       capture_output=True)
+        subprocess.run(["xdotool", "mousemove", "--window", window, "5", "5"], env=self.env, check=False)
+        return window
+
+    # -- the end ---------------------------------------------------------------------------
+
+    def close(self):
+        for name, process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self.processes = []
+
+
+def run(test):
+    """Runs test(desktop, args) with a desktop that is always taken down; exit 0 on success."""
+    import argparse
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
+    args, rest = parser.parse_known_args()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(TestFailure("the test ran over its time")))
+    signal.alarm(170)
+    if not os.access(args.program, os.X_OK):
+        print(f"FAIL: {args.program} is not an executable program")
+        return 1
+    desktop = Desktop(args.program)
+    try:
+        test(desktop, rest)
+        print("PASS")
+        return 0
+    except TestFailure as failure:
+        print(f"FAIL: {failure}")
+        output = desktop.program_output()
+        if output:
+            print("--- program output (end) ---\n" + output)
+        return 1
+    finally:
+        desktop.close()
+        if not args.keep:
+            subprocess.run(["rm", "-rf", desktop.dir])
+        else:
+            print(f"kept {desktop.dir}")

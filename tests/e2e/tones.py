@@ -1,0 +1,166 @@
+"""Tone books (one sine frequency per clip, so the recording tells which clip was heard) and
+the analysis of a recording into tone segments and the silences between them."""
+
+import array
+import math
+import os
+import wave
+
+RATE = 44100
+AMPLITUDE = 0.5
+
+
+def write_tone_file(path, tones):
+    """tones: [(frequency, seconds), ...] back to back; returns [(begin, end), ...] in seconds."""
+    samples = array.array("h")
+    spans = []
+    t = 0.0
+    for frequency, seconds in tones:
+        n = int(round(seconds * RATE))
+        step = 2 * math.pi * frequency / RATE
+        peak = AMPLITUDE * 32767
+        samples.extend(int(peak * math.sin(step * i)) for i in range(n))
+        spans.append((t, t + n / RATE))
+        t += n / RATE
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(samples.tobytes())
+    return spans
+
+
+def write_tone_book(folder, files, sections):
+    """A DAISY 2.02 book laid out one element per line.
+
+    files: {name: [(frequency, seconds), ...]}
+    sections: [(level, title, [(file name, tone index), ...]), ...]
+    Returns the clips of each section in book order: [[{"frequency", "length", "src", ...}], ...].
+    """
+    os.makedirs(folder, exist_ok=True)
+    spans = {name: write_tone_file(os.path.join(folder, name), tones) for name, tones in files.items()}
+    book = []
+    heading_lines = []
+    for number, (level, title, clips) in enumerate(sections, start=1):
+        smil = f"s{number:03d}.smil"
+        audio_lines = []
+        section = []
+        for src, index in clips:
+            begin, end = spans[src][index]
+            frequency = files[src][index][0]
+            audio_lines.append(f'<audio src="{src}" clip-begin="npt={begin:.3f}s" clip-end="npt={end:.3f}s" '
+                               f'id="a{number}_{len(section) + 1}"/>')
+            section.append({"frequency": frequency, "length": end - begin, "src": src,
+                            "begin": begin, "end": end})
+        book.append(section)
+        with open(os.path.join(folder, smil), "w") as f:
+            f.write("\n".join([
+                '<?xml version="1.0" encoding="utf-8"?>', "<smil>", "<head>",
+                '<meta name="dc:format" content="Daisy 2.02"/>', "</head>", "<body>",
+                f'<par endsync="last">', f'<text src="ncc.html#h{number}" id="t{number}"/>',
+                "<seq>", *audio_lines, "</seq>", "</par>", "</body>", "</smil>", ""]))
+        heading_lines.append(f'<h{level} id="h{number}"><a href="{smil}#t{number}">{title}</a></h{level}>')
+    with open(os.path.join(folder, "ncc.html"), "w") as f:
+        f.write("\n".join([
+            '<?xml version="1.0" encoding="utf-8"?>', '<html xmlns="http://www.w3.org/1999/xhtml">', "<head>",
+            '<meta name="dc:title" content="Tonos de prueba"/>', '<meta name="dc:creator" content="Parlavoz"/>',
+            '<meta name="dc:format" content="Daisy 2.02"/>', "</head>", "<body>", *heading_lines, "</body>",
+            "</html>", ""]))
+    return book
+
+
+def contiguous(a, b):
+    """True when clip b follows clip a without a break in the same file."""
+    return a["src"] == b["src"] and abs(a["end"] - b["begin"]) < 1e-6
+
+
+# -- analysis -----------------------------------------------------------------------------
+
+def read_recording(path):
+    samples = array.array("h")
+    with open(path, "rb") as f:
+        data = f.read()
+    samples.frombytes(data[: len(data) // 2 * 2])
+    return samples
+
+
+def segments(samples, rate, threshold=1500, split=0.06):
+    """Splits a recording into tone segments.
+
+    Sound is where samples exceed the threshold (silences shorter than 1 ms are no gap);
+    within sound, a segment ends where the frequency between rising zero crossings changes
+    by more than the split ratio. Returns [{"start", "end", "frequency"}] in seconds and Hz.
+    """
+    block = max(1, rate // 1000)
+    loud = [max(map(abs, samples[i:i + block]), default=0) > threshold for i in range(0, len(samples), block)]
+    regions = []
+    start = None
+    for k, is_loud in enumerate(loud + [False]):
+        if is_loud and start is None:
+            start = k
+        elif not is_loud and start is not None:
+            regions.append((start * block, min(len(samples), k * block)))
+            start = None
+
+    found = []
+    for first, last in regions:
+        # Rising zero crossings, interpolated between samples.
+        crossings = []
+        previous = samples[first]
+        for i in range(first + 1, last):
+            current = samples[i]
+            if previous < 0 <= current:
+                crossings.append(i - 1 + (-previous) / (current - previous))
+            previous = current
+        if len(crossings) < 4:
+            continue
+        periods = [b - a for a, b in zip(crossings, crossings[1:])]
+        # A median over five periods keeps one odd period (a splice of the time stretcher) from
+        # splitting a tone.
+        smooth = [sorted(periods[max(0, i - 2):i + 3])[len(periods[max(0, i - 2):i + 3]) // 2]
+                  for i in range(len(periods))]
+        run_start = 0
+        for i in range(1, len(smooth) + 1):
+            if i == len(smooth) or abs(smooth[i] / smooth[run_start] - 1) > split:
+                if i - run_start >= 3:
+                    begin = first if run_start == 0 else crossings[run_start]
+                    end = last if i == len(smooth) else crossings[i]
+                    span = crossings[i] - crossings[run_start]
+                    found.append({"start": begin / rate, "end": end / rate,
+                                  "frequency": (i - run_start) / span * rate})
+                run_start = i
+    # Trim the block rounding of a region's ends to the first and last loud sample.
+    for seg in found:
+        seg["start"], seg["end"] = _trim(samples, rate, seg["start"], seg["end"], threshold)
+    return found
+
+
+def _trim(samples, rate, start, end, threshold):
+    a, b = int(start * rate), min(len(samples), int(end * rate) + 1)
+    while a < b and abs(samples[a]) <= threshold:
+        a += 1
+    while b > a and abs(samples[b - 1]) <= threshold:
+        b -= 1
+    # A sine crosses the threshold a little after it starts: take back that part of a period.
+    return max(0, a - 1) / rate, b / rate
+
+
+def heard(found, tolerance=0.03, shortest=0.02):
+    """Joins segments of one frequency that follow one another (a tone cut by a dip shorter
+    than 5 ms) and drops clicks shorter than the shortest clip."""
+    joined = []
+    for seg in found:
+        if joined and abs(seg["frequency"] / joined[-1]["frequency"] - 1) < tolerance \
+                and seg["start"] - joined[-1]["end"] < 0.005:
+            joined[-1]["end"] = seg["end"]
+        else:
+            joined.append(dict(seg))
+    return [s for s in joined if s["end"] - s["start"] >= shortest]
+
+
+def same_frequency(a, b, tolerance=0.03):
+    return abs(a / b - 1) <= tolerance
+
+
+def describe(found):
+    return ", ".join(f"{s['frequency']:.0f} Hz {s['start']:.3f}-{s['end']:.3f} s" for s in found)
