@@ -136,6 +136,16 @@ class Desktop:
         self.processes = [(n, p) for n, p in self.processes if p is not self.app]
         return code
 
+    def stop_program(self):
+        """Ends the program by its PID without waiting for its window to close."""
+        self.app.terminate()
+        try:
+            self.app.wait(10)
+        except subprocess.TimeoutExpired:
+            self.app.kill()
+            self.app.wait()
+        self.processes = [(n, p) for n, p in self.processes if p is not self.app]
+
     def program_output(self):
         try:
             with open(os.path.join(self.dir, "parlavoz.log"), errors="replace") as f:

@@ -1,0 +1,34 @@
+"""Shared pieces of the end-to-end benchmarks: the desktop of the end-to-end tests, mapping a
+recording's samples to the clock, and figures."""
+
+import os
+import statistics
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+
+import accessible  # noqa: E402,F401
+import desktop_session  # noqa: E402,F401
+import tones  # noqa: E402,F401
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+
+def first_sound(samples, threshold=300, after=0):
+    """Index of the first sample above the threshold at or after `after`, or None."""
+    for i in range(after, len(samples)):
+        if abs(samples[i]) > threshold:
+            return i
+    return None
+
+
+def sample_clock(samples, stopped_at, rate):
+    """Maps a sample index to the monotonic clock: the recorder's last sample is taken as
+    heard when it was stopped (early by at most the recorder's 5 ms latency)."""
+    return lambda index: stopped_at - (len(samples) - index) / rate
+
+
+def summary(values, unit="ms", scale=1000.0):
+    values = [v * scale for v in values]
+    return (f"median {statistics.median(values):.1f} {unit}, best {min(values):.1f} {unit}, "
+            f"worst {max(values):.1f} {unit} (n={len(values)})")

@@ -1,0 +1,102 @@
+"""Opening a book of 10,000 headings with a stored position (clip 2 of the last heading): the
+time from starting the program to the stored clip's first sound, and the peak memory, next to
+the same figures for a book of 10 headings, whose difference is the cost of the headings.
+
+Run (Debian's python3, a D-Bus session of its own):
+    dbus-run-session -- /usr/bin/python3 bench/e2e/open_large_book.py --program build/parlavoz
+"""
+
+import os
+import statistics
+import sys
+import time
+
+from measure import accessible as ax, desktop_session as ds, first_sound, sample_clock, summary, tones
+
+RUNS = 5
+LEVELS = [1, 2, 3, 3, 2, 3, 1, 2]
+
+
+def write_book(folder, headings):
+    os.makedirs(folder, exist_ok=True)
+    tones.write_tone_file(os.path.join(folder, "tono.wav"), [(500, 0.5), (630, 0.5), (800, 0.5), (1000, 0.5),
+                                                             (1250, 3.0)])
+    lines = []
+    for n in range(1, headings + 1):
+        level = LEVELS[(n - 1) % len(LEVELS)]
+        clips = [(0.0, 0.5), (0.5, 1.0), (1.0, 1.5)] if n < headings else \
+                [(0.0, 0.5), (2.0, 5.0), (0.5, 1.0), (1.0, 1.5), (1.5, 2.0)]
+        audio = [f'<audio src="tono.wav" clip-begin="npt={b:.3f}s" clip-end="npt={e:.3f}s" id="a{n}_{k}"/>'
+                 for k, (b, e) in enumerate(clips, start=1)]
+        with open(os.path.join(folder, f"s{n:05d}.smil"), "w") as f:
+            f.write("\n".join(["<smil>", "<body>", "<par>", f'<text src="ncc.html#h{n}" id="t{n}"/>', "<seq>",
+                               *audio, "</seq>", "</par>", "</body>", "</smil>", ""]))
+        lines.append(f'<h{level} id="h{n}"><a href="s{n:05d}.smil#t{n}">Cap&iacute;tulo {n}</a></h{level}>')
+    with open(os.path.join(folder, "ncc.html"), "w") as f:
+        f.write("\n".join(["<html>", "<head>", f'<meta name="dc:title" content="{headings} t&iacute;tulos"/>',
+                           '<meta name="dc:creator" content="Parlavoz"/>', "</head>", "<body>", *lines,
+                           "</body>", "</html>", ""]))
+
+
+def peak_memory(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) * 1024
+    return 0
+
+
+def measure(desktop, headings):
+    book = os.path.join(desktop.dir, f"libro{headings}")
+    write_book(book, headings)
+    # Store clip 2 of the last heading: End selects it and plays it, each P stores the clip it leaves.
+    desktop.start_program(book)
+    window = ax.main_window(ax.application(desktop.app.pid), timeout=60)
+    clip = ax.field(window, "Párrafo")
+    ax.wait_text(clip, "1 de 3", 60, "the first heading to play")
+    desktop.focus_window()
+    desktop.keys("End")
+    ax.wait_text(clip, "1 de 5", 10, "End to select the last heading")
+    for wanted in ("2 de 5", "3 de 5"):
+        desktop.keys("p")
+        ax.wait_text(clip, wanted, 5, "P")
+    ax.press(ax.find(window, "menu item", "Salir"))
+    desktop.wait_program_exit(60)
+
+    times, peaks = [], []
+    for run in range(RUNS):
+        recording = desktop.start_recording(f"open{headings}_{run}.raw")
+        time.sleep(0.2)
+        started = time.monotonic()
+        app = desktop.start_program(book)
+        window = ax.main_window(ax.application(app.pid, timeout=60), timeout=60)
+        ax.wait_text(ax.field(window, "Párrafo"), "2 de 5", 30, "the stored clip")
+        time.sleep(0.5)
+        peaks.append(peak_memory(app.pid))
+        desktop.stop_program()
+        stopped = desktop.stop_recording()
+        samples = tones.read_recording(recording)
+        index = first_sound(samples, threshold=1500)
+        if index is None:
+            ds.fail(f"{headings} headings, run {run + 1}: no sound recorded")
+        times.append(sample_clock(samples, stopped, ds.SAMPLE_RATE)(index) - started)
+        print(f"{headings} headings, run {run + 1}: stored clip heard after {times[-1] * 1000:.1f} ms, "
+              f"peak memory {peaks[-1] / 2**20:.1f} MiB")
+    return times, peaks
+
+
+def bench(desktop, _):
+    desktop.start_display()
+    desktop.start_sound()
+    small_times, small_peaks = measure(desktop, 10)
+    large_times, large_peaks = measure(desktop, 10000)
+    print("10 headings, start to the stored clip's sound: " + summary(small_times))
+    print("10,000 headings, start to the stored clip's sound: " + summary(large_times))
+    print(f"cost of 10,000 headings (difference of medians): "
+          f"{(statistics.median(large_times) - statistics.median(small_times)) * 1000:.1f} ms")
+    print(f"peak memory: 10 headings {statistics.median(small_peaks) / 2**20:.1f} MiB, "
+          f"10,000 headings {statistics.median(large_peaks) / 2**20:.1f} MiB")
+
+
+if __name__ == "__main__":
+    sys.exit(ds.run(bench))

@@ -1,0 +1,75 @@
+"""Start-up to sound: from starting the program on the sample book with a stored position to
+the first audio sample at the PulseAudio sink, over 10 runs.
+
+Run (Debian's python3, a D-Bus session of its own):
+    dbus-run-session -- /usr/bin/python3 bench/e2e/startup_to_sound.py --program build/parlavoz
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+from measure import ROOT, accessible as ax, desktop_session as ds, first_sound, sample_clock, summary, tones
+
+
+def leading_silence(book, smil, clip_index):
+    """Seconds of silence at the start of a clip of the sample book (speech starts late)."""
+    lines = [line for line in open(os.path.join(book, smil)) if "<audio" in line]
+    line = lines[clip_index - 1]
+    src = line.split('src="')[1].split('"')[0]
+    begin = float(line.split('clip-begin="npt=')[1].split("s")[0])
+    raw = os.path.join(book, "..", "decoded.raw")
+    subprocess.run(["gst-launch-1.0", "-q", "filesrc", f"location={os.path.join(book, src)}", "!", "decodebin", "!",
+                    "audioconvert", "!", "audioresample", "!",
+                    f"audio/x-raw,format=S16LE,channels=1,rate={ds.SAMPLE_RATE}", "!", "filesink",
+                    f"location={raw}"], check=True)
+    samples = tones.read_recording(raw)
+    start = int(begin * ds.SAMPLE_RATE)
+    return (first_sound(samples, after=start) - start) / ds.SAMPLE_RATE
+
+
+def bench(desktop, rest):
+    runs = int(rest[rest.index("--runs") + 1]) if "--runs" in rest else 10
+    subprocess.run(["bash", os.path.join(ROOT, "tools/sample_book/generate.sh"), desktop.dir], check=True,
+                   stdout=subprocess.DEVNULL)
+    book = os.path.join(desktop.dir, "libro")
+    desktop.start_display()
+    desktop.start_sound()
+
+    # Store a position: clip 2 of the title heading (P stores the clip it leaves).
+    desktop.start_program(book)
+    window = ax.main_window(ax.application(desktop.app.pid))
+    clip = ax.field(window, "Párrafo")
+    ax.wait_text(clip, "1 de 3", 20, "the first clip")
+    desktop.focus_window()
+    for wanted in ("2 de 3", "3 de 3"):
+        desktop.keys("p")
+        ax.wait_text(clip, wanted, 5, "P")
+    ax.press(ax.find(window, "menu item", "Salir"))
+    desktop.wait_program_exit()
+    lead = leading_silence(book, "s001.smil", 2)
+    print(f"stored position: clip 2 of the title heading; the clip's own leading silence is {lead * 1000:.1f} ms")
+
+    latencies = []
+    for run in range(runs):
+        recording = desktop.start_recording(f"run{run}.raw")
+        time.sleep(0.2)
+        started = time.monotonic()
+        desktop.start_program(book)
+        time.sleep(2.0)
+        desktop.stop_program()
+        stopped = desktop.stop_recording()
+        samples = tones.read_recording(recording)
+        index = first_sound(samples)
+        if index is None:
+            ds.fail(f"run {run + 1}: no sound recorded")
+        latency = sample_clock(samples, stopped, ds.SAMPLE_RATE)(index) - started
+        latencies.append(latency)
+        print(f"run {run + 1}: first sound {latency * 1000:.1f} ms after start")
+    print("start-up to first sound: " + summary(latencies))
+    print("without the clip's leading silence: " + summary([v - lead for v in latencies]))
+
+
+if __name__ == "__main__":
+    sys.exit(ds.run(bench))
