@@ -1,0 +1,140 @@
+#include "settings/settings_database.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "settings/settings_schema.h"
+
+namespace {
+
+// Long enough for the other process's commit (one log sync) to finish, short enough that a
+// stuck peer does not freeze the player for long.
+constexpr int kBusyTimeoutMs = 5000;
+
+bool FileIdentity(const std::string& path, dev_t* device, ino_t* inode) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  *device = info.st_dev;
+  *inode = info.st_ino;
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+bool IsCorruption(int code) {
+  int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+}  // namespace
+
+SettingsDatabase::SettingsDatabase(sqlite3* handle, std::string path)
+    : handle_(handle), path_(std::move(path)) {}
+
+SettingsDatabase::~SettingsDatabase() {
+  for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+  sqlite3_close_v2(handle_);
+}
+
+std::unique_ptr<SettingsDatabase> SettingsDatabase::Open(const std::string& path, bool create,
+                                                         OpenResult* result) {
+  *result = OpenResult::kFailed;
+  sqlite3* handle = nullptr;
+  int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  int code = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
+  if (code != SQLITE_OK) {
+    sqlite3_close_v2(handle);
+    if (IsCorruption(code)) *result = OpenResult::kCorrupt;
+    return nullptr;
+  }
+  std::unique_ptr<SettingsDatabase> database(new SettingsDatabase(handle, path));
+  sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+  if (!FileIdentity(path, &database->device_, &database->inode_)) return nullptr;
+  SchemaStatus status = PrepareSchema(*database);
+  if (status != SchemaStatus::kReady) database->KeepFilesOnClose();
+  switch (status) {
+    case SchemaStatus::kReady:
+      *result = OpenResult::kOpened;
+      database->ClearFaults();
+      return database;
+    case SchemaStatus::kCorrupt:
+      *result = OpenResult::kCorrupt;
+      return nullptr;
+    case SchemaStatus::kNewer:
+      *result = OpenResult::kNewer;
+      return nullptr;
+    case SchemaStatus::kFailed:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+void SettingsDatabase::KeepFilesOnClose() {
+  // Without the checkpoint on close SQLite neither writes into the file nor deletes its log.
+  sqlite3_db_config(handle_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+bool SettingsDatabase::StillAtPath() const {
+  dev_t device = 0;
+  ino_t inode = 0;
+  return FileIdentity(path_, &device, &inode) && device == device_ && inode == inode_;
+}
+
+sqlite3_stmt* SettingsDatabase::Prepared(const char* sql) {
+  auto found = statements_.find(sql);
+  if (found != statements_.end()) return found->second;
+  sqlite3_stmt* statement = nullptr;
+  int code = sqlite3_prepare_v3(handle_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+  if (code != SQLITE_OK) {
+    NoteResult(code);
+    return nullptr;
+  }
+  statements_.emplace(sql, statement);
+  return statement;
+}
+
+bool SettingsDatabase::Execute(const char* sql) {
+  sqlite3_stmt* statement = Prepared(sql);
+  if (statement == nullptr) return false;
+  int code = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  if (code == SQLITE_DONE || code == SQLITE_ROW) return true;
+  NoteResult(code);
+  return false;
+}
+
+void SettingsDatabase::NoteResult(int code) {
+  if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return;
+  failed_ = true;
+  if (IsCorruption(code)) corrupt_ = true;
+}
+
+std::string MoveDatabaseAside(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  std::size_t dot = path.rfind('.');
+  std::string stem = dot != std::string::npos && dot > slash + 1 ? path.substr(0, dot) : path;
+  std::string extension = stem.size() < path.size() ? path.substr(stem.size()) : std::string();
+
+  char stamp[32];
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+
+  std::string aside = stem + "-corrupt-" + stamp + extension;
+  for (int serial = 2; Exists(aside) || Exists(aside + "-wal"); ++serial) {
+    aside = stem + "-corrupt-" + stamp + "-" + std::to_string(serial) + extension;
+  }
+  if (std::rename(path.c_str(), aside.c_str()) != 0) return {};
+  // The log and its index belong to the damaged file: a new database must not replay them.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::string from = path + suffix;
+    if (Exists(from)) std::rename(from.c_str(), (aside + suffix).c_str());
+  }
+  return aside;
+}

@@ -1,0 +1,54 @@
+// One open settings database: the SQLite connection, its prepared statements and the faults
+// seen on it. Owned by the store's process-wide access (settings_access.h); not shared between processes.
+#pragma once
+
+#include <sqlite3.h>
+#include <sys/types.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+class SettingsDatabase {
+ public:
+  enum class OpenResult { kOpened, kCorrupt, kNewer, kFailed };
+
+  // Opens (and with create, first makes) the database at path and brings its schema up to date.
+  static std::unique_ptr<SettingsDatabase> Open(const std::string& path, bool create, OpenResult* result);
+  ~SettingsDatabase();
+  SettingsDatabase(const SettingsDatabase&) = delete;
+  SettingsDatabase& operator=(const SettingsDatabase&) = delete;
+
+  sqlite3* Handle() { return handle_; }
+  const std::string& Path() const { return path_; }
+  // True while the file at the path is still the one this connection opened.
+  bool StillAtPath() const;
+
+  // Closing will leave the log file as it is, for a file that is about to be moved aside.
+  void KeepFilesOnClose();
+
+  // Prepared once per connection; null when it cannot be prepared (recorded as a failure).
+  sqlite3_stmt* Prepared(const char* sql);
+  bool Execute(const char* sql);
+
+  // Every SQLite result passes through here, so a call can tell failure and corruption apart.
+  void NoteResult(int code);
+  void ClearFaults() { failed_ = corrupt_ = false; }
+  bool Failed() const { return failed_; }
+  bool Corrupt() const { return corrupt_; }
+
+ private:
+  SettingsDatabase(sqlite3* handle, std::string path);
+
+  sqlite3* handle_;
+  std::string path_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  std::map<const char*, sqlite3_stmt*> statements_;
+  bool failed_ = false;
+  bool corrupt_ = false;
+};
+
+// Renames the database and its journal files aside, next to it, with the time in the name; never deletes.
+// Returns the new name of the database file, empty when nothing could be moved.
+std::string MoveDatabaseAside(const std::string& path);

@@ -1,0 +1,118 @@
+#include "settings/settings_schema.h"
+
+#include <iterator>
+#include <string>
+
+#include "settings/sqlite_statement.h"
+
+namespace {
+
+// kMigrations[v] takes a file from version v to v + 1. A later release appends a step and raises
+// kSettingsSchemaVersion; the steps already shipped are never edited, so every user's file can follow.
+// Roots are rows with fixed ids 1 to 7 (handle - HKEY_CLASSES_ROOT + 1). Value id order is the
+// order of first writing; the unnamed value has the empty name.
+const char* const kMigrations[] = {
+    "CREATE TABLE keys("
+    "  id INTEGER PRIMARY KEY,"
+    "  parent INTEGER REFERENCES keys(id) ON DELETE CASCADE,"
+    "  name TEXT NOT NULL);"
+    "CREATE UNIQUE INDEX keys_by_parent_name ON keys(parent, name COLLATE NOCASE);"
+    "CREATE TABLE key_values("
+    "  id INTEGER PRIMARY KEY,"
+    "  key INTEGER NOT NULL REFERENCES keys(id) ON DELETE CASCADE,"
+    "  name TEXT NOT NULL,"
+    "  type INTEGER NOT NULL,"
+    "  data);"
+    "CREATE UNIQUE INDEX key_values_by_key_name ON key_values(key, name COLLATE NOCASE);"
+    "INSERT INTO keys(id, parent, name) VALUES"
+    "  (1, NULL, 'HKEY_CLASSES_ROOT'), (2, NULL, 'HKEY_CURRENT_USER'), (3, NULL, 'HKEY_LOCAL_MACHINE'),"
+    "  (4, NULL, 'HKEY_USERS'), (5, NULL, 'HKEY_PERFORMANCE_DATA'), (6, NULL, 'HKEY_CURRENT_CONFIG'),"
+    "  (7, NULL, 'HKEY_DYN_DATA');",
+};
+static_assert(std::size(kMigrations) == kSettingsSchemaVersion);
+
+bool ReadNumber(SettingsDatabase& database, const char* sql, std::int64_t* number) {
+  Statement query(database, sql);
+  if (!query.Step()) return false;
+  *number = query.Int(0);
+  return true;
+}
+
+struct Header {
+  std::int64_t applicationId = 0;
+  std::int64_t version = 0;
+  std::int64_t objects = 0;
+};
+
+bool ReadHeader(SettingsDatabase& database, Header* header) {
+  return ReadNumber(database, "PRAGMA application_id", &header->applicationId) &&
+         ReadNumber(database, "PRAGMA user_version", &header->version) &&
+         ReadNumber(database, "SELECT count(*) FROM sqlite_master", &header->objects);
+}
+
+// An empty file is ours to fill; anything else must carry our application id.
+bool IsOurs(const Header& header) {
+  if (header.applicationId == kSettingsApplicationId) return true;
+  return header.applicationId == 0 && header.version == 0 && header.objects == 0;
+}
+
+SchemaStatus Fault(SettingsDatabase& database) {
+  return database.Corrupt() ? SchemaStatus::kCorrupt : SchemaStatus::kFailed;
+}
+
+bool Migrate(SettingsDatabase& database, std::int64_t from) {
+  for (std::int64_t version = from; version < kSettingsSchemaVersion; ++version) {
+    int code = sqlite3_exec(database.Handle(), kMigrations[version], nullptr, nullptr, nullptr);
+    database.NoteResult(code);
+    if (code != SQLITE_OK) return false;
+  }
+  std::string stamp = "PRAGMA user_version = " + std::to_string(kSettingsSchemaVersion) +
+                      "; PRAGMA application_id = " + std::to_string(kSettingsApplicationId) + ";";
+  int code = sqlite3_exec(database.Handle(), stamp.c_str(), nullptr, nullptr, nullptr);
+  database.NoteResult(code);
+  return code == SQLITE_OK;
+}
+
+SchemaStatus BringUpToDate(SettingsDatabase& database) {
+  if (!database.Execute("BEGIN IMMEDIATE")) return Fault(database);
+  // Another process may have created or migrated the file since the first look.
+  Header header;
+  bool migrated = ReadHeader(database, &header) && IsOurs(header) &&
+                  header.version <= kSettingsSchemaVersion &&
+                  (header.version == kSettingsSchemaVersion || Migrate(database, header.version)) &&
+                  database.Execute("COMMIT");
+  if (migrated) return SchemaStatus::kReady;
+  if (sqlite3_get_autocommit(database.Handle()) == 0) database.Execute("ROLLBACK");
+  if (database.Failed()) return Fault(database);
+  return header.version > kSettingsSchemaVersion ? SchemaStatus::kNewer : SchemaStatus::kCorrupt;
+}
+
+bool PassesQuickCheck(SettingsDatabase& database) {
+  Statement check(database, "PRAGMA quick_check(1)");
+  if (!check.Step()) return false;
+  std::string_view verdict = check.Bytes(0);
+  return verdict == "ok";
+}
+
+}  // namespace
+
+SchemaStatus PrepareSchema(SettingsDatabase& database) {
+  Header header;
+  if (!ReadHeader(database, &header)) return Fault(database);
+  if (!IsOurs(header)) return SchemaStatus::kCorrupt;
+  if (header.version > kSettingsSchemaVersion) return SchemaStatus::kNewer;
+
+  // FULL makes each commit reach the disk before the call returns; in WAL mode that is one
+  // sync of the log per commit.
+  if (!database.Execute("PRAGMA journal_mode = WAL") || !database.Execute("PRAGMA synchronous = FULL") ||
+      !database.Execute("PRAGMA foreign_keys = ON")) {
+    return Fault(database);
+  }
+  if (header.version < kSettingsSchemaVersion) {
+    SchemaStatus status = BringUpToDate(database);
+    if (status != SchemaStatus::kReady) return status;
+  }
+  if (!PassesQuickCheck(database))
+    return database.Failed() && !database.Corrupt() ? SchemaStatus::kFailed : SchemaStatus::kCorrupt;
+  return SchemaStatus::kReady;
+}

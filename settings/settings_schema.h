@@ -1,0 +1,15 @@
+// The layout of the settings database and the steps that bring an older file up to it.
+#pragma once
+
+#include "settings/settings_database.h"
+
+// Stored in PRAGMA user_version; a file with a higher number is left alone.
+constexpr int kSettingsSchemaVersion = 1;
+// Stored in PRAGMA application_id, so a database of another program is not taken for ours.
+constexpr int kSettingsApplicationId = 0x50564F5A;
+
+enum class SchemaStatus { kReady, kCorrupt, kNewer, kFailed };
+
+// Configures the connection (WAL, synchronous commits, cascading deletes), creates or migrates
+// the schema inside one transaction and checks the file's integrity.
+SchemaStatus PrepareSchema(SettingsDatabase& database);

@@ -1,0 +1,300 @@
+// Faults made for real: killed writers, two writers at once, damaged files, a folder that cannot be made.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "settings/registry_store.h"
+#include "settings/settings_access.h"
+#include "settings/settings_json.h"
+#include "settings/settings_transaction.h"
+#include "settings_test_folder.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr HKEY kUser = HKEY_CURRENT_USER;
+constexpr const char* kTestKey = "Software\\Parlavoz\\Prueba";  // the writer's key
+constexpr int kBatchSize = 5;
+
+struct Writer {
+  pid_t pid = -1;
+  int output = -1;
+};
+
+Writer StartWriter(const std::string& mode, const std::string& prefix, int count) {
+  int pipe_fds[2];
+  Writer writer;
+  if (pipe(pipe_fds) != 0) return writer;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  std::string countText = std::to_string(count);
+  std::vector<char*> argv = {const_cast<char*>(PARLAVOZ_SETTINGS_WRITER), const_cast<char*>(mode.c_str()),
+                             const_cast<char*>(prefix.c_str()), countText.data(), nullptr};
+  if (posix_spawn(&writer.pid, PARLAVOZ_SETTINGS_WRITER, &actions, nullptr, argv.data(), environ) != 0) {
+    writer.pid = -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  writer.output = pipe_fds[0];
+  return writer;
+}
+
+// Reads until the writer's end closes; the numbers of the complete lines are the reported writes.
+std::vector<unsigned long> ReadReports(int fd, std::string& pending) {
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(fd, chunk, sizeof chunk)) > 0) pending.append(chunk, static_cast<std::size_t>(n));
+  std::vector<unsigned long> reports;
+  std::istringstream lines(pending.substr(0, pending.rfind('\n') + 1));
+  for (std::string line; std::getline(lines, line);) reports.push_back(std::stoul(line));
+  return reports;
+}
+
+// Waits until the writer has reported at least one write (it is then in its loop of writes).
+bool AwaitFirstReport(int fd, std::string& pending) {
+  char chunk[256];
+  while (pending.find('\n') == std::string::npos) {
+    pollfd watch{fd, POLLIN, 0};
+    if (poll(&watch, 1, 10000) <= 0) return false;
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    pending.append(chunk, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+int WaitExitCode(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string Get(const std::string& name) {
+  char buffer[64];
+  RegGetString(kUser, kTestKey, name.c_str(), "absent", buffer, sizeof buffer);
+  return buffer;
+}
+
+bool DwordPresent(const std::string& name) {
+  std::uint32_t number;
+  return RegGetDword(kUser, kTestKey, name.c_str(), &number, 0) == 1;
+}
+
+using SettingsFaultTest = SettingsTest;
+
+TEST_F(SettingsFaultTest, EveryReportedWriteSurvivesSigkill) {
+  std::random_device seedSource;
+  const unsigned seed = seedSource();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> delayMicroseconds(0, 15000);
+
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const bool batches = round % 2 == 1;
+    const std::string prefix = "r" + std::to_string(round) + "_";
+    Writer writer = StartWriter(batches ? "batches" : "values", prefix, 0);
+    ASSERT_GT(writer.pid, 0);
+    std::string pending;
+    ASSERT_TRUE(AwaitFirstReport(writer.output, pending));
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+    kill(writer.pid, SIGKILL);
+    ASSERT_EQ(WaitExitCode(writer.pid), 128 + SIGKILL);
+    std::vector<unsigned long> reports = ReadReports(writer.output, pending);
+    close(writer.output);
+    ASSERT_FALSE(reports.empty());
+
+    const unsigned long last = reports.back();
+    if (batches) {
+      // Reported batches are whole; the one cut short is whole or absent.
+      for (unsigned long i = 0; i <= last + 1; ++i) {
+        int present = 0;
+        for (int j = 0; j < kBatchSize; ++j) {
+          present += DwordPresent(prefix + std::to_string(i) + "_" + std::to_string(j)) ? 1 : 0;
+        }
+        if (i <= last)
+          EXPECT_EQ(present, kBatchSize) << "batch " << i;
+        else
+          EXPECT_TRUE(present == 0 || present == kBatchSize) << "batch " << i << " has " << present;
+      }
+    } else {
+      for (unsigned long i : reports) {
+        EXPECT_EQ(Get(prefix + std::to_string(i)), std::to_string(i) + ";9;12") << "value " << i;
+      }
+      std::string latest = Get("UltimoParrafo");
+      EXPECT_TRUE(latest == std::to_string(last) + ";9;12" || latest == std::to_string(last + 1) + ";9;12")
+          << latest;
+    }
+  }
+  CloseSettingsDatabase();
+  EXPECT_EQ(QueryDirectly("PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(SettingsFaultTest, TwoWritersAtOnceBothSucceedAndLoseNothing) {
+  constexpr int kCount = 150;
+  Writer first = StartWriter("values", "a", kCount);
+  Writer second = StartWriter("values", "b", kCount);
+  ASSERT_GT(first.pid, 0);
+  ASSERT_GT(second.pid, 0);
+  std::string pendingFirst, pendingSecond;
+  std::vector<unsigned long> firstReports = ReadReports(first.output, pendingFirst);
+  std::vector<unsigned long> secondReports = ReadReports(second.output, pendingSecond);
+  close(first.output);
+  close(second.output);
+  EXPECT_EQ(WaitExitCode(first.pid), 0);
+  EXPECT_EQ(WaitExitCode(second.pid), 0);
+  EXPECT_EQ(firstReports.size(), static_cast<std::size_t>(kCount));
+  EXPECT_EQ(secondReports.size(), static_cast<std::size_t>(kCount));
+
+  EXPECT_EQ(RegCountValues(kUser, kTestKey), 2u * kCount + 1);
+  for (int i = 0; i < kCount; ++i) {
+    std::string expected = std::to_string(i) + ";9;12";
+    EXPECT_EQ(Get("a" + std::to_string(i)), expected);
+    EXPECT_EQ(Get("b" + std::to_string(i)), expected);
+  }
+  CloseSettingsDatabase();
+  EXPECT_EQ(QueryDirectly("PRAGMA integrity_check"), "ok");
+}
+
+std::vector<std::string> AsideFiles(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    std::string name = entry.path().filename();
+    if (name.find("-corrupt-") != std::string::npos && name.ends_with(".db")) found.push_back(entry.path());
+  }
+  return found;
+}
+
+// A database with enough keys to span many pages, closed so that all of it is in the main file.
+std::string WellFilledDatabase(const std::string& path) {
+  for (int i = 0; i < 200; ++i) {
+    std::string key = "Software\\Parlavoz\\" + std::to_string(1000000 + i);
+    RegPutString(kUser, key.c_str(), "PathLibro", std::string(200, 'p').c_str());
+  }
+  CloseSettingsDatabase();
+  return ReadFileBytes(path);
+}
+
+TEST_F(SettingsFaultTest, ADamagedFileIsMovedAsideAndANewStoreStarts) {
+  struct Case {
+    const char* what;
+    std::string (*damage)(std::string sound);
+  };
+  const Case cases[] = {
+      {"not a database", [](std::string) { return std::string("Esto no es una base de datos.\n"); }},
+      {"garbage after a valid header",
+       [](std::string sound) {
+         for (std::size_t i = 100; i < sound.size(); i += 7) sound[i] = static_cast<char>(i * 31);
+         return sound;
+       }},
+      {"pages overwritten in the middle",
+       [](std::string sound) {
+         for (std::size_t i = 4096 * 2; i < 4096 * 6 && i < sound.size(); ++i) sound[i] = '\x5a';
+         return sound;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(SettingsDir());
+    const std::string sound = WellFilledDatabase(DatabasePath());
+    ASSERT_GT(sound.size(), 4096u * 8);
+    const std::string damaged = c.damage(sound);
+    WriteFileBytes(DatabasePath(), damaged);
+
+    // A read delivers the default and keeps the damaged file aside; it makes no new file.
+    char buffer[32];
+    EXPECT_EQ(RegGetString(kUser, "Software\\Parlavoz\\1000000", "PathLibro", "def", buffer, sizeof buffer),
+              0);
+    EXPECT_STREQ(buffer, "def");
+    std::vector<std::string> aside = AsideFiles(SettingsDir());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(aside[0]), damaged);
+    EXPECT_FALSE(FileExists(DatabasePath()));
+
+    // The program goes on with a new store.
+    EXPECT_EQ(RegPutString(kUser, "Software\\Parlavoz", "UltimoLibro", "42"), 1);
+    EXPECT_EQ(RegGetString(kUser, "Software\\Parlavoz", "UltimoLibro", "", buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "42");
+    EXPECT_EQ(AsideFiles(SettingsDir()).size(), 1u);
+    CloseSettingsDatabase();
+  }
+}
+
+TEST_F(SettingsFaultTest, AWriteFindingADamagedFileLandsInANewStore) {
+  std::filesystem::create_directories(SettingsDir());
+  WriteFileBytes(DatabasePath(), std::string(8192, '\x01'));
+  WriteFileBytes(DatabasePath() + "-wal", "stale log");
+  EXPECT_EQ(RegPutDword(kUser, "Software\\Parlavoz\\9", "UltimaVelocidad", 120), 1);
+  std::vector<std::string> aside = AsideFiles(SettingsDir());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(aside[0]), std::string(8192, '\x01'));
+  EXPECT_EQ(ReadFileBytes(aside[0] + "-wal"), "stale log");
+  std::uint32_t speed = 0;
+  EXPECT_EQ(RegGetDword(kUser, "Software\\Parlavoz\\9", "UltimaVelocidad", &speed, 100), 1);
+  EXPECT_EQ(speed, 120u);
+}
+
+// Root ignores permission bits, so each case blocks the store with the file system's shape instead.
+TEST_F(SettingsFaultTest, AStoreThatCannotBeWrittenFailsWritesAndDeliversDefaults) {
+  struct Case {
+    const char* what;
+    void (*block)(const std::string& home);
+  };
+  const Case cases[] = {
+      {"the settings folder is a regular file",
+       [](const std::string& home) { WriteFileBytes(home + "/parlavoz", "occupied"); }},
+      {"the configuration folder lies below a regular file",
+       [](const std::string& home) {
+         WriteFileBytes(home + "/plain", "occupied");
+         setenv("XDG_CONFIG_HOME", (home + "/plain/config").c_str(), 1);
+       }},
+      {"the database file is a folder",
+       [](const std::string& home) { std::filesystem::create_directories(home + "/parlavoz/settings.db"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(configHome_);
+    std::filesystem::create_directories(configHome_);
+    setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+    c.block(configHome_);
+
+    EXPECT_EQ(RegPutString(kUser, "Software\\Parlavoz", "UltimoLibro", "1"), 0);
+    EXPECT_EQ(RegPutDword(kUser, "Software\\Parlavoz\\1", "UltimoVolumen", 1), 0);
+    EXPECT_EQ(RegCreateKeyPath(kUser, "Software\\Parlavoz", "t"), 0);
+    EXPECT_EQ(RegWriteStringValue(kUser, "Software", "n", "t"), 0);
+    EXPECT_EQ(RegDeleteKeyTree(kUser, "Software"), 0);
+    char buffer[16];
+    EXPECT_EQ(RegGetString(kUser, "Software\\Parlavoz", "UltimoLibro", "def", buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "def");
+    std::uint32_t volume = 1;
+    EXPECT_EQ(RegGetDword(kUser, "Software\\Parlavoz\\1", "UltimoVolumen", &volume, 0), 0);
+    EXPECT_EQ(volume, 0u);
+    EXPECT_EQ(RegCountValues(kUser, "Software"), 0u);
+    {
+      SettingsTransaction transaction;
+      EXPECT_EQ(RegPutString(kUser, "Software", "n", "t"), 0);
+      EXPECT_EQ(transaction.Commit(), 0);
+    }
+    EXPECT_NE(SettingsAsJson().find("\"keys\": []"), std::string::npos);
+    EXPECT_TRUE(AsideFiles(configHome_).empty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// Each test's own configuration folder: $XDG_CONFIG_HOME points at a new temporary folder, removed
+// afterwards, and the store's connection is closed between tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string SettingsDir() const { return configHome_ + "/parlavoz"; }
+  std::string DatabasePath() const { return SettingsDir() + "/settings.db"; }
+  // Runs one SQL query on the database file directly and returns its first column, rows joined by "\n".
+  std::string QueryDirectly(const std::string& sql) const;
+
+  std::string configHome_;
+};
+
+bool FileExists(const std::string& path);
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
