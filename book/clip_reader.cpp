@@ -1,26 +1,23 @@
 #include "book/clip_reader.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "book/book_bytes.h"
 #include "book/book_text_file.h"
 #include "book/clip_time.h"
 #include "book/markup_scanner.h"
+#include "book/tolerant_smil.h"
 
 namespace {
 
 // Clip indexes and counts are 16-bit.
 constexpr std::uint16_t kMaxClips = 0xFFFF;
 
-}  // namespace
-
-std::uint16_t LoadSectionClips(SectionNode* node) {
-  if (!node || !node->clips) return 0;
-  ClipList& clips = *node->clips;
-  if (clips.count > 0) return clips.count;
-  if (node->smilRef.empty()) return 0;
-  BookTextFile smil(node->smilRef);
-  if (!smil.IsOpen() || !RewindAndSeekLine(smil, "<SEQ>")) return 0;
-
+// The specified reading: every line of every bare seq block is a clip.
+void ReadClipLines(BookTextFile& smil, ClipList& clips) {
+  if (!RewindAndSeekLine(smil, "<SEQ>")) return;
   char line[kTextCapacity];
   while (clips.count < kMaxClips && smil.ReadLine(line)) {
     if (FindInLine(line, "</SEQ>")) {
@@ -31,6 +28,44 @@ std::uint16_t LoadSectionClips(SectionNode* node) {
     double begin = ClipTime(TagAttribute(line, "<AUDIO", "CLIP-BEGIN"));
     double end = ClipTime(TagAttribute(line, "<AUDIO", "CLIP-END"));
     clips.Append(ClipKindAudio, src.c_str(), begin, end);
+  }
+}
+
+std::size_t ClipsWithAudio(const ClipList& clips) {
+  std::size_t count = 0;
+  for (const AudioClip* clip = clips.head; clip; clip = clip->next) {
+    if (clip->src[0] != '\0') ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+std::uint16_t LoadSectionClips(SectionNode* node) {
+  return LoadSectionClips(node, nullptr);
+}
+
+std::uint16_t LoadSectionClips(SectionNode* node, ReadingChoice* choice) {
+  if (!node || !node->clips) return 0;
+  ClipList& clips = *node->clips;
+  if (clips.count > 0) return clips.count;
+  if (node->smilRef.empty()) return 0;
+  {
+    BookTextFile smil(node->smilRef);
+    if (!smil.IsOpen()) return 0;
+    ReadClipLines(smil, clips);
+  }
+  std::optional<std::string> bytes = ReadBookBytes(node->smilRef);
+  std::vector<TolerantClip> tolerant = bytes ? ReadTolerantClips(*bytes) : std::vector<TolerantClip>();
+  std::size_t withAudio = ClipsWithAudio(clips);
+  // The line reader saw less: audio elements it read as no clip, or lines without audio taken as clips.
+  bool lineStands = !bytes || (withAudio == clips.count && tolerant.size() <= withAudio);
+  if (choice) *choice = {lineStands ? BookReader::Line : BookReader::Tolerant, clips.count, tolerant.size()};
+  if (!lineStands) {
+    clips.Clear();
+    for (const TolerantClip& clip : tolerant) {
+      clips.Append(ClipKindAudio, clip.src.c_str(), clip.clipBegin, clip.clipEnd);
+    }
   }
   return clips.count;
 }

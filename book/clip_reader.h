@@ -4,7 +4,15 @@
 #include <cstdint>
 
 #include "book/book_model.h"
+#include "book/reading_choice.h"
 
 // The number of clips in node->clips after the call; 0 when the node has no SMIL path,
 // the file cannot be read or holds no clips.
+// The line reader's clips stand unless it saw less than the file holds (audio elements it
+// did not read as clips, or lines without audio taken as clips); then the clips are the
+// file's audio elements in document order.
 std::uint16_t LoadSectionClips(SectionNode* node);
+
+// The same, telling which reading stood and what each found (choice may be none; it is
+// left alone when the clips were already read).
+std::uint16_t LoadSectionClips(SectionNode* node, ReadingChoice* choice);

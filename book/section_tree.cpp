@@ -1,10 +1,15 @@
 #include "book/section_tree.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "book/book_bytes.h"
 #include "book/book_files.h"
 #include "book/book_text_file.h"
 #include "book/markup_scanner.h"
+#include "book/tolerant_ncc.h"
 
 namespace {
 
@@ -39,25 +44,20 @@ int CountHeadingLines(BookTextFile& ncc, char* line) {
   return count;
 }
 
-}  // namespace
+// One heading that becomes a node, from either reading.
+struct HeadingRecord {
+  std::int16_t level;
+  std::int16_t kind;
+  std::string title;
+  std::string smilPath;
+};
 
-int BuildSectionTree(BookVolume* volume, LoadProgressSink* window) {
-  if (!volume || !volume->root) return 0;
-  BookTextFile ncc(volume->nccPath);
-  if (!ncc.IsOpen() || !RewindAndSeekLine(ncc, "<BODY>")) return 0;
-
+// The line reader's headings, in NCC order; the file is positioned after its body start.
+std::vector<HeadingRecord> LineHeadings(BookTextFile& ncc, const std::string& smilFolder) {
+  std::vector<HeadingRecord> headings;
   char line[kTextCapacity];
   char title[kTextCapacity];
-  const std::uint32_t headingLines = static_cast<std::uint32_t>(CountHeadingLines(ncc, line)) & 0xFFFF;
-  RewindAndSeekLine(ncc, "<BODY>");
-
-  // SMIL links belong to the volume's own folder, which is the book folder for a single book.
-  const std::string smilFolder = FolderOf(volume->nccPath);
-  SectionNode* current = volume->root;
   std::int16_t previousLevel = 0;
-  std::uint32_t nextId = 1;
-  std::uint32_t created = 0;
-
   while (ncc.ReadLine(line) && !FindInLine(line, "</BODY>")) {
     std::int16_t kind = FindInLine(line, "CLASS=\"TITLE\"") ? SectionKindTitle : SectionKindHeading;
     const char* link = TagAttribute(line, "<H", "<A HREF");
@@ -67,9 +67,47 @@ int BuildSectionTree(BookVolume* volume, LoadProgressSink* window) {
         JoinBookLink(smilFolder, std::string_view(link, static_cast<std::size_t>(hash - link)));
     HeadingTitle(line, title);
     std::int16_t level = HeadingLevel(line, previousLevel);
+    headings.push_back({level, kind, title, std::move(smilPath)});
+    previousLevel = level;
+  }
+  return headings;
+}
 
-    auto* node = new SectionNode(nextId, level, kind, title, smilPath);
-    auto newLevel = static_cast<std::uint16_t>(level);
+std::vector<HeadingRecord> TolerantHeadingRecords(const std::string& nccPath, const std::string& smilFolder) {
+  std::vector<HeadingRecord> headings;
+  std::optional<std::string> bytes = ReadBookBytes(nccPath);
+  if (!bytes) return headings;
+  for (TolerantHeading& heading : ReadTolerantHeadings(*bytes)) {
+    std::string_view link = heading.link;
+    std::string smilPath = JoinBookLink(smilFolder, link.substr(0, link.find('#')));
+    headings.push_back({heading.level, heading.kind, std::move(heading.title), std::move(smilPath)});
+  }
+  return headings;
+}
+
+// Whether the line reader made a node for every heading the tolerant reading found:
+// the tolerant SMIL paths, in order, are among the line reader's.
+bool LineReadEveryHeading(const std::vector<HeadingRecord>& line,
+                          const std::vector<HeadingRecord>& tolerant) {
+  std::size_t matched = 0;
+  for (const HeadingRecord& heading : line) {
+    if (matched < tolerant.size() && tolerant[matched].smilPath == heading.smilPath) ++matched;
+  }
+  return matched == tolerant.size();
+}
+
+// Hangs the headings under the root by level. totalForProgress is the progress messages'
+// high word.
+void PlaceHeadings(SectionNode* root, const std::vector<HeadingRecord>& headings, LoadProgressSink* window,
+                   std::uint32_t totalForProgress) {
+  SectionNode* current = root;
+  std::int16_t previousLevel = 0;
+  std::uint32_t nextId = 1;
+  std::uint32_t created = 0;
+  for (const HeadingRecord& heading : headings) {
+    auto* node =
+        new SectionNode(nextId, heading.level, heading.kind, heading.title.c_str(), heading.smilPath);
+    auto newLevel = static_cast<std::uint16_t>(heading.level);
     auto oldLevel = static_cast<std::uint16_t>(previousLevel);
     if (newLevel == oldLevel) {
       current->InsertAfter(node);
@@ -84,13 +122,47 @@ int BuildSectionTree(BookVolume* volume, LoadProgressSink* window) {
       current->InsertAfter(node);
     }
     ++nextId;
-    previousLevel = level;
+    previousLevel = heading.level;
     current = node;
 
     if (window) {
       ++created;
-      window->OnLoadProgress(0, (headingLines << 16) | (created & 0xFFFF));
+      window->OnLoadProgress(0, ((totalForProgress & 0xFFFF) << 16) | (created & 0xFFFF));
     }
+  }
+}
+
+}  // namespace
+
+int BuildSectionTree(BookVolume* volume, LoadProgressSink* window) {
+  return BuildSectionTree(volume, window, nullptr);
+}
+
+int BuildSectionTree(BookVolume* volume, LoadProgressSink* window, ReadingChoice* choice) {
+  if (!volume || !volume->root) return 0;
+  BookTextFile ncc(volume->nccPath);
+  if (!ncc.IsOpen()) return 0;
+
+  // SMIL links belong to the volume's own folder, which is the book folder for a single book.
+  const std::string smilFolder = FolderOf(volume->nccPath);
+  std::vector<HeadingRecord> line;
+  std::uint32_t headingLines = 0;
+  bool hasBody = RewindAndSeekLine(ncc, "<BODY>") == 1;
+  if (hasBody) {
+    char buffer[kTextCapacity];
+    headingLines = static_cast<std::uint32_t>(CountHeadingLines(ncc, buffer));
+    RewindAndSeekLine(ncc, "<BODY>");
+    line = LineHeadings(ncc, smilFolder);
+  }
+  std::vector<HeadingRecord> tolerant = TolerantHeadingRecords(volume->nccPath, smilFolder);
+  bool lineStands = LineReadEveryHeading(line, tolerant);
+  if (choice) *choice = {lineStands ? BookReader::Line : BookReader::Tolerant, line.size(), tolerant.size()};
+
+  if (lineStands) {
+    if (!hasBody) return 0;
+    PlaceHeadings(volume->root, line, window, headingLines);
+  } else {
+    PlaceHeadings(volume->root, tolerant, window, static_cast<std::uint32_t>(tolerant.size()));
   }
   return 1;
 }

@@ -3,7 +3,14 @@
 
 #include "book/book_model.h"
 #include "book/load_progress.h"
+#include "book/reading_choice.h"
 
 // 1 when the NCC was read to its body end or its end; 0 when it cannot be opened or has
 // no body. The window may be none. The volume's root must have no children yet.
+// The line reader's headings stand unless the tolerant reading finds headings it made no
+// node for; then the tolerant reading's headings make the tree (same ids, levels from
+// the element names) and a body start tag with attributes counts as a body.
 int BuildSectionTree(BookVolume* volume, LoadProgressSink* window);
+
+// The same, telling which reading stood and what each found (choice may be none).
+int BuildSectionTree(BookVolume* volume, LoadProgressSink* window, ReadingChoice* choice);

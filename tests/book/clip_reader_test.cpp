@@ -43,37 +43,47 @@ TEST_F(ClipReaderTest, OneBlockGivesOneClip) {
   EXPECT_EQ(LoadSectionClips(&section), 1);
 }
 
-TEST_F(ClipReaderTest, EveryLineOfEveryBareBlockIsAClip) {
+TEST_F(ClipReaderTest, EveryLineOfEveryBareBlockIsAClipForTheLineReader) {
   SectionNode& section =
       Section("<seq>\r\n" + Audio("a.mp3", "0", "1") + Audio("a.mp3", "1", "2") + "\r\n" +
               Audio("a.mp3", "2", "3") + "</seq>\r\n<par>\r\n<text src=\"t.html#1\"/>\r\n" +
-              "<seq dur=\"5s\">\r\n" + Audio("skipped.mp3", "0", "1") + "</seq>\r\n" +
+              "<seq dur=\"5s\">\r\n" + Audio("inside.mp3", "0", "1") + "</seq>\r\n" +
               "<seq>\r\n<audio src=\"b.mp3\" clip-begin=\"npt=0:01:02.5\"/>\r\n</seq>\r\n");
-  ASSERT_EQ(LoadSectionClips(&section), 5);
+  ReadingChoice choice;
+  ASSERT_EQ(LoadSectionClips(&section, &choice), 5);
+  // The line reader takes the empty line as a clip and skips the block with attributes:
+  // it saw less than the file holds, so the clips are the five audio elements instead,
+  // and the clock time it read as 0 is 62.5 s.
+  EXPECT_EQ(choice.lineCount, 5u);
+  EXPECT_EQ(choice.tolerantCount, 5u);
+  EXPECT_EQ(choice.reader, BookReader::Tolerant);
   ClipList& clips = *section.clips;
-  EXPECT_STREQ(clips.ClipAt(3)->src, "");
+  EXPECT_STREQ(clips.ClipAt(3)->src, "a.mp3");
   EXPECT_EQ(clips.ClipAt(3)->kind, ClipKindAudio);
-  EXPECT_DOUBLE_EQ(clips.ClipAt(3)->clipEnd, 0.0);
-  EXPECT_DOUBLE_EQ(clips.ClipAt(4)->clipBegin, 2.0);
+  EXPECT_DOUBLE_EQ(clips.ClipAt(3)->clipEnd, 3.0);
+  EXPECT_STREQ(clips.ClipAt(4)->src, "inside.mp3");
   EXPECT_STREQ(clips.ClipAt(5)->src, "b.mp3");
-  EXPECT_DOUBLE_EQ(clips.ClipAt(5)->clipBegin, 0.0);
+  EXPECT_DOUBLE_EQ(clips.ClipAt(5)->clipBegin, 62.5);
   EXPECT_DOUBLE_EQ(clips.ClipAt(5)->clipEnd, 0.0);
 }
 
-TEST_F(ClipReaderTest, NoClips) {
+TEST_F(ClipReaderTest, AudioOutsideBareBlocks) {
+  // The line reader reads none of these; the tolerant reading reads every audio element.
   struct Case {
     const char* name;
     std::string smil;
+    std::uint16_t clips;
   } cases[] = {
-      {"only a seq with attributes", "<seq dur=\"5.000s\">\r\n" + Audio("a.mp3", "0", "1") + "</seq>\r\n"},
-      {"audio on the seq lines", "<seq>" + Audio("a.mp3", "0", "1") + "</seq>" + Audio("a.mp3", "1", "2")},
-      {"no seq at all", Audio("a.mp3", "0", "1")},
-      {"empty file", ""},
+      {"only a seq with attributes", "<seq dur=\"5.000s\">\r\n" + Audio("a.mp3", "0", "1") + "</seq>\r\n", 1},
+      {"audio on the seq lines", "<seq>" + Audio("a.mp3", "0", "1") + "</seq>" + Audio("a.mp3", "1", "2"), 2},
+      {"no seq at all", Audio("a.mp3", "0", "1"), 1},
+      {"no audio", "<seq>\r\n<par>\r\n<text src=\"t.html#1\"/>\r\n</par>\r\n</seq>\r\n", 0},
+      {"empty file", "", 0},
   };
   for (const Case& c : cases) {
     SectionNode& section = Section(c.smil);
-    EXPECT_EQ(LoadSectionClips(&section), 0) << c.name;
-    EXPECT_EQ(section.clips->head, nullptr) << c.name;
+    EXPECT_EQ(LoadSectionClips(&section), c.clips) << c.name;
+    EXPECT_EQ(section.clips->head == nullptr, c.clips == 0) << c.name;
   }
 }
 
@@ -109,7 +119,9 @@ TEST_F(ClipReaderTest, LongFileNameLeavesSrcEmptyAndLongLinesDoNotOverrun) {
 }
 
 TEST_F(ClipReaderTest, ReadingStopsAt65535Clips) {
-  SectionNode& section = Section("<seq>\n" + std::string(70000, '\n'));
+  std::string audioLines;
+  for (int i = 0; i < 70000; ++i) audioLines += "<audio src=\"a.mp3\"/>\n";
+  SectionNode& section = Section("<seq>\n" + audioLines);
   EXPECT_EQ(LoadSectionClips(&section), 0xFFFF);
   EXPECT_EQ(section.clips->count, 0xFFFF);
 }

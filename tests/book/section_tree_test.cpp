@@ -120,9 +120,16 @@ TEST_F(SectionTreeTest, LinesThatMakeNoNode) {
       Heading(1, "a.smil#y", "Uno") +
       "<h2><a href=\"b.smil#1\">Dos</a></h2><h3><a href=\"c.smil#2\">Tres</a></h3>\r\n";
   BookVolume* volume = Load(body);
-  ASSERT_EQ(BuildSectionTree(volume, nullptr), 1);
-  EXPECT_EQ(Outline(volume->root), "1[2]");
-  SectionNode* second = volume->root->FirstChild()->FirstChild();
+  ReadingChoice choice;
+  ASSERT_EQ(BuildSectionTree(volume, nullptr, &choice), 1);
+  // The line reader makes nodes for Uno and Dos only (two spaces before href, and one
+  // heading per line). The tolerant reading finds the other two, so its headings make
+  // the tree; links without "#" or empty make no node in either.
+  EXPECT_EQ(choice.lineCount, 2u);
+  EXPECT_EQ(choice.tolerantCount, 4u);
+  EXPECT_EQ(choice.reader, BookReader::Tolerant);
+  EXPECT_EQ(Outline(volume->root), "1,2[3[4]]");
+  SectionNode* second = volume->root->lastChild->FirstChild();
   EXPECT_STREQ(second->title, "Dos");
   EXPECT_EQ(second->level, 2);
   EXPECT_EQ(second->smilRef, book.Path() + "/b.smil");
@@ -169,13 +176,20 @@ TEST_F(SectionTreeTest, ProgressMessagesCountNodesAgainstHeadingLines) {
   EXPECT_EQ(sink.wParams, (std::vector<std::uint32_t>{0, 0, 0}));
 }
 
-TEST_F(SectionTreeTest, BodyStartTagMustBeBare) {
-  for (const char* body : {"<body class=\"x\">\r\n", "<p>no body</p>\r\n"}) {
-    book.Write("ncc.html", std::string("<html>\r\n") + body + Heading(1, "a.smil#x", "A") + "</body>\r\n");
+TEST_F(SectionTreeTest, BodyStartTagMustBeBareForTheLineReader) {
+  // With attributes on the body tag the line reader finds no body; the tolerant reading
+  // does, and its heading makes the tree. Without a body tag neither reads a heading.
+  struct Case {
+    const char* body;
+    int built;
+    const char* outline;
+  } cases[] = {{"<body class=\"x\">\r\n", 1, "1"}, {"<p>no body</p>\r\n", 0, ""}};
+  for (const Case& c : cases) {
+    book.Write("ncc.html", std::string("<html>\r\n") + c.body + Heading(1, "a.smil#x", "A") + "</body>\r\n");
     VolumeList* list = LoadBook(book.Path());
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(BuildSectionTree(list->head, nullptr), 0) << body;
-    EXPECT_EQ(list->head->root->FirstChild(), nullptr);
+    EXPECT_EQ(BuildSectionTree(list->head, nullptr), c.built) << c.body;
+    EXPECT_EQ(Outline(list->head->root), c.outline) << c.body;
   }
   book.Write("ncc.html", "<body>\r\n" + Heading(1, "a.smil#x", "A"));
   VolumeList* noEnd = LoadBook(book.Path());
@@ -183,13 +197,19 @@ TEST_F(SectionTreeTest, BodyStartTagMustBeBare) {
   EXPECT_EQ(Outline(noEnd->head->root), "1");
 }
 
-TEST_F(SectionTreeTest, HeadingsOnTheBodyTagLinesMakeNoNode) {
+TEST_F(SectionTreeTest, HeadingsOnTheBodyTagLines) {
   book.Write("ncc.html", "<body><h1><a href=\"a.smil#1\">A</a></h1>\r\n" + Heading(1, "a.smil#2", "B") +
                              "<h1><a href=\"a.smil#3\">C</a></h1></body>\r\n" + Heading(1, "a.smil#4", "D"));
   VolumeList* list = LoadBook(book.Path());
-  ASSERT_EQ(BuildSectionTree(list->head, nullptr), 1);
-  EXPECT_EQ(Outline(list->head->root), "1");
-  EXPECT_STREQ(list->head->root->FirstChild()->title, "B");
+  ReadingChoice choice;
+  ASSERT_EQ(BuildSectionTree(list->head, nullptr, &choice), 1);
+  // The line reader reads only B; the tolerant reading also finds A and C, which share
+  // the body tags' lines, so it stands. D lies after the body.
+  EXPECT_EQ(choice.lineCount, 1u);
+  EXPECT_EQ(choice.tolerantCount, 3u);
+  EXPECT_EQ(Outline(list->head->root), "1,2,3");
+  EXPECT_STREQ(list->head->root->FirstChild()->title, "A");
+  EXPECT_STREQ(list->head->root->lastChild->title, "C");
 }
 
 TEST_F(SectionTreeTest, VolumeInASubfolderJoinsLinksToItsOwnFolder) {
