@@ -1,0 +1,206 @@
+#include "tools/inspect/book_report.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "json_value.h"
+#include "temp_book_folder.h"
+
+namespace {
+
+using Type = JsonValue::Type;
+
+void CollectPreorder(const JsonValue& node, std::vector<const JsonValue*>& nodes) {
+  nodes.push_back(&node);
+  for (const JsonValue& child : node["children"].array) CollectPreorder(child, nodes);
+}
+
+std::vector<const JsonValue*> Nodes(const JsonValue& report) {
+  std::vector<const JsonValue*> nodes;
+  CollectPreorder(report["tree"]["root"], nodes);
+  return nodes;
+}
+
+// Runs the program itself; returns its exit status and standard output.
+int RunInspector(const std::string& arguments, std::string& output) {
+  TempBookFolder scratch;
+  std::string outPath = scratch.Path() + "/out.json";
+  std::string command =
+      std::string("'") + PARLAVOZ_INSPECT_PROGRAM + "' " + arguments + " >'" + outPath + "' 2>/dev/null";
+  int status = std::system(command.c_str());
+  std::ifstream in(outPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  output = text.str();
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(InspectReportTest, CorpusBooksReadAsTheLineReaderReadsThem) {
+  const std::filesystem::path corpus = PARLAVOZ_CORPUS_DIR;
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  struct Case {
+    const char* folder;
+    const char* title;
+    std::uint32_t fingerprint;
+    std::size_t headings;
+    std::size_t clips;
+    std::size_t clipsWithFile;
+    const char* firstHeading;
+  } cases[] = {
+      {"amis-help-arabic", "AMIS Help", 402661901, 56, 258, 258, "AMIS"},
+      {"atdo-gongitsune-ja", "\xE3\x81\x94\xE3\x82\x93\xE3\x81\x8E\xE3\x81\xA4\xE3\x81\xAD", 172769420, 26,
+       215, 215, "\xE3\x81\x94\xE3\x82\x93\xE7\x8B\x90"},
+      // Every heading spans three lines: the line reader finds none.
+      {"mountains-skip", "Climbing the Highest Mountain", 176291758, 0, 0, 0, nullptr},
+      {"nlb-612923", "HAMLON", 464795794, 12, 1113, 1113, "HAMLON"},
+      // Audio sits in par without seq; only the note groups' seq blocks give clips.
+      {"p1-dontworrybehappy", "Don't Worry, Be Happy Lyrics", 91437029, 7, 17, 5, "Don't Worry, Be Happy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string folder = (corpus / c.folder).string();
+    JsonValue report = JsonValue::Parse(InspectBook(folder, true));
+    EXPECT_EQ(report["folder"].string, folder + "/");
+    EXPECT_TRUE(report["loaded"].boolean);
+    ASSERT_EQ(report["volumes"].array.size(), 1u);
+    const JsonValue& volume = report["volumes"].array[0];
+    EXPECT_EQ(volume["title"].string, c.title);
+    EXPECT_EQ(volume["fingerprint"].number, c.fingerprint);
+    EXPECT_EQ(volume["nccPath"].string, folder + "/NCC.HTML");
+    EXPECT_EQ(report["tree"]["built"].number, 1);
+
+    std::vector<const JsonValue*> nodes = Nodes(report);
+    ASSERT_EQ(nodes.size(), c.headings + 1);
+    std::size_t clips = 0;
+    std::size_t clipsWithFile = 0;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const JsonValue& node = *nodes[i];
+      // Ids count the headings in NCC order, which is the tree's preorder.
+      EXPECT_EQ(node["id"].number, static_cast<double>(i));
+      for (const JsonValue& clip : node["clips"].array) {
+        ++clips;
+        EXPECT_EQ(clip["kind"].number, 3);
+        if (!clip["src"].string.empty()) ++clipsWithFile;
+      }
+      if (i > 0) {
+        EXPECT_EQ(node["smilRef"].string.rfind(folder + "/", 0), 0u);
+      }
+    }
+    EXPECT_EQ(clips, c.clips);
+    EXPECT_EQ(clipsWithFile, c.clipsWithFile);
+    if (c.firstHeading) {
+      EXPECT_EQ((*nodes[1])["displayTitle"].string, c.firstHeading);
+    }
+  }
+}
+
+TEST(InspectReportTest, FieldsAndTextsOfASmallBook) {
+  TempBookFolder book;
+  book.Write("ncc.html",
+             "<meta name=\"dc:title\" content=\"Caf\xE9 \\ &quot;x&quot;\"/>\r\n"
+             "<meta name=\"dc:creator\" content=\"Ana\tP\xC3\xA9rez\"/>\r\n<body>\r\n"
+             "<h1 class=\"title\"><a href=\"a.smil#1\">Cap&iacute;tulo &amp;lt;1&amp;gt;</a></h1>\r\n"
+             "<h2><a href=\"a.smil#2\">&#233;</a></h2>\r\n</body>\r\n");
+  book.Write("a.smil",
+             "<seq>\r\n<audio src=\"a.mp3\" clip-begin=\"npt=0.1s\" clip-end=\"npt=3.456s\"/>\r\n"
+             "<text src=\"x\"/>\r\n</seq>\r\n");
+  JsonValue report = JsonValue::Parse(InspectBook(book.Path(), true));
+  EXPECT_EQ(report.keyOrder, (std::vector<std::string>{"folder", "loaded", "volumes", "tree"}));
+  const JsonValue& volume = report["volumes"].array.at(0);
+  EXPECT_EQ(volume.keyOrder,
+            (std::vector<std::string>{"nccPath", "fingerprint", "creator", "description", "identifier",
+                                      "language", "source", "title", "type", "narrator"}));
+  EXPECT_EQ(volume["title"].string, "Caf\xC3\xA9 \\ &quot;x&quot;");
+  EXPECT_EQ(volume["creator"].string, "Ana\tP\xC3\xA9rez");
+  EXPECT_EQ(volume["description"].type, Type::String);
+
+  const JsonValue& root = report["tree"]["root"];
+  EXPECT_EQ(root.keyOrder, (std::vector<std::string>{"id", "level", "kind", "title", "displayTitle",
+                                                     "smilRef", "children", "clips"}));
+  EXPECT_EQ(root["displayTitle"].string, "Caf\xC3\xA9 \\ \"x\"");
+  EXPECT_EQ(root["kind"].number, 0);
+  EXPECT_EQ(root["smilRef"].string, "");
+  EXPECT_TRUE(root["clips"].array.empty());
+
+  const JsonValue& chapter = root["children"].array.at(0);
+  EXPECT_EQ(chapter["kind"].number, 1);
+  EXPECT_EQ(chapter["title"].string, "Cap&iacute;tulo &amp;lt;1&amp;gt;");
+  EXPECT_EQ(chapter["displayTitle"].string, "Cap\xC3\xADtulo <1>");
+  EXPECT_EQ(chapter["smilRef"].string, book.Path() + "/a.smil");
+  const JsonValue& clips = chapter["clips"];
+  ASSERT_EQ(clips.array.size(), 2u);
+  EXPECT_EQ(clips.array[0]["begin"].number, 0.1);
+  EXPECT_EQ(clips.array[0]["end"].number, 3.456);
+  EXPECT_EQ(clips.array[1]["src"].string, "");
+
+  const JsonValue& section = chapter["children"].array.at(0);
+  EXPECT_EQ(section["level"].number, 2);
+  EXPECT_EQ(section["displayTitle"].string, "&#233;");
+  // Each heading reads its SMIL file for itself.
+  EXPECT_EQ(section["clips"].array.size(), 2u);
+
+  JsonValue withoutClips = JsonValue::Parse(InspectBook(book.Path(), false));
+  EXPECT_FALSE(withoutClips["tree"]["root"].Has("clips"));
+}
+
+TEST(InspectReportTest, NothingLoadedGivesANullTree) {
+  TempBookFolder book;
+  EXPECT_EQ(InspectBook(book.Path() + "/missing", false),
+            R"({"folder":")" + book.Path() + R"(/missing/","loaded":false,"volumes":[],"tree":null})");
+
+  book.Write("DISCINFO.HTML", "<body>\n</body>\n");
+  JsonValue empty = JsonValue::Parse(InspectBook(book.Path(), false));
+  EXPECT_TRUE(empty["loaded"].boolean);
+  EXPECT_EQ(empty["tree"].type, Type::Null);
+
+  book.Write("ncc.html", "<html><head></head></html>\n");
+  book.Write("DISCINFO.HTML", "<body>\n<a href=\"ncc.html\">1</a>\n<a href=\"none.html\">2</a>\n</body>\n");
+  JsonValue partial = JsonValue::Parse(InspectBook(book.Path(), false));
+  EXPECT_FALSE(partial["loaded"].boolean);
+  EXPECT_EQ(partial["volumes"].array.size(), 1u);
+  EXPECT_EQ(partial["tree"].type, Type::Null);
+
+  book.Write("DISCINFO.HTML", "<body>\n<a href=\"ncc.html\">1</a>\n</body>\n");
+  JsonValue noBody = JsonValue::Parse(InspectBook(book.Path(), false));
+  EXPECT_EQ(noBody["tree"]["built"].number, 0);
+  EXPECT_TRUE(noBody["tree"]["root"]["children"].array.empty());
+}
+
+TEST(InspectProgramTest, ExitStatusAndOutput) {
+  TempBookFolder book;
+  book.Write("NCC.HTML", "<body>\n<h1><a href=\"a.smil#1\">Uno</a></h1>\n</body>\n");
+  struct Case {
+    std::string arguments;
+    int status;
+    bool printsReport;
+  } cases[] = {
+      {"'" + book.Path() + "'", 0, true},
+      {"--clips '" + book.Path() + "'", 0, true},
+      {"-- '" + book.Path() + "'", 0, true},
+      {"'" + book.Path() + "/none'", 0, true},
+      {"", 2, false},
+      {"--clips", 2, false},
+      {"--help", 2, false},
+      {"a b", 2, false},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    EXPECT_EQ(RunInspector(c.arguments, output), c.status) << c.arguments;
+    if (c.printsReport) {
+      EXPECT_NO_THROW(JsonValue::Parse(output)) << c.arguments;
+    } else {
+      EXPECT_EQ(output, "") << c.arguments;
+    }
+  }
+}
+
+}  // namespace

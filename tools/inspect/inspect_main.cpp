@@ -1,0 +1,46 @@
+// parlavoz-inspect [--clips] FOLDER: prints what the player sees in a book folder as
+// one JSON object. Exit status 0, also when the book cannot be loaded; 2 for a usage error.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "tools/inspect/book_report.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+int Usage() {
+  std::fputs("usage: parlavoz-inspect [--clips] FOLDER\n", stderr);
+  return kUsageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool withClips = false;
+  bool folderGiven = false;
+  bool optionsEnded = false;
+  std::string folder;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (!optionsEnded && arg == "--clips") {
+      withClips = true;
+    } else if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
+      return Usage();
+    } else if (folderGiven) {
+      return Usage();
+    } else {
+      folder = arg;
+      folderGiven = true;
+    }
+  }
+  if (!folderGiven) return Usage();
+
+  std::string report = InspectBook(folder, withClips);
+  report += '\n';
+  std::fwrite(report.data(), 1, report.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
