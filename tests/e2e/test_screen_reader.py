@@ -20,7 +20,7 @@ MENU_ITEMS = ["Abrir", "Salir", "Reproducir / Pausa", "Detener", "Párrafo sigui
               "Marcador anterior", "Eliminar marcador", "Eliminar todos los marcadores", "Acerca de Parlavoz"]
 # The sample book's headings as a listener hears them, with their levels.
 HEADINGS = [(1, "Paseo por la montaña"), (1, "Capítulo 1. El camino"), (2, "1.1 La fuente"),
-            (2, "1.2 El puente"), (3, "¿Quién cruza primero?"), (1, "Capítulo 2. La cima"),
+            (2, "1.2 El puente"), (3, "¿Quién cruza primero?"), (1, "Capítulo 2. Más arriba"),
             (2, "2.1 El refugio"), (3, "Una noche fría"), (1, "Capítulo 3. El regreso"),
             (2, "¡Hasta pronto, montaña!")]
 TITLE_FIELD = "Paseo por la montaña (de Ana Pérez)"

@@ -33,7 +33,7 @@ WriteBook "$work/libro" "Paseo por la monta&ntilde;a" "Ana P&eacute;rez" "parlav
 2|-|1.1 La fuente|parte1|La fuente.|A media mañana encontramos una fuente de agua fría.|Llenamos las cantimploras y seguimos.
 2|-|1.2 El puente|parte1|El puente.|Un viejo puente de madera cruzaba el río.|Las tablas crujían bajo nuestros pies.
 3|-|&iquest;Qui&eacute;n cruza primero?|parte1|¿Quién cruza primero?|Marta cruzó la primera, sin mirar abajo.|Después pasamos los demás, uno a uno.
-1|-|Cap&iacute;tulo 2. La cima|parte2|Capítulo dos. La cima.|Llegamos a la cima a las tres de la tarde.|Desde allí se veía todo el valle.
+1|-|Cap&iacute;tulo 2. M&aacute;s arriba|parte2|Capítulo dos. Más arriba.|Llegamos a la cima a las tres de la tarde.|Desde allí se veía todo el valle.
 2|-|2.1 El refugio|parte2|El refugio.|Junto a la cima había un refugio de piedra.|Dentro encontramos leña seca y una mesa.
 3|-|Una noche fr&iacute;a|parte2|Una noche fría.|Por la noche bajó mucho la temperatura.|Encendimos el fuego y contamos historias.
 1|-|Cap&iacute;tulo 3. El regreso|parte3|Capítulo tres. El regreso.|Al día siguiente emprendimos el regreso.|Bajar fue más fácil que subir.
