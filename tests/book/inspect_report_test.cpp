@@ -44,26 +44,32 @@ int RunInspector(const std::string& arguments, std::string& output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(InspectReportTest, CorpusBooksReadAsTheLineReaderReadsThem) {
+TEST(InspectReportTest, CorpusBooksAsTheLineReaderAndTheTolerantReadingSeeThem) {
   const std::filesystem::path corpus = PARLAVOZ_CORPUS_DIR;
   if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   struct Case {
     const char* folder;
     const char* title;
     std::uint32_t fingerprint;
+    double lineHeadings;
     std::size_t headings;
+    double lineClips;  // summed over the nodes of the tree that stood
     std::size_t clips;
     std::size_t clipsWithFile;
     const char* firstHeading;
   } cases[] = {
-      {"amis-help-arabic", "AMIS Help", 402661901, 56, 258, 258, "AMIS"},
+      {"amis-help-arabic", "AMIS Help", 402661901, 56, 56, 258, 258, 258, "AMIS"},
       {"atdo-gongitsune-ja", "\xE3\x81\x94\xE3\x82\x93\xE3\x81\x8E\xE3\x81\xA4\xE3\x81\xAD", 172769420, 26,
-       215, 215, "\xE3\x81\x94\xE3\x82\x93\xE7\x8B\x90"},
-      // Every heading spans three lines: the line reader finds none.
-      {"mountains-skip", "Climbing the Highest Mountain", 176291758, 0, 0, 0, nullptr},
-      {"nlb-612923", "HAMLON", 464795794, 12, 1113, 1113, "HAMLON"},
-      // Audio sits in par without seq; only the note groups' seq blocks give clips.
-      {"p1-dontworrybehappy", "Don't Worry, Be Happy Lyrics", 91437029, 7, 17, 5, "Don't Worry, Be Happy"},
+       26, 215, 215, 215, "\xE3\x81\x94\xE3\x82\x93\xE7\x8B\x90"},
+      // Every heading spans three lines: the line reader finds none; its bare seq holds
+      // 61 audio lines and 3 others.
+      {"mountains-skip", "Climbing the Highest Mountain", 176291758, 0, 8, 64, 61, 61,
+       "Climbing the Highest Mountain"},
+      {"nlb-612923", "HAMLON", 464795794, 12, 12, 1113, 1113, 1113, "HAMLON"},
+      // Audio sits in par without seq: the line reader sees 5 of 62 clips, plus 12
+      // par and text lines of the note groups.
+      {"p1-dontworrybehappy", "Don't Worry, Be Happy Lyrics", 91437029, 7, 7, 17, 62, 62,
+       "Don't Worry, Be Happy"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
@@ -77,15 +83,18 @@ TEST(InspectReportTest, CorpusBooksReadAsTheLineReaderReadsThem) {
     EXPECT_EQ(volume["fingerprint"].number, c.fingerprint);
     EXPECT_EQ(volume["nccPath"].string, folder + "/NCC.HTML");
     EXPECT_EQ(report["tree"]["built"].number, 1);
+    EXPECT_EQ(report["tree"]["headingReading"]["line"].number, c.lineHeadings);
 
     std::vector<const JsonValue*> nodes = Nodes(report);
     ASSERT_EQ(nodes.size(), c.headings + 1);
+    double lineClips = 0;
     std::size_t clips = 0;
     std::size_t clipsWithFile = 0;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       const JsonValue& node = *nodes[i];
       // Ids count the headings in NCC order, which is the tree's preorder.
       EXPECT_EQ(node["id"].number, static_cast<double>(i));
+      lineClips += node["clipReading"]["line"].number;
       for (const JsonValue& clip : node["clips"].array) {
         ++clips;
         EXPECT_EQ(clip["kind"].number, 3);
@@ -95,9 +104,10 @@ TEST(InspectReportTest, CorpusBooksReadAsTheLineReaderReadsThem) {
         EXPECT_EQ(node["smilRef"].string.rfind(folder + "/", 0), 0u);
       }
     }
+    EXPECT_EQ(lineClips, c.lineClips);
     EXPECT_EQ(clips, c.clips);
     EXPECT_EQ(clipsWithFile, c.clipsWithFile);
-    if (c.firstHeading) {
+    if (c.headings > 0) {
       EXPECT_EQ((*nodes[1])["displayTitle"].string, c.firstHeading);
     }
   }
@@ -112,9 +122,11 @@ TEST(InspectReportTest, FieldsAndTextsOfASmallBook) {
              "<h2><a href=\"a.smil#2\">&#233;</a></h2>\r\n</body>\r\n");
   book.Write("a.smil",
              "<seq>\r\n<audio src=\"a.mp3\" clip-begin=\"npt=0.1s\" clip-end=\"npt=3.456s\"/>\r\n"
-             "<text src=\"x\"/>\r\n</seq>\r\n");
+             "<audio src=\"b.mp3\" clip-begin=\"npt=3.456s\"/>\r\n</seq>\r\n");
   JsonValue report = JsonValue::Parse(InspectBook(book.Path(), true));
   EXPECT_EQ(report.keyOrder, (std::vector<std::string>{"folder", "loaded", "volumes", "tree"}));
+  EXPECT_EQ(report["tree"].keyOrder, (std::vector<std::string>{"built", "headingReading", "root"}));
+  EXPECT_EQ(report["tree"]["headingReading"]["reader"].string, "line");
   const JsonValue& volume = report["volumes"].array.at(0);
   EXPECT_EQ(volume.keyOrder,
             (std::vector<std::string>{"nccPath", "fingerprint", "creator", "description", "identifier",
@@ -125,7 +137,7 @@ TEST(InspectReportTest, FieldsAndTextsOfASmallBook) {
 
   const JsonValue& root = report["tree"]["root"];
   EXPECT_EQ(root.keyOrder, (std::vector<std::string>{"id", "level", "kind", "title", "displayTitle",
-                                                     "smilRef", "children", "clips"}));
+                                                     "smilRef", "children", "clips", "clipReading"}));
   EXPECT_EQ(root["displayTitle"].string, "Caf\xC3\xA9 \\ \"x\"");
   EXPECT_EQ(root["kind"].number, 0);
   EXPECT_EQ(root["smilRef"].string, "");
@@ -140,7 +152,9 @@ TEST(InspectReportTest, FieldsAndTextsOfASmallBook) {
   ASSERT_EQ(clips.array.size(), 2u);
   EXPECT_EQ(clips.array[0]["begin"].number, 0.1);
   EXPECT_EQ(clips.array[0]["end"].number, 3.456);
-  EXPECT_EQ(clips.array[1]["src"].string, "");
+  EXPECT_EQ(clips.array[1]["src"].string, "b.mp3");
+  EXPECT_EQ(clips.array[1]["end"].number, 0);
+  EXPECT_EQ(chapter["clipReading"]["reader"].string, "line");
 
   const JsonValue& section = chapter["children"].array.at(0);
   EXPECT_EQ(section["level"].number, 2);

@@ -5,6 +5,7 @@
 #include "book/book_loader.h"
 #include "book/clip_reader.h"
 #include "book/display_text.h"
+#include "book/reading_choice.h"
 #include "book/section_tree.h"
 #include "navigator/heading_text_decoder.h"
 #include "tools/inspect/json_writer.h"
@@ -32,10 +33,23 @@ void Volume(JsonWriter& json, const BookVolume& volume) {
   json.EndObject();
 }
 
+void Reading(JsonWriter& json, const char* key, const ReadingChoice& choice) {
+  json.Key(key);
+  json.BeginObject();
+  json.Key("reader");
+  json.String(ReaderName(choice.reader));
+  json.Key("line");
+  json.Number(static_cast<std::int64_t>(choice.lineCount));
+  json.Key("tolerant");
+  json.Number(static_cast<std::int64_t>(choice.tolerantCount));
+  json.EndObject();
+}
+
 void Clips(JsonWriter& json, SectionNode& node) {
+  ReadingChoice choice;
+  std::uint16_t count = LoadSectionClips(&node, &choice);
   json.Key("clips");
   json.BeginArray();
-  std::uint16_t count = LoadSectionClips(&node);
   for (std::uint16_t index = 1; count > 0 && index <= count; ++index) {
     const AudioClip* clip = node.clips->ClipAt(index);
     json.BeginObject();
@@ -50,6 +64,7 @@ void Clips(JsonWriter& json, SectionNode& node) {
     if (index == 0xFFFF) break;
   }
   json.EndArray();
+  Reading(json, "clipReading", choice);
 }
 
 void Node(JsonWriter& json, SectionNode& node, bool withClips) {
@@ -93,9 +108,12 @@ std::string InspectBook(const std::string& folder, bool withClips) {
   json.EndArray();
   json.Key("tree");
   if (loaded && loaded->head) {
+    ReadingChoice choice;
+    int built = BuildSectionTree(loaded->head, nullptr, &choice);
     json.BeginObject();
     json.Key("built");
-    json.Number(static_cast<std::int64_t>(BuildSectionTree(loaded->head, nullptr)));
+    json.Number(static_cast<std::int64_t>(built));
+    Reading(json, "headingReading", choice);
     json.Key("root");
     Node(json, *loaded->head->root, withClips);
     json.EndObject();

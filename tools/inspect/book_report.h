@@ -4,6 +4,8 @@
 
 #include <string>
 
-// {"folder", "loaded", "volumes": [...], "tree": null | {"built", "root": NODE}}; every
-// node's clips too when withClips. Texts are display text (UTF-8).
+// {"folder", "loaded", "volumes": [...], "tree": null | {"built", "headingReading",
+// "root": NODE}}; every node's clips and "clipReading" too when withClips. A reading is
+// {"reader": "line" | "tolerant", "line": count, "tolerant": count}: which reading of
+// the file stood and what each found. Texts are display text (UTF-8).
 std::string InspectBook(const std::string& folder, bool withClips);
