@@ -1,10 +1,13 @@
 #include "book/book_loader.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "book/book_bytes.h"
 #include "book/book_files.h"
 #include "book/book_text_file.h"
+#include "book/declared_charset.h"
 #include "book/markup_scanner.h"
 
 VolumeList* CurrentVolumeList = nullptr;
@@ -46,8 +49,14 @@ bool ReadVolume(VolumeList& list, const std::string& nccPath) {
   }
   std::uint32_t fingerprint = BookFingerprint(nccPath);
   auto* root = new SectionNode(0, 0, SectionKindRoot, core->title, std::string());
-  return list.Append(root, nccPath, fingerprint, core->creator, core->description, core->identifier,
-                     core->language, core->source, core->title, core->type, core->narrator) == 1;
+  if (list.Append(root, nccPath, fingerprint, core->creator, core->description, core->identifier,
+                  core->language, core->source, core->title, core->type, core->narrator) != 1) {
+    return false;
+  }
+  BookVolume* volume = list.head;
+  while (volume->next) volume = volume->next;
+  if (std::optional<std::string> bytes = ReadBookBytes(nccPath)) volume->charset = DeclaredCharset(*bytes);
+  return true;
 }
 
 bool LoadLibrary(VolumeList& list, const std::string& discinfoPath) {

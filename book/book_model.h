@@ -107,6 +107,7 @@ struct BookVolume {
   char title[kTextCapacity] = {};
   char type[kTextCapacity] = {};
   char narrator[kTextCapacity] = {};
+  std::string charset;  // the NCC's declared character set, ASCII lower case; empty when none
   BookVolume* prev = nullptr;
   BookVolume* next = nullptr;
 };

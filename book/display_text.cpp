@@ -1,28 +1,12 @@
 #include "book/display_text.h"
 
 #include <cstdint>
+#include <optional>
+
+#include "book/character_references.h"
+#include "book/declared_charset.h"
 
 namespace {
-
-// Windows-1252 bytes 80 to 9F; the five it leaves undefined map to the C1 controls.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 // Length of the valid UTF-8 sequence at the start of text, 0 when there is none
 // (overlong forms, surrogates and values past U+10FFFF are not valid).
@@ -68,9 +52,14 @@ std::string DisplayText(std::string_view bytes) {
       out.append(bytes.substr(i, length));
       i += length;
     } else {
-      AppendUtf8(out, lead < 0xA0 ? kWindows1252High[lead - 0x80] : lead);
+      AppendUtf8(Windows1252CodePoint(lead), &out);
       ++i;
     }
   }
   return out;
+}
+
+std::string DisplayTitle(std::string_view bytes, std::string_view charset) {
+  std::optional<std::string> declared = DecodeInDeclaredCharset(bytes, charset);
+  return DecodeHtmlReferences(declared ? *declared : DisplayText(bytes));
 }

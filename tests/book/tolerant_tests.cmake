@@ -1,8 +1,14 @@
-# The tolerant reading's units; included from this folder's CMakeLists.txt.
+# The tolerant reading; included from this folder's CMakeLists.txt.
 add_executable(tolerant_book_tests
   ${CMAKE_CURRENT_LIST_DIR}/tolerant_markup_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tolerant_ncc_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tolerant_smil_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tolerant_reading_test.cpp
 )
-target_link_libraries(tolerant_book_tests PRIVATE book GTest::gtest_main)
+target_link_libraries(tolerant_book_tests PRIVATE book book_test_support GTest::gtest_main)
 gtest_discover_tests(tolerant_book_tests DISCOVERY_TIMEOUT 60)
+
+add_executable(tolerant_corpus_tests ${CMAKE_CURRENT_LIST_DIR}/tolerant_corpus_test.cpp)
+target_link_libraries(tolerant_corpus_tests PRIVATE book GTest::gtest_main)
+target_compile_definitions(tolerant_corpus_tests PRIVATE PARLAVOZ_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+gtest_discover_tests(tolerant_corpus_tests DISCOVERY_TIMEOUT 60)
