@@ -1,0 +1,70 @@
+// The window services on Qt Widgets: the structure tree with its synchronous selection
+// notification, strings, message boxes owned by the main window, the beep through the
+// program's own audio path, the wait cursor, the open-file dialog, the media roots and
+// the file-existence test. UI thread only.
+#pragma once
+
+#include <functional>
+#include <unordered_set>
+
+#include <QtCore/QMetaObject>
+
+#include "app/window_services.h"
+
+class BeepPlayer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+class QtWindowServices : public WindowServices {
+ public:
+  using SelectionHandler = std::function<void(SectionNode*)>;
+
+  // The tree and the beep player belong to the caller and outlive this object. The
+  // handler runs inside the selection change, with the new item's node or none.
+  QtWindowServices(QWidget* mainWindow, QTreeWidget* structureTree, BeepPlayer* beep,
+                   SelectionHandler handler);
+  ~QtWindowServices() override;
+  // Replaces the system's mount table as the source of media roots.
+  void SetMediaRootSource(std::function<std::vector<MediaRoot>()> source);
+  QtWindowServices(const QtWindowServices&) = delete;
+  QtWindowServices& operator=(const QtWindowServices&) = delete;
+
+  bool HasTreeView() const override { return tree != nullptr; }
+  void SetTreeTitle(const std::string& text) override;
+  TreeItem InsertTreeItem(TreeItem parent, const char* text, bool hasChildren, SectionNode* node) override;
+  void DeleteAllTreeItems() override;
+  TreeItem TreeRoot() const override;
+  TreeItem TreeChild(TreeItem item) const override;
+  TreeItem TreeNext(TreeItem item) const override;
+  TreeItem TreeParent(TreeItem item) const override;
+  TreeItem TreeCaret() const override;
+  bool TreeItemNode(TreeItem item, SectionNode** node) const override;
+  bool SelectTreeItem(TreeItem item) override;
+
+  std::string LoadString(int id) const override;
+  bool ShowMessage(const std::string& text, MessageKind kind) override;
+  void Beep() override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  bool ChooseOpenFile(const std::string& title, const std::vector<FileFilter>& filters,
+                      const std::string& presetName, std::string* fullPath, std::string* fileName) override;
+  std::vector<MediaRoot> MediaRoots() override;
+  bool FileExists(const std::string& path) override;
+  void OnLoadProgress(std::uint32_t, std::uint32_t) override {}
+
+ private:
+  QTreeWidgetItem* Known(TreeItem item) const;
+
+  QWidget* owner;
+  QTreeWidget* tree;
+  BeepPlayer* beepPlayer;
+  SelectionHandler onSelected;
+  std::function<std::vector<MediaRoot>()> mediaRootSource;
+  QMetaObject::Connection selectionConnection;
+  std::unordered_set<const QTreeWidgetItem*> items;
+  int waitCursorDepth = 0;
+};
+
+// The section node a tree item carries; none for an item without one.
+SectionNode* ItemSection(const QTreeWidgetItem* item);

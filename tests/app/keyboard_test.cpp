@@ -1,0 +1,228 @@
+// The keyboard as a screen-reader user relies on it: table 111 wherever the focus is,
+// the tree's Space and Enter, menu letters, and sliders applied at the end of a movement.
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionSlider>
+#include <QtWidgets/QTreeWidget>
+
+#include "app/dialog_controls.h"
+#include "navigator/book_navigator.h"
+#include "tests/app/shell_book.h"
+#include "tests/app/shell_fixture.h"
+
+namespace {
+
+constexpr int kClipField = 1013;
+constexpr int kBookmarkField = 1015;
+
+// Headings that begin with P and M, where the tree's type-ahead would jump.
+const std::vector<ShellHeading> kHeadings{{1, "Cap&iacute;tulo 1", 4}, {1, "Mapas", 2}, {1, "Pausas", 2}};
+
+class KeyboardTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    StartWithBook(book.Folder());
+    window->TogglePlay();
+    ASSERT_FALSE(window->IsPlaying());
+    ASSERT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
+  }
+  QWidget* Control(int id) const { return DialogItem(window.get(), id); }
+  void Press(int id, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    // A closed modal box gives the activation back to the main window, as a window manager does.
+    QApplication::setActiveWindow(window.get());
+    QWidget* control = Control(id);
+    Focus(control);
+    QTest::keyClick(control, static_cast<Qt::Key>(key), modifiers);
+    QCoreApplication::processEvents();
+  }
+
+  ShellBook book{"Mi libro", kHeadings, 1.0};
+};
+
+TEST_F(KeyboardTest, ClipKeysActWhicheverControlHasTheFocus) {
+  const int focusTargets[] = {1022, 1001, 1007, 1011, 1027, 1013};
+  for (int id : focusTargets) {
+    SCOPED_TRACE(id);
+    Press(id, Qt::Key_P);
+    EXPECT_EQ(Field(kClipField), QStringLiteral("2 de 4"));
+    Press(id, Qt::Key_P, Qt::ShiftModifier);
+    EXPECT_EQ(Field(kClipField), QStringLiteral("1 de 4"));
+    EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
+  }
+}
+
+TEST_F(KeyboardTest, BookmarkKeysWinOverTheTreesTypeAhead) {
+  AnswerNextMessageBox(QStringLiteral("Aceptar"));
+  Press(1022, Qt::Key_M, Qt::ControlModifier);
+  ASSERT_EQ(messageBoxes.size(), 1u);
+  Press(1022, Qt::Key_P);
+  Press(1022, Qt::Key_P);
+  EXPECT_EQ(Field(kClipField), QStringLiteral("3 de 4"));
+  Press(1022, Qt::Key_M);
+  EXPECT_EQ(Field(kClipField), QStringLiteral("1 de 4"));
+  Press(1022, Qt::Key_P);
+  Press(1022, Qt::Key_M, Qt::ShiftModifier);
+  EXPECT_EQ(Field(kClipField), QStringLiteral("1 de 4"));
+  EXPECT_EQ(Field(kBookmarkField), QStringLiteral("1 de 1"));
+  EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
+  // Other letters still search the tree.
+  Press(1022, Qt::Key_C);
+  EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
+}
+
+TEST_F(KeyboardTest, FunctionKeysMoveTheSlidersAndF10OpensNoMenu) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int volume;
+    int speed;
+  };
+  const Case cases[] = {
+      {Qt::Key_F9, Qt::NoModifier, -200, 100},  {Qt::Key_F9, Qt::NoModifier, -400, 100},
+      {Qt::Key_F10, Qt::NoModifier, -200, 100}, {Qt::Key_F9, Qt::ControlModifier, 0, 100},
+      {Qt::Key_F11, Qt::NoModifier, 0, 95},     {Qt::Key_F12, Qt::NoModifier, 0, 100},
+      {Qt::Key_F12, Qt::NoModifier, 0, 105},    {Qt::Key_F12, Qt::ControlModifier, 0, 100},
+      {Qt::Key_F10, Qt::NoModifier, 0, 100},
+  };
+  for (const Case& c : cases) {
+    Press(1022, c.key, c.modifiers);
+    EXPECT_EQ(window->VolumeSlider().GetPos(), c.volume) << c.key;
+    EXPECT_EQ(window->SpeedSlider().GetPos(), c.speed) << c.key;
+    EXPECT_EQ(window->Navigator()->GetAudioVolume(), c.volume) << c.key;
+    EXPECT_EQ(window->Navigator()->GetRatePercent(), c.speed) << c.key;
+  }
+  EXPECT_EQ(window->menuBar()->activeAction(), nullptr);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), Control(1022));
+}
+
+TEST_F(KeyboardTest, PlayAndStopKeys) {
+  Press(1027, Qt::Key_P, Qt::ControlModifier);
+  EXPECT_TRUE(window->IsPlaying());
+  Press(1027, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(window->IsPlaying());
+}
+
+TEST_F(KeyboardTest, AltWithAMenusLetterOpensThatMenu) {
+  const std::pair<int, const char*> menus[] = {
+      {Qt::Key_A, "&Archivo"}, {Qt::Key_O, "Repr&oducir"}, {Qt::Key_M, "&Marcadores"}, {Qt::Key_U, "Ay&uda"}};
+  for (const auto& [key, title] : menus) {
+    Press(1022, key, Qt::AltModifier);
+    ASSERT_TRUE(
+        WaitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 2000))
+        << title;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_EQ(menu->title(), QString::fromUtf8(title));
+    menu->close();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(Field(kClipField), QStringLiteral("1 de 4"));
+}
+
+TEST_F(KeyboardTest, SpaceInTheTreeTogglesPlaySpaceOrEnterOnAButtonPressesIt) {
+  Press(1022, Qt::Key_Space);
+  EXPECT_TRUE(window->IsPlaying());
+  Press(1022, Qt::Key_Space);
+  EXPECT_FALSE(window->IsPlaying());
+  Press(1004, Qt::Key_Space);
+  EXPECT_TRUE(window->IsPlaying());
+  Press(1001, Qt::Key_Space);
+  EXPECT_FALSE(window->IsPlaying());
+  Press(1003, Qt::Key_Return);
+  EXPECT_EQ(Field(kClipField), QStringLiteral("2 de 4"));
+  EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
+}
+
+TEST_F(KeyboardTest, EnterInTheTreeOnlyRewritesTheFieldsEscDoesNothing) {
+  SetDialogItemText(window.get(), kClipField, QStringLiteral("borrado"));
+  Press(1022, Qt::Key_Return);
+  EXPECT_EQ(Field(kClipField), QStringLiteral("1 de 4"));
+  EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
+  EXPECT_FALSE(window->IsPlaying());
+  // Enter elsewhere than in the tree does not re-select.
+  SetDialogItemText(window.get(), kClipField, QStringLiteral("borrado"));
+  Press(1027, Qt::Key_Return);
+  EXPECT_EQ(Field(kClipField), QStringLiteral("borrado"));
+  for (int id : {1022, 1007, 1027}) Press(id, Qt::Key_Escape);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->IsPlaying());
+  EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
+}
+
+TEST_F(KeyboardTest, KeysOfTheMainWindowDoNothingWhileTheAboutBoxIsOpen) {
+  QTimer::singleShot(0, [] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_P);
+    QTest::keyClick(box, Qt::Key_F10);
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  window->OnCommand(102, 0);
+  EXPECT_EQ(Field(kClipField), QStringLiteral("1 de 4"));
+  EXPECT_EQ(window->VolumeSlider().GetPos(), 0);
+}
+
+void SendKey(QWidget* target, QEvent::Type type, int key, bool autoRepeat) {
+  QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+  QCoreApplication::sendEvent(target, &event);
+}
+
+TEST_F(KeyboardTest, SliderKeysApplyTheValueWhenTheKeyIsReleased) {
+  QWidget* volume = Control(1007);
+  Focus(volume);
+  SendKey(volume, QEvent::KeyPress, Qt::Key_Left, false);
+  for (int i = 0; i < 3; ++i) {
+    SendKey(volume, QEvent::KeyRelease, Qt::Key_Left, true);
+    SendKey(volume, QEvent::KeyPress, Qt::Key_Left, true);
+  }
+  Settle();
+  EXPECT_EQ(window->VolumeSlider().GetPos(), -400);
+  EXPECT_EQ(StoredNumber("UltimoVolumen", 1), 0u);
+  EXPECT_EQ(window->Navigator()->GetAudioVolume(), 0);
+  SendKey(volume, QEvent::KeyRelease, Qt::Key_Left, false);
+  Settle();
+  EXPECT_EQ(static_cast<std::int32_t>(StoredNumber("UltimoVolumen", 1)), -400);
+  EXPECT_EQ(window->Navigator()->GetAudioVolume(), -400);
+
+  QWidget* speed = Control(1011);
+  Focus(speed);
+  QTest::keyClick(speed, Qt::Key_PageUp);
+  Settle();
+  EXPECT_EQ(StoredNumber("UltimaVelocidad", 1), 105u);
+}
+
+TEST_F(KeyboardTest, DraggedSliderAppliesOnlyTheFinalPositionAtRelease) {
+  auto* volume = qobject_cast<QSlider*>(Control(1007));
+  QStyleOptionSlider option;
+  option.initFrom(volume);
+  option.orientation = volume->orientation();
+  option.minimum = volume->minimum();
+  option.maximum = volume->maximum();
+  option.sliderPosition = volume->sliderPosition();
+  option.sliderValue = volume->value();
+  option.tickPosition = volume->tickPosition();
+  option.tickInterval = volume->tickInterval();
+  option.singleStep = volume->singleStep();
+  option.pageStep = volume->pageStep();
+  const QRect handle =
+      volume->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, volume);
+  QTest::mousePress(volume, Qt::LeftButton, Qt::NoModifier, handle.center());
+  QTest::mouseMove(volume, QPoint(volume->width() / 2, handle.center().y()));
+  QTest::mouseMove(volume, QPoint(2, handle.center().y()));
+  Settle();
+  const int dragged = volume->value();
+  EXPECT_LT(dragged, -1000);
+  EXPECT_EQ(StoredNumber("UltimoVolumen", 1), 0u);
+  QTest::mouseRelease(volume, Qt::LeftButton, Qt::NoModifier, QPoint(2, handle.center().y()));
+  Settle();
+  EXPECT_EQ(static_cast<std::int32_t>(StoredNumber("UltimoVolumen", 1)), dragged);
+  EXPECT_EQ(window->Navigator()->GetAudioVolume(), dragged);
+}
+
+}  // namespace
