@@ -1,5 +1,7 @@
 #include "book/book_text_file.h"
 
+#include <cstring>
+
 #include "book/book_files.h"
 
 namespace {
@@ -41,8 +43,19 @@ int BookTextFile::NextByte() {
 bool BookTextFile::ReadLine(char* line) {
   std::size_t used = 0;
   while (used < kTextCapacity - 1) {
+    if (PeekByte() == EOF) break;
+    // Copy the run of ordinary bytes at once; only CR and LF need a closer look.
+    const std::size_t room = kTextCapacity - 1 - used;
+    std::size_t run = 0;
+    while (run < room && position + run < length && buffer[position + run] != '\n' &&
+           buffer[position + run] != '\r') {
+      ++run;
+    }
+    std::memcpy(line + used, buffer.data() + position, run);
+    used += run;
+    position += run;
+    if (run == room || position == length) continue;
     int c = NextByte();
-    if (c == EOF) break;
     line[used++] = static_cast<char>(c);
     if (c == '\n') break;
   }

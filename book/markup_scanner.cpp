@@ -10,6 +10,19 @@ char UpperAscii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+bool IsAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether needle stands at text, ASCII letters of text compared in upper case.
+bool MatchesAt(const char* text, const char* needle) {
+  while (*needle && UpperAscii(*text) == *needle) {
+    ++text;
+    ++needle;
+  }
+  return !*needle;
+}
+
 char tagAttributeResult[kTextCapacity];
 char metaContentResult[kTextCapacity];
 
@@ -32,16 +45,21 @@ void QuotedValueAfter(const char* start, const char* attribute, char* result) {
 
 const char* FindInLine(const char* text, const char* needle) {
   if (!text || !needle) return nullptr;
-  for (const char* start = text;; ++start) {
-    const char* t = start;
-    const char* n = needle;
-    while (*n && UpperAscii(*t) == *n) {
-      ++t;
-      ++n;
+  // A byte of the needle that is no ASCII letter must match exactly, so candidates can
+  // be found with strchr; the case-blind comparison then runs only there.
+  std::size_t anchor = 0;
+  while (needle[anchor] && IsAsciiLetter(needle[anchor])) ++anchor;
+  if (!needle[anchor]) {
+    for (const char* start = text;; ++start) {
+      if (MatchesAt(start, needle)) return start;
+      if (!*start) return nullptr;
     }
-    if (!*n) return start;
-    if (!*start) return nullptr;
   }
+  for (const char* hit = std::strchr(text, needle[anchor]); hit; hit = std::strchr(hit + 1, needle[anchor])) {
+    if (static_cast<std::size_t>(hit - text) >= anchor && MatchesAt(hit - anchor, needle))
+      return hit - anchor;
+  }
+  return nullptr;
 }
 
 const char* TagAttribute(const char* line, const char* tag, const char* attribute) {

@@ -1,0 +1,100 @@
+// Reading a generated NCC of 10,000 headings (loader + tree) and a SMIL file of 10,000
+// clips. Besides the time, each reports the peak heap bytes of one run and the
+// process's peak resident size.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "book/book_loader.h"
+#include "book/clip_reader.h"
+#include "book/section_tree.h"
+#include "heap_counter.h"
+
+namespace {
+
+constexpr int kHeadings = 10000;
+constexpr int kClips = 10000;
+
+// A book folder holding NCC.HTML with kHeadings headings (levels 1, 2, 3, 2, 3, ...)
+// and one SMIL file of kClips clips, written once per process and removed at its end.
+struct GeneratedBook {
+  GeneratedBook();
+  ~GeneratedBook() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  std::string folder;
+};
+
+const std::string& BookFolder() {
+  static const GeneratedBook book;
+  return book.folder;
+}
+
+GeneratedBook::GeneratedBook() {
+  {
+    std::string pattern = (std::filesystem::temp_directory_path() / "parlavoz-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    std::ofstream ncc(pattern + "/ncc.html", std::ios::binary);
+    ncc << "<html><head>\r\n<meta name=\"dc:title\" content=\"Libro de prueba\" />\r\n"
+        << "<meta name=\"dc:creator\" content=\"Parlavoz\" />\r\n</head>\r\n<body>\r\n";
+    for (int i = 0; i < kHeadings; ++i) {
+      int level = i == 0 ? 1 : (i % 50 == 0 ? 1 : 2 + (i % 2));
+      ncc << "<h" << level << " id=\"h" << i << "\"><a href=\"s" << (i % 100) << ".smil#p" << i
+          << "\">Cap&iacute;tulo " << i << "</a></h" << level << ">\r\n";
+    }
+    ncc << "</body></html>\r\n";
+    std::ofstream smil(pattern + "/clips.smil", std::ios::binary);
+    smil << "<smil><body>\r\n<seq>\r\n";
+    for (int i = 0; i < kClips; ++i) {
+      smil << "<audio src=\"a" << (i / 100) << ".mp3\" clip-begin=\"npt=" << i
+           << ".125s\" clip-end=\"npt=" << i + 1 << ".125s\" id=\"r" << i << "\"/>\r\n";
+    }
+    smil << "</seq>\r\n</body></smil>\r\n";
+    folder = pattern;
+  }
+}
+
+void ReportMemory(benchmark::State& state, std::size_t heapPeak) {
+  state.counters["peak_heap_MB"] = static_cast<double>(heapPeak) / (1024.0 * 1024.0);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["max_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_LoadNccAndBuildTree(benchmark::State& state) {
+  const std::string& folder = BookFolder();
+  std::size_t heapPeak = 0;
+  for (auto _ : state) {
+    ResetHeapPeak();
+    VolumeList* list = LoadBook(folder);
+    if (!list || BuildSectionTree(list->head, nullptr) != 1) state.SkipWithError("the NCC did not load");
+    heapPeak = HeapPeakSinceReset();
+    benchmark::DoNotOptimize(list);
+    UnloadBook();
+    ReleaseSupersededBooks();
+  }
+  ReportMemory(state, heapPeak);
+}
+BENCHMARK(BM_LoadNccAndBuildTree)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSmilClips(benchmark::State& state) {
+  const std::string smilPath = BookFolder() + "/clips.smil";
+  std::size_t heapPeak = 0;
+  for (auto _ : state) {
+    ResetHeapPeak();
+    SectionNode node(1, 1, SectionKindHeading, "h", smilPath);
+    if (LoadSectionClips(&node) != kClips) state.SkipWithError("the SMIL did not give every clip");
+    heapPeak = HeapPeakSinceReset();
+  }
+  ReportMemory(state, heapPeak);
+}
+BENCHMARK(BM_LoadSmilClips)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
