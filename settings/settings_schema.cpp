@@ -1,7 +1,9 @@
 #include "settings/settings_schema.h"
 
+#include <chrono>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "settings/sqlite_statement.h"
 
@@ -87,6 +89,26 @@ SchemaStatus BringUpToDate(SettingsDatabase& database) {
   return header.version > kSettingsSchemaVersion ? SchemaStatus::kNewer : SchemaStatus::kCorrupt;
 }
 
+// Switching to WAL needs the file to itself, and SQLite reports a busy file at once instead of
+// waiting: two processes making the file at the same moment would otherwise fail a write.
+bool UseWriteAheadLog(SettingsDatabase& database) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (true) {
+    {
+      Statement mode(database, "PRAGMA journal_mode");
+      if (!mode.Step()) return false;
+      if (mode.Bytes(0) == "wal") return true;
+    }
+    if (database.Execute("PRAGMA journal_mode = WAL")) return true;
+    if ((sqlite3_errcode(database.Handle()) & 0xff) != SQLITE_BUSY ||
+        std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    database.ClearFaults();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 bool PassesQuickCheck(SettingsDatabase& database) {
   Statement check(database, "PRAGMA quick_check(1)");
   if (!check.Step()) return false;
@@ -97,14 +119,20 @@ bool PassesQuickCheck(SettingsDatabase& database) {
 }  // namespace
 
 SchemaStatus PrepareSchema(SettingsDatabase& database) {
+  // One snapshot: read piece by piece, another process's schema creation could show half done
+  // and a sound file would be taken for a foreign one.
   Header header;
-  if (!ReadHeader(database, &header)) return Fault(database);
+  bool read = database.Execute("BEGIN") && ReadHeader(database, &header) && database.Execute("COMMIT");
+  if (!read) {
+    if (sqlite3_get_autocommit(database.Handle()) == 0) database.Execute("ROLLBACK");
+    return Fault(database);
+  }
   if (!IsOurs(header)) return SchemaStatus::kCorrupt;
   if (header.version > kSettingsSchemaVersion) return SchemaStatus::kNewer;
 
   // FULL makes each commit reach the disk before the call returns; in WAL mode that is one
   // sync of the log per commit.
-  if (!database.Execute("PRAGMA journal_mode = WAL") || !database.Execute("PRAGMA synchronous = FULL") ||
+  if (!UseWriteAheadLog(database) || !database.Execute("PRAGMA synchronous = FULL") ||
       !database.Execute("PRAGMA foreign_keys = ON")) {
     return Fault(database);
   }

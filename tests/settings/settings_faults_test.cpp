@@ -97,6 +97,15 @@ bool DwordPresent(const std::string& name) {
   return RegGetDword(kUser, kTestKey, name.c_str(), &number, 0) == 1;
 }
 
+std::vector<std::string> AsideFiles(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    std::string name = entry.path().filename();
+    if (name.find("-corrupt-") != std::string::npos && name.ends_with(".db")) found.push_back(entry.path());
+  }
+  return found;
+}
+
 using SettingsFaultTest = SettingsTest;
 
 TEST_F(SettingsFaultTest, EveryReportedWriteSurvivesSigkill) {
@@ -164,6 +173,7 @@ TEST_F(SettingsFaultTest, TwoWritersAtOnceBothSucceedAndLoseNothing) {
   EXPECT_EQ(secondReports.size(), static_cast<std::size_t>(kCount));
 
   EXPECT_EQ(RegCountValues(kUser, kTestKey), 2u * kCount + 1);
+  EXPECT_TRUE(AsideFiles(SettingsDir()).empty());
   for (int i = 0; i < kCount; ++i) {
     std::string expected = std::to_string(i) + ";9;12";
     EXPECT_EQ(Get("a" + std::to_string(i)), expected);
@@ -173,13 +183,26 @@ TEST_F(SettingsFaultTest, TwoWritersAtOnceBothSucceedAndLoseNothing) {
   EXPECT_EQ(QueryDirectly("PRAGMA integrity_check"), "ok");
 }
 
-std::vector<std::string> AsideFiles(const std::string& folder) {
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    std::string name = entry.path().filename();
-    if (name.find("-corrupt-") != std::string::npos && name.ends_with(".db")) found.push_back(entry.path());
+TEST_F(SettingsFaultTest, TwoProcessesMakingTheStoreAtOnceBothUseIt) {
+  // The first moments of a new file are the narrow window: repeat them on fresh folders.
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::filesystem::remove_all(SettingsDir());
+    Writer first = StartWriter("values", "a", 2);
+    Writer second = StartWriter("values", "b", 2);
+    ASSERT_GT(first.pid, 0);
+    ASSERT_GT(second.pid, 0);
+    std::string pendingFirst, pendingSecond;
+    ReadReports(first.output, pendingFirst);
+    ReadReports(second.output, pendingSecond);
+    close(first.output);
+    close(second.output);
+    EXPECT_EQ(WaitExitCode(first.pid), 0);
+    EXPECT_EQ(WaitExitCode(second.pid), 0);
+    EXPECT_EQ(RegCountValues(kUser, kTestKey), 5u);
+    EXPECT_TRUE(AsideFiles(SettingsDir()).empty()) << "a sound file was taken for a damaged one";
+    CloseSettingsDatabase();
   }
-  return found;
 }
 
 // A database with enough keys to span many pages, closed so that all of it is in the main file.
