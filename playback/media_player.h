@@ -2,9 +2,17 @@
 // stop, seek, a stop time at which playback ends with a completion event while the
 // pipeline keeps running, volume (hundredths of a decibel) and rate (percent).
 // UI thread only; events reach the notify window on the UI thread.
+//
+// States: a fresh file is paused at its start, at the recorded volume and rate. Play
+// runs, Pause and Stop (which also rewinds) halt. At the stop time the engine queues
+// kEventComplete and stays running: a new stop time and position play on without Play.
+// Ends that belong to a replaced file or to a position set again are dropped; when no
+// end is reported within the segment's length (over the rate) plus a margin, a
+// watchdog reports it, so a stuck audio sink never stalls playback.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "playback/notify_window.h"
@@ -12,6 +20,8 @@
 
 constexpr std::int32_t kEventComplete = 1;   // EC_COMPLETE
 constexpr std::int32_t kEventUserAbort = 2;  // EC_USERABORT
+
+class AudioEngine;
 
 class MediaPlayer {
  public:
@@ -39,6 +49,19 @@ class MediaPlayer {
   HRESULT SetRatePercent(std::int32_t percent);
   std::int32_t DefaultRatePercent() const { return 100; }
 
+ protected:
+  // A clip with nothing to play: the output falls silent, the running state stays, and
+  // the clip's completion is queued at once.
+  HRESULT PlayNothing();
+
  private:
-  // Engine state is private to the playback library.
+  // Builds an empty pipeline on first need (in place of obtaining an interface).
+  HRESULT AcquireInterface();
+
+  std::unique_ptr<AudioEngine> engine;
+  std::int32_t volume = 0;
+  std::int32_t ratePercent = 100;
+  NotifyWindow* notifyWindow = nullptr;
+  double stopTime = 0.0;
+  std::string loadedPath;
 };

@@ -30,10 +30,14 @@ class SectionPlayer : public MediaPlayer {
   HRESULT HandleGraphEvents(std::uintptr_t wParam, std::intptr_t lParam);
 
  protected:
-  std::string bookFolder;
+  std::string bookFolder;  // any length; joined to clip names with "/"
   SectionNode* section = nullptr;
   ClipList* clips = nullptr;
   AudioClip* clip = nullptr;
   EndState endState = EndNone;
   NotifyWindow* ownerWindow;
+
+ private:
+  // The clip's file in the book folder, matched whatever its letter case.
+  std::string AudioPathOf(const AudioClip& audio) const;
 };

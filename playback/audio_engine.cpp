@@ -1,0 +1,475 @@
+#include "playback/audio_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "playback/audio_sink.h"
+#include "playback/media_player.h"
+
+namespace {
+
+constexpr GstClockTime kStateWait = 3 * GST_SECOND;
+// The end is read this long (in file time) before the last sample sounds; a segment
+// that is closer to its end than this is treated as drained.
+constexpr double kSoundingMargin = 0.015;
+// How long past a segment's expected end the watchdog waits for its report.
+constexpr double kWatchdogMargin = 1.0;
+constexpr double kLongestSeconds = 1e7;
+constexpr const char* kStreamEndMessage = "parlavoz-stream-end";
+
+gint64 ToNanoseconds(double seconds) {
+  const double bounded = std::clamp(seconds, 0.0, kLongestSeconds);
+  return static_cast<gint64>(std::llround(bounded * GST_SECOND));
+}
+
+// autoaudiosink plays into a fake sink, and only warns, when no real output can be reached.
+bool FellBackToFakeSink(GstElement* sink) {
+  if (!GST_IS_BIN(sink)) return false;
+  bool fake = false;
+  GstIterator* children = gst_bin_iterate_recurse(GST_BIN(sink));
+  GValue item = G_VALUE_INIT;
+  while (gst_iterator_next(children, &item) == GST_ITERATOR_OK) {
+    auto* child = GST_ELEMENT(g_value_get_object(&item));
+    GstElementFactory* factory = gst_element_get_factory(child);
+    if (factory != nullptr && g_strcmp0(gst_plugin_feature_get_name(factory), "fakesink") == 0) fake = true;
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(children);
+  return fake;
+}
+
+}  // namespace
+
+AudioEngine::AudioEngine() {
+  if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+  CreatePipeline();
+}
+
+AudioEngine::~AudioEngine() {
+  DestroyPipeline();
+}
+
+void AudioEngine::CreatePipeline() {
+  pipeline = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr)));
+  GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline));
+  busWatch = gst_bus_create_watch(bus);
+  g_source_set_callback(busWatch, G_SOURCE_FUNC(&AudioEngine::OnBusMessage), this, nullptr);
+  g_source_attach(busWatch, nullptr);
+  gst_object_unref(bus);
+}
+
+void AudioEngine::DestroyPipeline() {
+  DisarmWatchdog();
+  CancelStopApply();
+  if (busWatch != nullptr) {
+    g_source_destroy(busWatch);
+    g_source_unref(busWatch);
+    busWatch = nullptr;
+  }
+  if (pipeline != nullptr) {
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    pipeline = nullptr;
+  }
+  decoder = chainInput = volumeElement = nullptr;
+  hasFile = hasTempo = false;
+}
+
+bool AudioEngine::BuildChain(const std::string& uri, double gain, GstElement** sink, bool* isDesktopDefault) {
+  decoder = gst_element_factory_make("uridecodebin", nullptr);
+  chainInput = gst_element_factory_make("audioconvert", nullptr);
+  GstElement* tempo = hasTempo ? gst_element_factory_make("scaletempo", nullptr) : nullptr;
+  GstElement* convertOut = gst_element_factory_make("audioconvert", nullptr);
+  GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+  volumeElement = gst_element_factory_make("volume", nullptr);
+  *sink = MakeAudioSink(isDesktopDefault);
+  // The bin takes each element that exists, so every path out releases them with it.
+  for (GstElement* element : {decoder, chainInput, tempo, convertOut, resample, volumeElement, *sink}) {
+    if (element != nullptr) gst_bin_add(GST_BIN(pipeline), element);
+  }
+  if (decoder == nullptr || chainInput == nullptr || (hasTempo && tempo == nullptr) ||
+      convertOut == nullptr || resample == nullptr || volumeElement == nullptr || *sink == nullptr) {
+    return false;
+  }
+  const bool linked =
+      hasTempo ? gst_element_link_many(chainInput, tempo, convertOut, resample, volumeElement, *sink, nullptr)
+               : gst_element_link_many(chainInput, convertOut, resample, volumeElement, *sink, nullptr);
+  if (!linked) return false;
+  g_object_set(decoder, "uri", uri.c_str(), nullptr);
+  g_object_set(volumeElement, "volume", gain, nullptr);
+  g_signal_connect(decoder, "pad-added", G_CALLBACK(&AudioEngine::OnPadAdded), this);
+  g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&AudioEngine::OnNoMorePads), this);
+  GstPad* input = gst_element_get_static_pad(chainInput, "sink");
+  gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &AudioEngine::OnStreamEvent, this, nullptr);
+  gst_object_unref(input);
+  return true;
+}
+
+bool AudioEngine::Render(const std::string& file, double newRate, double gain) {
+  rate = newRate;
+  hasTempo = newRate != 1.0;
+  // A name from a book is a local file, never a URI.
+  gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
+  GstElement* sink = nullptr;
+  bool isDesktopDefault = false;
+  bool ok = uri != nullptr && BuildChain(uri, gain, &sink, &isDesktopDefault);
+  g_free(uri);
+  ok = ok && gst_element_set_state(pipeline, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+  ok = ok && !(isDesktopDefault && FellBackToFakeSink(sink));
+  ok = ok && gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE && WaitForState();
+  if (!ok) {
+    DestroyPipeline();
+    CreatePipeline();
+    return false;
+  }
+  hasFile = true;
+  path = file;
+  currentSeqnum = flowingSeqnum.load();
+  segmentStop = -1.0;
+  stopPending = wantRunning = idle = ended = endedByEos = false;
+  if (hasTempo && Seek(0.0, true)) WaitForState();
+  return true;
+}
+
+bool AudioEngine::WaitForState() {
+  const GstStateChangeReturn result = gst_element_get_state(pipeline, nullptr, nullptr, kStateWait);
+  return result != GST_STATE_CHANGE_FAILURE && result != GST_STATE_CHANGE_ASYNC;
+}
+
+bool AudioEngine::Position(double* seconds) {
+  gint64 position = 0;
+  if (!gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) || position < 0) return false;
+  *seconds = static_cast<double>(position) / GST_SECOND;
+  return true;
+}
+
+bool AudioEngine::Duration(double* seconds) {
+  gint64 duration = 0;
+  if (!hasFile || !gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) || duration < 0) {
+    return false;
+  }
+  *seconds = static_cast<double>(duration) / GST_SECOND;
+  return true;
+}
+
+bool AudioEngine::Seek(double start, bool flush) {
+  const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_SEGMENT | GST_SEEK_FLAG_ACCURATE |
+                                               (flush ? GST_SEEK_FLAG_FLUSH : 0));
+  const gint64 stop = segmentStop >= 0.0 ? ToNanoseconds(segmentStop) : -1;
+  GstEvent* seek = gst_event_new_seek(rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, ToNanoseconds(start),
+                                      GST_SEEK_TYPE_SET, stop);
+  const std::uint32_t previous = currentSeqnum;
+  // Set before sending: a short segment may end before the call returns.
+  currentSeqnum = gst_event_get_seqnum(seek);
+  if (!gst_element_send_event(pipeline, seek)) {
+    currentSeqnum = previous;
+    return false;
+  }
+  return true;
+}
+
+// After a drain, a flushing seek can leave the audio sink waiting forever; a fresh
+// preroll cannot.
+bool AudioEngine::Reprime(double start) {
+  gst_element_set_state(pipeline, GST_STATE_READY);
+  if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE || !WaitForState())
+    return false;
+  if (!Seek(start, true)) return false;
+  WaitForState();
+  return true;
+}
+
+bool AudioEngine::StillSounding() {
+  double stop = segmentStop;
+  double position = 0.0;
+  if ((stop < 0.0 && !Duration(&stop)) || !Position(&position)) return false;
+  return stop - position > kSoundingMargin * rate;
+}
+
+bool AudioEngine::PlaySegment(double start) {
+  if (!hasFile) return false;
+  if (segmentStop >= 0.0 && start >= segmentStop) {
+    PlayNothing();
+    return true;
+  }
+  CancelStopApply();
+  stopPending = false;
+  DisarmWatchdog();
+  DropQueuedEnds();
+  bool ok;
+  if (endedByEos || (ended && !(wantRunning && !idle && StillSounding()))) {
+    ok = Reprime(start);
+  } else {
+    // Read to its end but still sounding: a segment seek without flushing joins on seamlessly.
+    ok = Seek(start, !ended);
+    if (ok && !wantRunning) WaitForState();
+  }
+  if (!ok) return false;
+  ended = endedByEos = idle = false;
+  if (wantRunning) {
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    ArmWatchdog(start);
+  }
+  return true;
+}
+
+void AudioEngine::SetStop(double stop) {
+  segmentStop = stop;
+  if (!hasFile) return;
+  stopPending = true;
+  if (stopApply == nullptr) {
+    stopApply = g_idle_source_new();
+    g_source_set_callback(stopApply, &AudioEngine::OnStopApply, this, nullptr);
+    g_source_attach(stopApply, nullptr);
+  }
+}
+
+void AudioEngine::ApplyPendingStop() {
+  if (!stopPending) return;
+  double position = 0.0;
+  Position(&position);
+  PlaySegment(position);
+}
+
+void AudioEngine::PlayNothing() {
+  CancelStopApply();
+  stopPending = false;
+  DisarmWatchdog();
+  DropQueuedEnds();
+  currentSeqnum = GST_SEQNUM_INVALID;
+  idle = true;
+  if (hasFile && wantRunning) Quiesce();
+  QueueEvent(kEventComplete);
+}
+
+bool AudioEngine::Run() {
+  if (!hasFile) return false;
+  wantRunning = true;
+  if (stopPending) {
+    ApplyPendingStop();
+    return true;
+  }
+  // Nothing is left to play until the next position.
+  if (idle || ended) return true;
+  if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    wantRunning = false;
+    return false;
+  }
+  double position = 0.0;
+  Position(&position);
+  ArmWatchdog(position);
+  return true;
+}
+
+bool AudioEngine::Halt() {
+  wantRunning = false;
+  DisarmWatchdog();
+  return !hasFile || Quiesce();
+}
+
+bool AudioEngine::Quiesce() {
+  // A drained pipeline has no buffer left to pause on, so it would wait for one forever;
+  // it holds nothing worth keeping either.
+  if (ended) return gst_element_set_state(pipeline, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+  const bool ok = gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+  WaitForState();
+  return ok;
+}
+
+bool AudioEngine::Running() {
+  if (!hasFile) return false;
+  if (gst_element_get_state(pipeline, nullptr, nullptr, kStateWait) == GST_STATE_CHANGE_FAILURE) return false;
+  return wantRunning;
+}
+
+bool AudioEngine::SetGain(double gain) {
+  if (volumeElement == nullptr) return false;
+  g_object_set(volumeElement, "volume", gain, nullptr);
+  return true;
+}
+
+bool AudioEngine::Gain(double* gain) {
+  if (volumeElement == nullptr) return false;
+  g_object_get(volumeElement, "volume", gain, nullptr);
+  return true;
+}
+
+bool AudioEngine::SetRate(double newRate) {
+  if (newRate == rate) return true;
+  if (!hasFile) {
+    rate = newRate;
+    return true;
+  }
+  if ((newRate != 1.0) == hasTempo) {
+    rate = newRate;
+    if (ended || idle) return true;
+    double position = 0.0;
+    Position(&position);
+    return PlaySegment(position);
+  }
+  // The time stretcher is left out at normal speed, where it would cut and smear clip ends:
+  // crossing 1.0 builds the pipeline again where it stood.
+  double position = 0.0;
+  Position(&position);
+  double gain = 1.0;
+  Gain(&gain);
+  const std::string file = path;
+  const double stop = segmentStop;
+  const bool running = wantRunning;
+  const bool finished = ended || idle;
+  DestroyPipeline();
+  CreatePipeline();
+  if (!Render(file, newRate, gain)) return false;
+  segmentStop = stop;
+  wantRunning = running;
+  if (finished) {
+    // Its end is already reported: nothing plays until the next position.
+    idle = true;
+    currentSeqnum = GST_SEQNUM_INVALID;
+    return true;
+  }
+  return PlaySegment(position);
+}
+
+bool AudioEngine::Rate(double* reported) {
+  if (!hasFile) return false;
+  // The stretcher turns its input segment into one at normal rate, so the sink cannot
+  // tell the rate: it is the one this engine's seeks carry.
+  *reported = rate;
+  return true;
+}
+
+bool AudioEngine::NextEvent(EngineEvent* event) {
+  if (events.empty()) return false;
+  *event = events.front();
+  events.pop_front();
+  return true;
+}
+
+void AudioEngine::QueueEvent(std::int32_t code) {
+  events.push_back({code, 0, 0});
+  if (notifyWindow != nullptr) notifyWindow->PostGraphNotify();
+}
+
+void AudioEngine::ReportEnd() {
+  if (ended || idle) return;
+  ended = true;
+  DisarmWatchdog();
+  QueueEvent(kEventComplete);
+}
+
+void AudioEngine::DropQueuedEnds() {
+  std::erase_if(events, [](const EngineEvent& event) { return event.code == kEventComplete; });
+}
+
+void AudioEngine::ArmWatchdog(double from) {
+  DisarmWatchdog();
+  if (!wantRunning || !hasFile || idle || ended) return;
+  double stop = segmentStop;
+  if (stop < 0.0 && !Duration(&stop)) return;
+  const double wait = std::max(0.0, stop - from) / rate + kWatchdogMargin;
+  watchdog = g_timeout_source_new(static_cast<guint>(std::min(wait, kLongestSeconds) * 1000.0));
+  g_source_set_callback(watchdog, &AudioEngine::OnWatchdog, this, nullptr);
+  g_source_attach(watchdog, nullptr);
+}
+
+void AudioEngine::DisarmWatchdog() {
+  if (watchdog == nullptr) return;
+  g_source_destroy(watchdog);
+  g_source_unref(watchdog);
+  watchdog = nullptr;
+}
+
+void AudioEngine::CancelStopApply() {
+  if (stopApply == nullptr) return;
+  g_source_destroy(stopApply);
+  g_source_unref(stopApply);
+  stopApply = nullptr;
+}
+
+void AudioEngine::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
+  auto* engine = static_cast<AudioEngine*>(self);
+  GstCaps* caps = gst_pad_get_current_caps(pad);
+  if (caps == nullptr) caps = gst_pad_query_caps(pad, nullptr);
+  const bool audio = !gst_caps_is_empty(caps) &&
+                     g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
+  gst_caps_unref(caps);
+  GstPad* input = gst_element_get_static_pad(engine->chainInput, "sink");
+  if (audio && !gst_pad_is_linked(input)) gst_pad_link(pad, input);
+  gst_object_unref(input);
+}
+
+// A file without an audio stream would otherwise wait for a preroll that never comes.
+void AudioEngine::OnNoMorePads(GstElement* decoder, gpointer self) {
+  auto* engine = static_cast<AudioEngine*>(self);
+  GstPad* input = gst_element_get_static_pad(engine->chainInput, "sink");
+  if (!gst_pad_is_linked(input)) {
+    GError* error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_WRONG_TYPE, "no audio stream");
+    gst_element_post_message(decoder, gst_message_new_error(GST_OBJECT(decoder), error, nullptr));
+    g_error_free(error);
+  }
+  gst_object_unref(input);
+}
+
+// Streaming thread. Segments carry the seqnum of the seek that made them, and events stay
+// in order here, so each end is tagged with the seek it belongs to.
+GstPadProbeReturn AudioEngine::OnStreamEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self) {
+  auto* engine = static_cast<AudioEngine*>(self);
+  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+  const GstEventType type = GST_EVENT_TYPE(event);
+  if (type == GST_EVENT_SEGMENT) {
+    engine->flowingSeqnum = gst_event_get_seqnum(event);
+  } else if (type == GST_EVENT_SEGMENT_DONE || type == GST_EVENT_EOS) {
+    GstStructure* end =
+        gst_structure_new(kStreamEndMessage, "seqnum", G_TYPE_UINT, engine->flowingSeqnum.load(), "eos",
+                          G_TYPE_BOOLEAN, type == GST_EVENT_EOS, nullptr);
+    GstObject* element = GST_OBJECT_PARENT(pad);
+    gst_element_post_message(GST_ELEMENT(element), gst_message_new_application(element, end));
+  }
+  return GST_PAD_PROBE_OK;
+}
+
+gboolean AudioEngine::OnBusMessage(GstBus*, GstMessage* message, gpointer self) {
+  auto* engine = static_cast<AudioEngine*>(self);
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_APPLICATION) {
+    const GstStructure* end = gst_message_get_structure(message);
+    guint seqnum = GST_SEQNUM_INVALID;
+    gboolean eos = FALSE;
+    if (gst_structure_has_name(end, kStreamEndMessage) && gst_structure_get_uint(end, "seqnum", &seqnum) &&
+        gst_structure_get_boolean(end, "eos", &eos) && seqnum == engine->currentSeqnum &&
+        seqnum != GST_SEQNUM_INVALID) {
+      if (eos) engine->endedByEos = true;
+      engine->ReportEnd();
+    }
+  } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && engine->hasFile) {
+    // The file can no longer play; the player renders it afresh when it is opened again.
+    engine->DisarmWatchdog();
+    engine->CancelStopApply();
+    gst_element_set_state(engine->pipeline, GST_STATE_NULL);
+    engine->hasFile = false;
+    engine->wantRunning = false;
+    engine->QueueEvent(kEventErrorAbort);
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean AudioEngine::OnWatchdog(gpointer self) {
+  auto* engine = static_cast<AudioEngine*>(self);
+  g_source_unref(engine->watchdog);
+  engine->watchdog = nullptr;
+  if (!engine->ended && !engine->idle && engine->wantRunning) {
+    // No report came: the sink may be stuck, so only a fresh preroll plays on.
+    engine->endedByEos = true;
+    engine->ReportEnd();
+  }
+  return G_SOURCE_REMOVE;
+}
+
+gboolean AudioEngine::OnStopApply(gpointer self) {
+  auto* engine = static_cast<AudioEngine*>(self);
+  g_source_unref(engine->stopApply);
+  engine->stopApply = nullptr;
+  engine->ApplyPendingStop();
+  return G_SOURCE_REMOVE;
+}

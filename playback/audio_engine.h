@@ -1,0 +1,111 @@
+// One GStreamer pipeline that plays one local file: the media player's engine.
+// UI thread only. GStreamer's threads reach it through the pipeline's bus alone, whose
+// watch runs on the default GLib main context (the UI thread); events are queued there.
+#pragma once
+
+#include <gst/gst.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "playback/notify_window.h"
+
+struct EngineEvent {
+  std::int32_t code;
+  std::int32_t param1;
+  std::int32_t param2;
+};
+
+constexpr std::int32_t kEventErrorAbort = 3;  // EC_ERRORABORT
+
+class AudioEngine {
+ public:
+  // An empty pipeline: no file, nothing to play.
+  AudioEngine();
+  AudioEngine(const AudioEngine&) = delete;
+  AudioEngine& operator=(const AudioEngine&) = delete;
+  ~AudioEngine();
+
+  // Renders the file into this (empty) engine, paused at its start, with the given rate
+  // and linear gain. On failure the engine stays empty.
+  bool Render(const std::string& path, double rate, double gain);
+  bool HasFile() const { return hasFile; }
+  void SetNotifyWindow(NotifyWindow* window) { notifyWindow = window; }
+
+  // Plays from start to the recorded stop, keeping the running state.
+  bool PlaySegment(double start);
+  // Records where playback ends (negative: the end of the file). Applied with the next
+  // position, at Run, or on the next main-loop turn, whichever comes first.
+  void SetStop(double stop);
+  double Stop() const { return segmentStop; }
+  // Nothing to play: the output falls silent, the running state stays, and the end is
+  // queued at once.
+  void PlayNothing();
+
+  bool Run();
+  bool Halt();
+  // Waits a bounded time for a state change in progress.
+  bool Running();
+  bool Duration(double* seconds);
+  bool SetGain(double gain);
+  bool Gain(double* gain);
+  bool SetRate(double newRate);
+  bool Rate(double* reported);
+
+  // The oldest queued event; false when there is none.
+  bool NextEvent(EngineEvent* event);
+
+ private:
+  void CreatePipeline();
+  void DestroyPipeline();
+  bool BuildChain(const std::string& uri, double gain, GstElement** sink, bool* isDesktopDefault);
+  bool WaitForState();
+  bool Position(double* seconds);
+  bool Seek(double start, bool flush);
+  bool Reprime(double start);
+  bool StillSounding();
+  bool Quiesce();
+  void ApplyPendingStop();
+  void QueueEvent(std::int32_t code);
+  void ReportEnd();
+  void DropQueuedEnds();
+  void ArmWatchdog(double from);
+  void DisarmWatchdog();
+  void CancelStopApply();
+
+  static void OnPadAdded(GstElement* decoder, GstPad* pad, gpointer self);
+  static void OnNoMorePads(GstElement* decoder, gpointer self);
+  static GstPadProbeReturn OnStreamEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+  static gboolean OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
+  static gboolean OnWatchdog(gpointer self);
+  static gboolean OnStopApply(gpointer self);
+
+  GstElement* pipeline = nullptr;
+  GstElement* decoder = nullptr;
+  GstElement* chainInput = nullptr;
+  GstElement* volumeElement = nullptr;
+  GSource* busWatch = nullptr;
+  GSource* watchdog = nullptr;
+  GSource* stopApply = nullptr;
+  NotifyWindow* notifyWindow = nullptr;
+  std::deque<EngineEvent> events;
+
+  std::string path;
+  bool hasFile = false;
+  bool hasTempo = false;
+  double rate = 1.0;
+  double segmentStop = -1.0;
+  bool stopPending = false;
+  bool wantRunning = false;
+  bool idle = false;
+  // The current segment has been read to its end (its last audio may still be sounding).
+  bool ended = false;
+  // The sink has seen end-of-stream: only a fresh preroll plays on.
+  bool endedByEos = false;
+  // The seek whose segment is current; ends of other segments are stale.
+  std::uint32_t currentSeqnum = GST_SEQNUM_INVALID;
+  // Written by the streaming thread: the seek of the segment that is flowing.
+  std::atomic<std::uint32_t> flowingSeqnum{GST_SEQNUM_INVALID};
+};

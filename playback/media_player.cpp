@@ -1,0 +1,142 @@
+#include "playback/media_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "playback/audio_engine.h"
+#include "playback/volume_scale.h"
+
+namespace {
+
+// Outside these a new pipeline could not take the recorded value (it always does).
+constexpr std::int32_t kQuietestVolume = -10000;
+constexpr std::int32_t kSlowestRatePercent = 10;
+constexpr std::int32_t kFastestRatePercent = 1000;
+
+}  // namespace
+
+MediaPlayer::MediaPlayer() = default;
+
+MediaPlayer::~MediaPlayer() {
+  ReleaseGraph();
+}
+
+HRESULT MediaPlayer::AcquireInterface() {
+  if (!engine) engine = std::make_unique<AudioEngine>();
+  return S_OK;
+}
+
+HRESULT MediaPlayer::ReleaseGraph() {
+  // Destroying the pipeline stops it; a rewind first would be lost with it.
+  engine.reset();
+  loadedPath.clear();
+  return S_OK;
+}
+
+HRESULT MediaPlayer::OpenAudioFile(const std::string& path) {
+  if (path == loadedPath && engine && engine->HasFile()) return S_OK;
+  ReleaseGraph();
+  AcquireInterface();
+  // A new pipeline takes the recorded volume and rate, never the engine's defaults.
+  if (!engine->Render(path, ratePercent * 0.01, VolumeToGain(volume))) return E_FAIL;
+  loadedPath = path;
+  return RegisterNotifyWindow(notifyWindow);
+}
+
+HRESULT MediaPlayer::SetPosition(double seconds) {
+  AcquireInterface();
+  if (!std::isfinite(seconds)) return E_FAIL;
+  return engine->PlaySegment(std::max(seconds, 0.0)) ? S_OK : E_FAIL;
+}
+
+HRESULT MediaPlayer::SetStopTime(double seconds) {
+  stopTime = seconds;
+  AcquireInterface();
+  double duration = 0.0;
+  if (!(stopTime > 0.0) && engine->Duration(&duration)) stopTime = duration;
+  if (!engine->HasFile()) return E_FAIL;
+  // Not a usable time (zero, negative, not a number, endless): play to the end of the file.
+  engine->SetStop(stopTime > 0.0 && std::isfinite(stopTime) ? stopTime : -1.0);
+  return S_OK;
+}
+
+HRESULT MediaPlayer::Play() {
+  const HRESULT running = IsRunning();
+  if (running == 1) return S_OK;
+  if (Failed(running) || !engine->HasFile()) return E_FAIL;
+  return engine->Run() ? S_OK : E_FAIL;
+}
+
+HRESULT MediaPlayer::Pause() {
+  const HRESULT running = IsRunning();
+  if (running == 0) return S_OK;
+  if (Failed(running)) return E_FAIL;
+  return engine->Halt() ? S_OK : E_FAIL;
+}
+
+HRESULT MediaPlayer::Stop() {
+  if (!engine) return S_OK;
+  // Halted before the rewind, so that a drained engine does not sound the rewound audio.
+  const bool halted = engine->Halt();
+  SetPosition(0.0);
+  return halted ? S_OK : E_FAIL;
+}
+
+HRESULT MediaPlayer::IsRunning() {
+  AcquireInterface();
+  return engine->Running() ? 1 : 0;
+}
+
+HRESULT MediaPlayer::RegisterNotifyWindow(NotifyWindow* window) {
+  notifyWindow = window;
+  AcquireInterface();
+  engine->SetNotifyWindow(window);
+  return S_OK;
+}
+
+HRESULT MediaPlayer::NextEvent(std::int32_t* code, std::int32_t* param1, std::int32_t* param2) {
+  if (code == nullptr || param1 == nullptr || param2 == nullptr) return E_FAIL;
+  AcquireInterface();
+  EngineEvent event{};
+  if (!engine->NextEvent(&event)) return E_FAIL;
+  *code = event.code;
+  *param1 = event.param1;
+  *param2 = event.param2;
+  return S_OK;
+}
+
+std::int32_t MediaPlayer::GetAudioVolume() {
+  AcquireInterface();
+  double gain = 0.0;
+  if (!engine->Gain(&gain) || !(gain > 0.0)) return volume;
+  return GainToVolume(gain);
+}
+
+HRESULT MediaPlayer::SetAudioVolume(std::int32_t newVolume) {
+  if (newVolume < kQuietestVolume || newVolume > 0) return E_FAIL;
+  volume = newVolume;
+  AcquireInterface();
+  // Without a file the value waits for the next pipeline.
+  if (!engine->HasFile()) return S_OK;
+  return engine->SetGain(VolumeToGain(volume)) ? S_OK : E_FAIL;
+}
+
+std::int32_t MediaPlayer::GetRatePercent() {
+  AcquireInterface();
+  double rate = 0.0;
+  if (!engine->Rate(&rate) || !(rate > 0.0)) return ratePercent;
+  return static_cast<std::int32_t>(std::lround(rate * 100.0));
+}
+
+HRESULT MediaPlayer::SetRatePercent(std::int32_t percent) {
+  if (percent < kSlowestRatePercent || percent > kFastestRatePercent) return E_FAIL;
+  ratePercent = percent;
+  AcquireInterface();
+  return engine->SetRate(static_cast<double>(percent) * 0.01) ? S_OK : E_FAIL;
+}
+
+HRESULT MediaPlayer::PlayNothing() {
+  AcquireInterface();
+  engine->PlayNothing();
+  return S_OK;
+}

@@ -1,0 +1,39 @@
+// Takes the place of the audio output in tests and keeps what it is given: each pipeline
+// the player builds gets an appsink (16-bit mono, 44.1 kHz). Samples arrive on
+// GStreamer's threads; read them from the test thread.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+struct CapturedChunk {
+  std::uint64_t clockTime;  // when the chunk is due at the output, nanoseconds of the pipeline clock
+  std::vector<std::int16_t> samples;
+};
+
+class AudioCapture {
+ public:
+  // With sync the sink keeps to the clock, as real audio does; without it, it takes
+  // buffers as fast as they come.
+  explicit AudioCapture(bool sync = true);
+  AudioCapture(const AudioCapture&) = delete;
+  AudioCapture& operator=(const AudioCapture&) = delete;
+  ~AudioCapture();  // gives the output back to the desktop default
+
+  std::vector<CapturedChunk> Chunks() const;
+  std::vector<std::int16_t> Samples() const;
+  std::size_t SampleCount() const;
+  void Clear();
+
+  // Called from the sink's streaming thread.
+  void Add(CapturedChunk chunk);
+
+ private:
+  mutable std::mutex mutex;
+  std::vector<CapturedChunk> chunks;
+  std::size_t sampleCount = 0;
+};
+
+// Longest silence between consecutive chunks, in seconds, by their due times.
+double LongestGap(const std::vector<CapturedChunk>& chunks);
