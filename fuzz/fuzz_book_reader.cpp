@@ -40,11 +40,12 @@ std::string_view NextPart(std::string_view& rest) {
   return part;
 }
 
-void ReadClips(SectionNode* node) {
+void ReadClips(SectionNode* node, const std::string& charset) {
   LoadSectionClips(node);
   if (node->clips && node->clips->head) (void)DisplayText(node->clips->head->src);
-  (void)DisplayText(node->title);
-  for (SectionNode* child = node->FirstChild(); child; child = child->NextSibling()) ReadClips(child);
+  (void)DisplayTitle(node->title, charset);
+  for (SectionNode* child = node->FirstChild(); child; child = child->NextSibling())
+    ReadClips(child, charset);
 }
 
 }  // namespace
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LoadBook(folder);
   for (BookVolume* volume = CurrentVolumeList->head; volume; volume = volume->next) {
     BuildSectionTree(volume, nullptr);
-    ReadClips(volume->root);
+    ReadClips(volume->root, volume->charset);
   }
   UnloadBook();
   ReleaseSupersededBooks();

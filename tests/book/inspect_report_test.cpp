@@ -158,7 +158,9 @@ TEST(InspectReportTest, FieldsAndTextsOfASmallBook) {
 
   const JsonValue& section = chapter["children"].array.at(0);
   EXPECT_EQ(section["level"].number, 2);
-  EXPECT_EQ(section["displayTitle"].string, "&#233;");
+  // Numeric references, which the heading decoder leaves, are decoded for display.
+  EXPECT_EQ(section["title"].string, "&#233;");
+  EXPECT_EQ(section["displayTitle"].string, "\xC3\xA9");
   // Each heading reads its SMIL file for itself.
   EXPECT_EQ(section["clips"].array.size(), 2u);
 

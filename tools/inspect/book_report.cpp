@@ -67,7 +67,7 @@ void Clips(JsonWriter& json, SectionNode& node) {
   Reading(json, "clipReading", choice);
 }
 
-void Node(JsonWriter& json, SectionNode& node, bool withClips) {
+void Node(JsonWriter& json, SectionNode& node, const std::string& charset, bool withClips) {
   char decoded[kTextCapacity];
   std::memcpy(decoded, node.title, sizeof decoded);
   DecodeHeadingText(decoded);
@@ -80,12 +80,13 @@ void Node(JsonWriter& json, SectionNode& node, bool withClips) {
   json.Key("kind");
   json.Number(static_cast<std::int64_t>(node.kind));
   Text(json, "title", node.title);
-  Text(json, "displayTitle", decoded);
+  json.Key("displayTitle");
+  json.String(DisplayTitle(decoded, charset));
   Text(json, "smilRef", node.smilRef);
   json.Key("children");
   json.BeginArray();
   for (SectionNode* child = node.FirstChild(); child; child = child->NextSibling())
-    Node(json, *child, withClips);
+    Node(json, *child, charset, withClips);
   json.EndArray();
   if (withClips) Clips(json, node);
   json.EndObject();
@@ -115,7 +116,7 @@ std::string InspectBook(const std::string& folder, bool withClips) {
     json.Number(static_cast<std::int64_t>(built));
     Reading(json, "headingReading", choice);
     json.Key("root");
-    Node(json, *loaded->head->root, withClips);
+    Node(json, *loaded->head->root, loaded->head->charset, withClips);
     json.EndObject();
   } else {
     json.Null();

@@ -7,5 +7,6 @@
 // {"folder", "loaded", "volumes": [...], "tree": null | {"built", "headingReading",
 // "root": NODE}}; every node's clips and "clipReading" too when withClips. A reading is
 // {"reader": "line" | "tolerant", "line": count, "tolerant": count}: which reading of
-// the file stood and what each found. Texts are display text (UTF-8).
+// the file stood and what each found. Texts are display text (UTF-8); "displayTitle" is
+// the title after the heading decoder, in the NCC's charset with references decoded.
 std::string InspectBook(const std::string& folder, bool withClips);
