@@ -1,7 +1,12 @@
 // The ten settings functions: keys with named and unnamed string and 32-bit values,
 // kept per user in an SQLite database under $XDG_CONFIG_HOME/parlavoz/.
 // Results: 1 for success, 0 for failure (a failed read delivers the default).
-// Any thread; the program calls them on the UI thread.
+// Each call is one transaction; one that returned 1 has reached the disk. A damaged database is
+// moved aside and a new one started; a store that cannot be written fails writes and reads defaults.
+// RegGetString writes at most size bytes, always terminated: it reads a string of at most
+// min(size - 1, 259) characters and cuts the default to the same; size 0 is refused.
+// The null and the empty value name both address the unnamed value.
+// Any thread; the program calls them on the UI thread. Several calls as one step: settings_transaction.h.
 #pragma once
 
 #include <cstdint>

@@ -74,6 +74,7 @@ int RunInScope(AccessState& state, const std::function<int(SettingsDatabase&)>& 
   if (!database.Execute("SAVEPOINT settings_call")) return 0;
   int result = body(database);
   bool failed = database.Failed();
+  if (database.Corrupt()) state.scopeSpoiled = true;
   if (failed) database.Execute("ROLLBACK TO settings_call");
   database.Execute("RELEASE settings_call");
   return failed ? 0 : result;

@@ -1,9 +1,11 @@
 // Faults made for real: killed writers, two writers at once, damaged files, a folder that cannot be made.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -318,6 +320,62 @@ TEST_F(SettingsFaultTest, AStoreThatCannotBeWrittenFailsWritesAndDeliversDefault
     EXPECT_NE(SettingsAsJson().find("\"keys\": []"), std::string::npos);
     EXPECT_TRUE(AsideFiles(configHome_).empty());
   }
+}
+
+// Root ignores permission bits, but not the immutable attribute of ext4 and similar file systems.
+class ImmutableFiles {
+ public:
+  explicit ImmutableFiles(std::vector<std::string> paths) : paths_(std::move(paths)) {
+    for (const std::string& path : paths_) {
+      if (!Set(path, true)) return;
+      ++set_;
+    }
+  }
+  ~ImmutableFiles() {
+    for (std::size_t i = 0; i < set_; ++i) Set(paths_[i], false);
+  }
+  bool AllSet() const { return set_ == paths_.size(); }
+
+ private:
+  static bool Set(const std::string& path, bool on) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+  }
+
+  std::vector<std::string> paths_;
+  std::size_t set_ = 0;
+};
+
+TEST_F(SettingsFaultTest, AStoreThatBecameReadOnlyIsNeitherChangedNorMovedAside) {
+  ASSERT_EQ(RegPutString(kUser, "Software\\Parlavoz", "UltimoLibro", "1"), 1);
+  CloseSettingsDatabase();
+  const std::string before = ReadFileBytes(DatabasePath());
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(SettingsDir())) paths.push_back(entry.path());
+  paths.push_back(SettingsDir());
+  ImmutableFiles immutable(paths);
+  if (!immutable.AllSet()) GTEST_SKIP() << "this file system has no immutable attribute";
+
+  EXPECT_EQ(RegPutString(kUser, "Software\\Parlavoz", "UltimoLibro", "2"), 0);
+  EXPECT_EQ(RegPutDword(kUser, "Software\\Parlavoz\\1", "UltimoVolumen", 1), 0);
+  EXPECT_EQ(RegDeleteKeyTree(kUser, "Software"), 0);
+  {
+    SettingsTransaction transaction;
+    EXPECT_EQ(RegPutString(kUser, "Software", "n", "t"), 0);
+    EXPECT_EQ(transaction.Commit(), 0);
+  }
+  char buffer[16];
+  int read = RegGetString(kUser, "Software\\Parlavoz", "UltimoLibro", "def", buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer), read == 1 ? "1" : "def");
+  CloseSettingsDatabase();
+  EXPECT_EQ(ReadFileBytes(DatabasePath()), before);
+  EXPECT_TRUE(AsideFiles(SettingsDir()).empty());
 }
 
 }  // namespace
