@@ -465,8 +465,9 @@ HRESULT MainWindow::OnPreviousBookmark() {
 HRESULT MainWindow::ShowBookTitle() {
   if (!navigator || navigator->CurrentVolume() == nullptr) return E_FAIL;
   // Title and creator are book bytes, shown through the same decoding as the tree.
-  const std::string title = DisplayText(navigator->BookTitle());
-  const std::string creator = DisplayText(navigator->BookCreator());
+  const std::string& charset = navigator->CurrentVolume()->charset;
+  const std::string title = DisplayTitle(navigator->BookTitle(), charset);
+  const std::string creator = DisplayTitle(navigator->BookCreator(), charset);
   const QByteArray format = Text(kTitleString).toUtf8();
   SetDialogItemText(
       this, kTitleField,

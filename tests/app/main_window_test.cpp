@@ -78,6 +78,24 @@ TEST_F(MainWindowTest, ArgumentOpensFolderOrItsNccFileAndPlays) {
   }
 }
 
+TEST_F(MainWindowTest, TitleFieldDecodesLikeTheTreeAndHoldsAtMost499Characters) {
+  struct Case {
+    std::string title, creator;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"Monta&ntilde;a &amp; r&iacute;o", "Ana Prueba", QStringLiteral("Montaña & río (de Ana Prueba)")},
+      {std::string(400, 't'), std::string(400, 'c'),
+       QString(400, u't') + QStringLiteral(" (de ") + QString(94, u'c')},
+  };
+  for (const auto& [title, creator, shown] : cases) {
+    ShellBook book(title, kHeadings, 1.0, creator);
+    StartWithBook(book.Folder());
+    EXPECT_EQ(Field(kTitleField), shown);
+    Finish();
+  }
+}
+
 TEST_F(MainWindowTest, ArgumentWithoutBookSaysSoAndPlaysNothing) {
   TempBookFolder empty;
   AnswerNextMessageBox(QStringLiteral("Aceptar"));

@@ -14,10 +14,10 @@ std::string Seconds(double value) {
 
 }  // namespace
 
-ShellBook::ShellBook(const std::string& title, const std::vector<ShellHeading>& headings,
-                     double clipSeconds) {
+ShellBook::ShellBook(const std::string& title, const std::vector<ShellHeading>& headings, double clipSeconds,
+                     const std::string& creator) {
   std::string ncc = "<html>\n<head>\n<meta name=\"dc:title\" content=\"" + title +
-                    "\" />\n<meta name=\"dc:creator\" content=\"Ana Prueba\" />\n</head>\n<body>\n";
+                    "\" />\n<meta name=\"dc:creator\" content=\"" + creator + "\" />\n</head>\n<body>\n";
   int longest = 1;
   for (std::size_t i = 0; i < headings.size(); ++i) {
     const std::string level = std::to_string(headings[i].level);

@@ -15,7 +15,8 @@ struct ShellHeading {
 
 class ShellBook {
  public:
-  ShellBook(const std::string& title, const std::vector<ShellHeading>& headings, double clipSeconds = 0.1);
+  ShellBook(const std::string& title, const std::vector<ShellHeading>& headings, double clipSeconds = 0.1,
+            const std::string& creator = "Ana Prueba");
 
   const std::string& Folder() const { return folder.Path(); }
   std::string NccPath() const { return Folder() + "/NCC.HTML"; }
