@@ -31,7 +31,7 @@ namespace {
 
 constexpr HKEY kUser = HKEY_CURRENT_USER;
 constexpr const char* kTestKey = "Software\\Parlavoz\\Prueba";  // the writer's key
-constexpr int kBatchSize = 5;
+constexpr int kBatchSize = 5;                                   // as the writer's batches
 
 struct Writer {
   pid_t pid = -1;
@@ -117,11 +117,12 @@ TEST_F(SettingsFaultTest, EveryReportedWriteSurvivesSigkill) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> delayMicroseconds(0, 15000);
 
+  const char* const modes[] = {"values", "batches", "trees"};
   for (int round = 0; round < 50; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const bool batches = round % 2 == 1;
+    const std::string mode = modes[round % 3];
     const std::string prefix = "r" + std::to_string(round) + "_";
-    Writer writer = StartWriter(batches ? "batches" : "values", prefix, 0);
+    Writer writer = StartWriter(mode, prefix, 0);
     ASSERT_GT(writer.pid, 0);
     std::string pending;
     ASSERT_TRUE(AwaitFirstReport(writer.output, pending));
@@ -133,7 +134,14 @@ TEST_F(SettingsFaultTest, EveryReportedWriteSurvivesSigkill) {
     ASSERT_FALSE(reports.empty());
 
     const unsigned long last = reports.back();
-    if (batches) {
+    if (mode == "values") {
+      for (unsigned long i : reports) {
+        EXPECT_EQ(Get(prefix + std::to_string(i)), std::to_string(i) + ";9;12") << "value " << i;
+      }
+      std::string latest = Get("UltimoParrafo");
+      EXPECT_TRUE(latest == std::to_string(last) + ";9;12" || latest == std::to_string(last + 1) + ";9;12")
+          << latest;
+    } else if (mode == "batches") {
       // Reported batches are whole; the one cut short is whole or absent.
       for (unsigned long i = 0; i <= last + 1; ++i) {
         int present = 0;
@@ -146,12 +154,20 @@ TEST_F(SettingsFaultTest, EveryReportedWriteSurvivesSigkill) {
           EXPECT_TRUE(present == 0 || present == kBatchSize) << "batch " << i << " has " << present;
       }
     } else {
-      for (unsigned long i : reports) {
-        EXPECT_EQ(Get(prefix + std::to_string(i)), std::to_string(i) + ";9;12") << "value " << i;
+      // Reported trees are gone; the one cut short is there whole, or gone whole.
+      for (unsigned long i = 0; i <= last + 1; ++i) {
+        std::string tree = std::string(kTestKey) + "\\" + prefix + std::to_string(i);
+        std::uint32_t present = RegCountValues(kUser, tree.c_str());
+        for (int branch = 0; branch < 4; ++branch) {
+          std::string branchKey = tree + "\\Rama" + std::to_string(branch);
+          present += RegCountValues(kUser, branchKey.c_str()) +
+                     RegCountValues(kUser, (branchKey + "\\Hoja").c_str());
+        }
+        if (i <= last)
+          EXPECT_EQ(present, 0u) << "tree " << i;
+        else
+          EXPECT_TRUE(present == 0 || present == 9) << "tree " << i << " has " << present;
       }
-      std::string latest = Get("UltimoParrafo");
-      EXPECT_TRUE(latest == std::to_string(last) + ";9;12" || latest == std::to_string(last + 1) + ";9;12")
-          << latest;
     }
   }
   CloseSettingsDatabase();
