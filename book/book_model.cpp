@@ -7,6 +7,27 @@ namespace {
 // Counts are 16-bit; a list that is full refuses further elements instead of wrapping.
 constexpr std::uint16_t kMaxListCount = 0xFFFF;
 
+// Volumes and clips are doubly linked lists that own their records.
+template <typename Record>
+void LinkLast(Record*& head, Record* last, Record* added) {
+  added->prev = last;
+  if (last) {
+    last->next = added;
+  } else {
+    head = added;
+  }
+}
+
+template <typename Record>
+void DestroyFromHead(Record*& head) {
+  while (head) {
+    Record* old = head;
+    head = old->next;
+    if (head) head->prev = nullptr;
+    delete old;
+  }
+}
+
 }  // namespace
 
 void CopyBounded(char* field, std::size_t capacity, const char* text) {
@@ -25,24 +46,14 @@ AudioClip::AudioClip(std::int16_t clipKind, const char* fileName, double begin, 
 int ClipList::Append(std::int16_t kind, const char* fileName, double begin, double end) {
   if (count == kMaxListCount) return 0;
   auto* clip = new AudioClip(kind, fileName, begin, end);
-  clip->prev = tail;
-  if (tail) {
-    tail->next = clip;
-  } else {
-    head = clip;
-  }
+  LinkLast(head, tail, clip);
   tail = clip;
   ++count;
   return 1;
 }
 
 void ClipList::Clear() {
-  while (head) {
-    AudioClip* old = head;
-    head = old->next;
-    if (head) head->prev = nullptr;
-    delete old;
-  }
+  DestroyFromHead(head);
   tail = nullptr;
   count = 0;
 }
@@ -142,22 +153,12 @@ int VolumeList::Append(SectionNode* root, const std::string& nccPath, std::uint3
                                 source, title, type, narrator);
   BookVolume* last = head;
   while (last && last->next) last = last->next;
-  volume->prev = last;
-  if (last) {
-    last->next = volume;
-  } else {
-    head = volume;
-  }
+  LinkLast(head, last, volume);
   ++count;
   return 1;
 }
 
 void VolumeList::Clear() {
-  while (head) {
-    BookVolume* old = head;
-    head = old->next;
-    if (head) head->prev = nullptr;
-    delete old;
-  }
+  DestroyFromHead(head);
   count = 0;
 }
