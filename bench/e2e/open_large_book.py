@@ -20,12 +20,12 @@ LEVELS = [1, 2, 3, 3, 2, 3, 1, 2]
 def write_book(folder, headings):
     os.makedirs(folder, exist_ok=True)
     tones.write_tone_file(os.path.join(folder, "tono.wav"), [(500, 0.5), (630, 0.5), (800, 0.5), (1000, 0.5),
-                                                             (1250, 3.0)])
+                                                             (1250, 3.0), (1600, 3.0), (2000, 3.0)])
     lines = []
     for n in range(1, headings + 1):
         level = LEVELS[(n - 1) % len(LEVELS)]
         clips = [(0.0, 0.5), (0.5, 1.0), (1.0, 1.5)] if n < headings else \
-                [(0.0, 0.5), (2.0, 5.0), (0.5, 1.0), (1.0, 1.5), (1.5, 2.0)]
+                [(0.0, 0.5), (2.0, 5.0), (5.0, 8.0), (8.0, 11.0), (0.5, 1.0)]
         audio = [f'<audio src="tono.wav" clip-begin="npt={b:.3f}s" clip-end="npt={e:.3f}s" id="a{n}_{k}"/>'
                  for k, (b, e) in enumerate(clips, start=1)]
         with open(os.path.join(folder, f"s{n:05d}.smil"), "w") as f:
@@ -57,10 +57,11 @@ def measure(desktop, headings):
     desktop.focus_window()
     desktop.keys("End")
     ax.wait_text(clip, "1 de 5", 10, "End to select the last heading")
+    leave = ax.find(window, "menu item", "Salir")
     for wanted in ("2 de 5", "3 de 5"):
         desktop.keys("p")
         ax.wait_text(clip, wanted, 5, "P")
-    ax.press(ax.find(window, "menu item", "Salir"))
+    ax.press(leave)
     desktop.wait_program_exit(60)
 
     times, peaks = [], []

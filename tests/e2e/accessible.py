@@ -31,9 +31,12 @@ def application(pid, timeout=20):
     return wait_for(find, timeout, f"the program (pid {pid}) on the accessibility bus", interval=0.1)
 
 
-def walk(node, depth=0):
-    """Yields (depth, node) for the node and everything under it."""
+def walk(node, depth=0, prune=()):
+    """Yields (depth, node) for the node and everything under it, except below nodes whose
+    role is in prune (a tree of 10,000 headings is slow to walk and grows the program)."""
     yield depth, node
+    if depth and role(node) in prune:
+        return
     try:
         count = _fresh(node).childCount
     except Exception:
@@ -44,7 +47,7 @@ def walk(node, depth=0):
         except Exception:
             continue
         if child is not None:
-            yield from walk(child, depth + 1)
+            yield from walk(child, depth + 1, prune)
 
 
 def role(node):
@@ -86,13 +89,17 @@ def value(node):
         return None
 
 
+TREES = ("tree", "tree table")
+
+
 def find(root, role_names, wanted_name=None, timeout=10):
-    """The first node under root with one of the roles (and the name, when given)."""
+    """The first node under root with one of the roles (and the name, when given), not
+    looking inside the structure tree."""
     if isinstance(role_names, str):
         role_names = (role_names,)
 
     def search():
-        for _, node in walk(root):
+        for _, node in walk(root, prune=TREES):
             if role(node) in role_names and (wanted_name is None or name(node) == wanted_name):
                 return node
         return None
@@ -106,7 +113,7 @@ def main_window(app, title="Parlavoz", timeout=20):
 
 def field(window, label):
     """The read-only status field named after its label («Párrafo» finds «Párrafo:» too)."""
-    for _, node in walk(window):
+    for _, node in walk(window, prune=TREES):
         if role(node) in ("text", "entry", "password text") and name(node).rstrip(":") == label:
             return node
     fail(f"no field named «{label}» in the window")
@@ -127,14 +134,15 @@ def wait_text(node, wanted, timeout, what):
 
 
 def press(node):
-    """Carries out the node's first action (a button's press) as a screen reader user would."""
+    """Carries out the node's main action (press a button or menu item, toggle a tree item)
+    as a screen reader user would."""
     action = node.queryAction()
-    for i in range(action.nActions):
-        if action.getName(i) in ("press", "click", "activate", "Press", "SetFocus") or i == action.nActions - 1:
-            if action.getName(i) != "SetFocus":
-                action.doAction(i)
-                return
-    fail(f"«{name(node)}» offers no action")
+    names = [action.getName(i) for i in range(action.nActions)]
+    for wanted in ("Press", "press", "click", "activate", "Toggle", "toggle"):
+        if wanted in names:
+            action.doAction(names.index(wanted))
+            return
+    fail(f"«{name(node)}» offers no press action (it offers {names})")
 
 
 def alert_windows(app):

@@ -6,6 +6,8 @@ import os
 import subprocess
 import sys
 
+import pyatspi
+
 import accessible as ax
 import desktop_session as ds
 from desktop_session import fail, log
@@ -28,6 +30,25 @@ ITEM_ROLES = ("tree item", "table cell", "list item")
 NAMED_ROLES = ("push button", "slider", "text", "menu item", "menu", "tree", "tree table", *ITEM_ROLES)
 
 
+def collapsed_items(tree):
+    found = []
+    for _, node in ax.walk(tree):
+        if ax.role(node) in ITEM_ROLES:
+            states = node.getState()
+            if states.contains(pyatspi.STATE_EXPANDABLE) and not states.contains(pyatspi.STATE_EXPANDED):
+                found.append(node)
+    return found
+
+
+def expand_all(desktop, tree):
+    """Opens every heading, as a listener does: Home, then * expands the whole tree (a
+    collapsed tree shows only its top level)."""
+    tree.queryComponent().grabFocus()
+    desktop.focus_window()
+    desktop.keys("Home", "KP_Multiply")
+    ds.wait_for(lambda: not collapsed_items(tree), 5, "Home and * to expand the whole tree")
+
+
 def test(desktop, rest):
     generator = rest[rest.index("--sample-book") + 1]
     subprocess.run(["bash", generator, desktop.dir], check=True, stdout=subprocess.DEVNULL)
@@ -35,8 +56,9 @@ def test(desktop, rest):
     desktop.start_sound()
     desktop.start_program(os.path.join(desktop.dir, "libro"))
     window = ax.main_window(ax.application(desktop.app.pid))
-    ax.wait_text(ax.field(window, "Título"), TITLE_FIELD, 20, "the title field")
-    ax.settle(0.5)
+    title = ax.field(window, "Título")
+    ds.wait_for(lambda: ax.text(title), 20, "the title field to be filled")
+    expand_all(desktop, ax.find(window, ("tree", "tree table"), "Estructura libro"))
 
     nodes = []
     for depth, node in ax.walk(window):
@@ -49,6 +71,8 @@ def test(desktop, rest):
         log(f"{'  ' * depth}{entry['role']}: «{entry['name']}»{extra}")
 
     problems = []
+    if ax.text(title) != TITLE_FIELD:
+        problems.append(f"the title field shows «{ax.text(title)}», wanted «{TITLE_FIELD}»")
 
     def names(*roles):
         return [n["name"] for n in nodes if n["role"] in roles]
@@ -79,6 +103,12 @@ def test(desktop, rest):
     else:
         items = [n for n in nodes if n["role"] in ITEM_ROLES and n["depth"] > trees[0]["depth"]]
         item_names = [i["name"] for i in items]
+        for title in ("Capítulo 1. El camino", "1.2 El puente"):
+            if not any(i["name"] == title and i["node"].getState().contains(pyatspi.STATE_EXPANDABLE) for i in items):
+                problems.append(f"tree item «{title}» does not say that it has subheadings")
+        if any(i["name"] == "1.1 La fuente" and i["node"].getState().contains(pyatspi.STATE_EXPANDABLE)
+               for i in items):
+            problems.append("tree item «1.1 La fuente» says it has subheadings, it has none")
         for level, title in HEADINGS:
             matching = [i for i in items if i["name"] == title]
             if not matching:

@@ -24,6 +24,23 @@ ORDER = [("tonos_a.wav", 2), ("tonos_a.wav", 3), ("tonos_b.wav", 1), ("tonos_b.w
 SPEED = [("tonos_a.wav", 4), ("tonos_a.wav", 5), ("tonos_a.wav", 6)]
 
 
+def align(found, expected, changing):
+    """The heard segment of each expected clip, in order, or None when the order differs.
+    The clip during which the speed changes may be heard in pieces; they count as one."""
+    heard = []
+    k = 0
+    for i, clip in enumerate(expected):
+        if k == len(found) or not tones.same_frequency(found[k]["frequency"], clip["frequency"]):
+            return None
+        segment = dict(found[k])
+        k += 1
+        while i == changing and k < len(found) and tones.same_frequency(found[k]["frequency"], clip["frequency"], 0.05):
+            segment["end"] = found[k]["end"]
+            k += 1
+        heard.append(segment)
+    return heard if k == len(found) else None
+
+
 def test(desktop, _):
     book = os.path.join(desktop.dir, "tonos")
     order, speed = tones.write_tone_book(book, FILES, [(1, "Orden", ORDER), (1, "Velocidad", SPEED)])
@@ -47,12 +64,12 @@ def test(desktop, _):
     desktop.stop_recording()
 
     samples = tones.read_recording(recording)
-    heard = tones.heard(tones.segments(samples, ds.SAMPLE_RATE))
-    log(f"recorded {len(samples) / ds.SAMPLE_RATE:.2f} s; heard: {tones.describe(heard)}")
-    got = [round(s["frequency"]) for s in heard]
-    want = [c["frequency"] for c in expected]
-    if len(got) != len(want) or not all(tones.same_frequency(g, w) for g, w in zip(got, want)):
-        fail(f"clips heard out of book order: heard {got} Hz, the book's order is {want} Hz")
+    found = tones.heard(tones.segments(samples, ds.SAMPLE_RATE))
+    log(f"recorded {len(samples) / ds.SAMPLE_RATE:.2f} s; heard: {tones.describe(found)}")
+    heard = align(found, expected, changing=len(order))
+    if heard is None:
+        fail(f"clips heard out of book order: heard {[round(s['frequency']) for s in found]} Hz, "
+             f"the book's order is {[c['frequency'] for c in expected]} Hz")
 
     problems = []
     for i, (clip, seg) in enumerate(zip(expected, heard)):
