@@ -12,3 +12,14 @@ add_executable(tolerant_corpus_tests ${CMAKE_CURRENT_LIST_DIR}/tolerant_corpus_t
 target_link_libraries(tolerant_corpus_tests PRIVATE book GTest::gtest_main)
 target_compile_definitions(tolerant_corpus_tests PRIVATE PARLAVOZ_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
 gtest_discover_tests(tolerant_corpus_tests DISCOVERY_TIMEOUT 60)
+
+if(TARGET playback)
+  if(NOT TARGET test_support)
+    add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/../support ${CMAKE_BINARY_DIR}/tests/support)
+  endif()
+  add_executable(tolerant_playback_tests ${CMAKE_CURRENT_LIST_DIR}/tolerant_playback_test.cpp)
+  target_link_libraries(tolerant_playback_tests PRIVATE book playback test_audio_capture GTest::gtest_main)
+  target_compile_definitions(tolerant_playback_tests PRIVATE
+    PARLAVOZ_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+  gtest_discover_tests(tolerant_playback_tests DISCOVERY_TIMEOUT 60)
+endif()
