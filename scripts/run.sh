@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Parlavoz and starts it on the given book folder,
-# or on the bundled sample book when none is given.
+# or on the sample book (generated once into build/sample-book) when none is given.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/bootstrap.sh"
@@ -14,7 +14,4 @@ if [ -z "$book" ]; then
     bash "$root/tools/sample_book/generate.sh" "$root/build/sample-book"
   fi
 fi
-if [ -x "$root/build/parlavoz" ]; then
-  exec "$root/build/parlavoz" "$book"
-fi
-exec "$root/build/parlavoz-inspect" --clips "$book"
+exec "$root/build/parlavoz" "$book"
