@@ -115,6 +115,20 @@ TEST_F(BookLoaderTest, FailedLoadLeavesAnEmptyCurrentList) {
   EXPECT_EQ(LoadBook(""), nullptr);
 }
 
+TEST_F(BookLoaderTest, FolderOf4000BytesLoadsAndLongerOnesFailCleanly) {
+  std::string deep;
+  for (int i = 0; i < 16; ++i) deep += std::string(249, static_cast<char>('a' + i)) + "/";
+  book.Write(deep + "ncc.html", Ncc("Hondo"));
+  const std::string folder = book.Path() + "/" + deep;
+  ASSERT_GE(folder.size(), 4000u);
+  VolumeList* list = LoadBook(folder);
+  ASSERT_NE(list, nullptr);
+  EXPECT_STREQ(list->head->title, "Hondo");
+  EXPECT_EQ(list->head->nccPath, folder + "NCC.HTML");
+  // Past the system's path limit nothing can be opened; the load fails without harm.
+  EXPECT_EQ(LoadBook(folder + std::string(200, 'x')), nullptr);
+}
+
 TEST_F(BookLoaderTest, SupersededListsStayUntilReleased) {
   book.Write("NCC.HTML", Ncc("Uno"));
   VolumeList* first = LoadBook(book.Path());
