@@ -9,8 +9,8 @@
 
 #include "app/dialog_controls.h"
 #include "app/program_icons.h"
+#include "app/program_strings.h"
 #include "app/version_info.h"
-#include "resources/string_table.h"
 
 namespace {
 
@@ -99,10 +99,7 @@ HRESULT AboutDialog::OnInitDialog(QWidget* dialog) {
   const char* copyright = "";
   versionInfo.GetLegalCopyright(&copyright);
   SetDialogItemText(dialog, kCopyrightControl, QString::fromUtf8(copyright));
-  const std::string_view description = StringTableText(kDescriptionString);
-  SetDialogItemText(
-      dialog, kDescriptionControl,
-      QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())).left(499));
+  SetDialogItemText(dialog, kDescriptionControl, ProgramString(kDescriptionString).left(499));
   versionInfo.Release();
   return S_OK;
 }

@@ -1,4 +1,6 @@
 // The playback controller and the command table on a real navigator, player and store.
+#include <filesystem>
+
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QApplication>
@@ -62,6 +64,11 @@ TEST_F(MainWindowTest, StartUpOpensDriveBookElseLastBookElseNothing) {
     EXPECT_EQ(Field(kTitleField), c.title);
     EXPECT_EQ(window->IsPlaying(), !c.title.isEmpty());
     EXPECT_EQ(window->StructureTree()->topLevelItemCount(), c.title.isEmpty() ? 0 : 1);
+    if (c.title.isEmpty()) {
+      // Play with no book open starts nothing.
+      window->OnCommand(1004, 0);
+      EXPECT_FALSE(window->IsPlaying());
+    }
     Finish();
   }
 }
@@ -186,15 +193,26 @@ TEST_F(MainWindowTest, SliderCommandsMoveClampAndStore) {
   EXPECT_EQ(window->Navigator()->GetAudioVolume(), -4000);
 }
 
-TEST_F(MainWindowTest, ReopenedBookSetsSlidersFromItsSettings) {
-  ShellBook book("Mi libro", kHeadings, 1.0);
-  StartWithBook(book.Folder());
-  window->OnCommand(115, 0);
-  window->OnCommand(119, 0);
-  Finish();
-  StartWithBook(book.Folder());
-  EXPECT_EQ(window->VolumeSlider().GetPos(), -200);
-  EXPECT_EQ(window->SpeedSlider().GetPos(), 95);
+TEST_F(MainWindowTest, ReopenedBookSetsSlidersFromItsSettingsEvenWithoutPlayableAudio) {
+  for (bool audioPresent : {true, false}) {
+    SCOPED_TRACE(audioPresent ? "audio present" : "audio missing");
+    ShellBook book(audioPresent ? "Con sonido" : "Sin sonido", kHeadings, 1.0);
+    StartWithBook(book.Folder());
+    window->OnCommand(115, 0);
+    window->OnCommand(119, 0);
+    Finish();
+    if (!audioPresent) std::filesystem::remove(book.Folder() + "/tone.wav");
+    ShellOptions options;
+    options.startBook = book.Folder();
+    Start(std::move(options));
+    EXPECT_EQ(window->IsPlaying(), audioPresent);
+    // The sliders show what the book asked for, and playing does not store anything else.
+    EXPECT_EQ(window->VolumeSlider().GetPos(), -200);
+    EXPECT_EQ(window->SpeedSlider().GetPos(), 95);
+    EXPECT_EQ(static_cast<std::int32_t>(StoredNumber("UltimoVolumen", 1)), -200);
+    EXPECT_EQ(StoredNumber("UltimaVelocidad", 1), 95u);
+    Finish();
+  }
 }
 
 TEST_F(MainWindowTest, BookmarkCommandsShowTheirMessagesAndRefreshTheField) {

@@ -1,0 +1,145 @@
+// The controls of the main dialog in template order, laid out in rows instead of dialog units.
+#include <vector>
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QTreeWidget>
+
+#include "app/dialog_controls.h"
+#include "app/main_dialog_ids.h"
+#include "app/main_window.h"
+#include "app/program_menu.h"
+#include "app/program_strings.h"
+
+namespace {
+
+struct ButtonSpec {
+  int id;
+  const char* text;
+  int icon;
+};
+
+// Tab order and icons as the template gives them.
+constexpr ButtonSpec kPlayButtons[] = {{1004, "Reproducir", 102}, {1001, "Detener", 104}};
+constexpr ButtonSpec kClipButtons[] = {{1002, "Retroceder párrafo", 105}, {1003, "Avanzar párrafo", 106}};
+constexpr ButtonSpec kBookmarkButtons[] = {
+    {1005, "Marcador anterior", 108}, {1008, "Definir marcador", 122}, {1006, "Marcador siguiente", 107}};
+constexpr ButtonSpec kVolumeButton = {1009, "Volumen predeterminado", 123};
+constexpr ButtonSpec kSpeedButton = {1016, "Velocidad predeterminada", 124};
+
+QPushButton* AddIconButton(QWidget* parent, QBoxLayout* row, const ButtonSpec& spec) {
+  auto* button = new QPushButton(parent);
+  const QString text = QString::fromUtf8(spec.text);
+  SetControlId(button, spec.id);
+  // The text is not drawn; it names the button for assistive technology and the tooltip.
+  button->setAccessibleName(text);
+  button->setToolTip(text);
+  button->setIconSize(QSize(24, 24));
+  button->setAutoDefault(false);
+  row->addWidget(button);
+  return button;
+}
+
+QLabel* AddLabel(QWidget* parent, QBoxLayout* row, int id, const char* text, Qt::Alignment alignment) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  SetControlId(label, id);
+  label->setAlignment(alignment | Qt::AlignVCenter);
+  row->addWidget(label);
+  return label;
+}
+
+QSlider* AddSlider(QWidget* parent, QBoxLayout* row, int id, const char* name) {
+  auto* slider = new QSlider(Qt::Horizontal, parent);
+  SetControlId(slider, id);
+  slider->setAccessibleName(QString::fromUtf8(name));
+  slider->setMinimumWidth(140);
+  slider->setFocusPolicy(Qt::StrongFocus);
+  row->addWidget(slider, 1);
+  return slider;
+}
+
+QLineEdit* AddField(QWidget* parent, QBoxLayout* row, int id, const char* name, int stretch) {
+  auto* field = new QLineEdit(parent);
+  SetControlId(field, id);
+  field->setReadOnly(true);
+  field->setAccessibleName(QString::fromUtf8(name));
+  row->addWidget(field, stretch);
+  return field;
+}
+
+}  // namespace
+
+void MainWindow::BuildWidgets() {
+  setWindowTitle(QStringLiteral("Parlavoz"));
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(4, 4, 4, 4);
+  auto* top = new QHBoxLayout;
+  column->addLayout(top);
+
+  tree = new QTreeWidget(central);
+  SetControlId(tree, kTreeControl);
+  tree->setAccessibleName(ProgramString(108));
+  tree->setHeaderHidden(true);
+  tree->setRootIsDecorated(true);
+  tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree->setDragEnabled(false);
+  tree->setMinimumSize(480, 320);
+  column->addWidget(tree, 1);
+
+  std::vector<QWidget*> tabOrder{tree};
+  for (const ButtonSpec& spec : kPlayButtons) tabOrder.push_back(AddIconButton(central, top, spec));
+  top->addSpacing(10);
+  for (const ButtonSpec& spec : kClipButtons) tabOrder.push_back(AddIconButton(central, top, spec));
+  top->addSpacing(10);
+  for (const ButtonSpec& spec : kBookmarkButtons) tabOrder.push_back(AddIconButton(central, top, spec));
+  top->addSpacing(10);
+  QLabel* volumeLabel = AddLabel(central, top, 1019, "&Volumen:", Qt::AlignRight);
+  QSlider* volume = AddSlider(central, top, kVolumeSlider, "Volumen");
+  volumeLabel->setBuddy(volume);
+  tabOrder.push_back(volume);
+  tabOrder.push_back(AddIconButton(central, top, kVolumeButton));
+  top->addSpacing(10);
+  QLabel* speedLabel = AddLabel(central, top, 1010, "V&elocidad:", Qt::AlignRight);
+  QSlider* speed = AddSlider(central, top, kSpeedSlider, "Velocidad");
+  speedLabel->setBuddy(speed);
+  tabOrder.push_back(speed);
+  tabOrder.push_back(AddIconButton(central, top, kSpeedButton));
+
+  auto* bottom = new QHBoxLayout;
+  column->addLayout(bottom);
+  struct FieldSpec {
+    int labelId;
+    const char* label;
+    int id;
+    const char* name;
+    int stretch;
+  };
+  const FieldSpec fields[] = {{1026, "&Título:", kTitleField, "Título", 6},
+                              {1012, "&Párrafo:", kClipField, "Párrafo", 1},
+                              {1014, "Ma&rcador:", kBookmarkField, "Marcador", 1}};
+  for (const FieldSpec& spec : fields) {
+    QLabel* label = AddLabel(central, bottom, spec.labelId, spec.label, Qt::AlignLeft);
+    QLineEdit* field = AddField(central, bottom, spec.id, spec.name, spec.stretch);
+    label->setBuddy(field);
+    tabOrder.push_back(field);
+  }
+  for (std::size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+  for (QPushButton* button : central->findChildren<QPushButton*>()) {
+    const int id = button->property("controlId").toInt();
+    connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id, 0); });
+    button->installEventFilter(this);
+  }
+  for (QSlider* slider : {volume, speed}) slider->installEventFilter(this);
+  tree->installEventFilter(this);
+  setCentralWidget(central);
+}
+
+void MainWindow::BuildMenu() {
+  AddProgramMenus(menuBar(), [this](int command) { OnCommand(command, 0); });
+}
