@@ -13,9 +13,9 @@
 
 class BookNavigator : public SectionPlayer {
  public:
-  // mainWindow owns every message box and receives the tree's selection changes;
-  // notifyWindow receives the player's event notifications.
-  BookNavigator(WindowServices* mainWindow, NotifyWindow* notifyWindow);
+  // The window (not null) owns every message box and receives the tree's selection
+  // changes; notify receives the player's event notifications.
+  BookNavigator(WindowServices* window, NotifyWindow* notify);
   ~BookNavigator() override;
 
   // Structure view and section navigation.
@@ -39,7 +39,7 @@ class BookNavigator : public SectionPlayer {
   HRESULT OpenBookFromDrives();
   HRESULT OpenLastBook();
   HRESULT GoToStoredPosition(const char* subkey, const char* valueName);
-  bool SetVolume(std::int32_t volume);
+  bool SetVolume(std::int32_t level);
   bool SetSpeed(std::int32_t percent);
   const std::string& BookKey() const { return bookKey; }
 
@@ -53,6 +53,17 @@ class BookNavigator : public SectionPlayer {
   std::uint32_t BookmarkCount() const;
 
  private:
+  // Clips to play: at least one clip of the current section names an audio file.
+  bool CurrentSectionHasAudio() const;
+  // The position string of the current clip; needs a current section.
+  std::string CurrentPosition() const;
+  // After a failed open: no volume, no key, an empty tree.
+  void ForgetBook();
+  std::string BookmarkKey() const;
+  // The message of the string id with the current clip index and clip count put in.
+  std::string ClipMessage(int stringId) const;
+  HRESULT GoToCurrentBookmark();
+
   WindowServices* mainWindow;
   BookVolume* currentVolume = nullptr;
   std::uint32_t currentBookmark = 0;

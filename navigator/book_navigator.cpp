@@ -1,0 +1,137 @@
+#include "navigator/book_navigator.h"
+
+#include "book/book_loader.h"
+#include "book/display_text.h"
+#include "navigator/book_settings.h"
+#include "navigator/heading_text_decoder.h"
+#include "navigator/position_string.h"
+#include "settings/registry_store.h"
+
+namespace {
+constexpr int kTreeTitleString = 108;
+}  // namespace
+
+BookNavigator::BookNavigator(WindowServices* window, NotifyWindow* notify)
+    : SectionPlayer(notify), mainWindow(window) {
+  if (mainWindow->HasTreeView()) mainWindow->SetTreeTitle(mainWindow->LoadString(kTreeTitleString));
+}
+
+BookNavigator::~BookNavigator() {
+  // A failed open leaves the book on show in a superseded list; both go now.
+  UnloadBook();
+  ReleaseSupersededBooks();
+}
+
+void BookNavigator::DecodeHeadingText(char* title) const {
+  ::DecodeHeadingText(title);
+}
+
+TreeItem BookNavigator::InsertSectionItems(TreeItem parent, SectionNode* node) {
+  if (node == nullptr || !mainWindow->HasTreeView()) return 0;
+  DecodeHeadingText(node->title);
+  const std::string text = DisplayText(node->title);
+  const TreeItem item = mainWindow->InsertTreeItem(parent, text.c_str(), node->childCount > 0, node);
+  if (item == 0) return 0;
+  for (SectionNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
+    InsertSectionItems(item, child);
+  }
+  return item;
+}
+
+TreeItem BookNavigator::FindSectionItem(TreeItem start, std::uint32_t id, SectionNode** lastNode) {
+  if (start == 0) start = mainWindow->TreeRoot();
+  if (start == 0) return 0;
+  SectionNode* node = nullptr;
+  if (!mainWindow->TreeItemNode(start, &node)) return 0;
+  if (lastNode != nullptr) *lastNode = node;
+  if (node != nullptr && node->id == id) return start;
+  for (TreeItem child = mainWindow->TreeChild(start); child != 0; child = mainWindow->TreeNext(child)) {
+    const TreeItem found = FindSectionItem(child, id, lastNode);
+    if (found != 0) return found;
+  }
+  return 0;
+}
+
+HRESULT BookNavigator::SelectSectionItem(TreeItem item) {
+  if (item == 0) return E_INVALIDARG;
+  if (!mainWindow->HasTreeView()) return E_FAIL;
+  return mainWindow->SelectTreeItem(item) ? S_OK : E_FAIL;
+}
+
+TreeItem BookNavigator::NextAncestorSibling(TreeItem item) {
+  for (TreeItem ancestor = mainWindow->TreeParent(item); ancestor != 0;
+       ancestor = mainWindow->TreeParent(ancestor)) {
+    const TreeItem sibling = mainWindow->TreeNext(ancestor);
+    if (sibling != 0) return sibling;
+  }
+  return 0;
+}
+
+HRESULT BookNavigator::AdvanceToNextSection() {
+  const TreeItem selected = mainWindow->TreeCaret();
+  if (selected == 0) return E_FAIL;
+  TreeItem next = mainWindow->TreeChild(selected);
+  if (next == 0) next = mainWindow->TreeNext(selected);
+  if (next == 0) next = NextAncestorSibling(selected);
+  if (next == 0) return E_FAIL;
+  return SelectSectionItem(next);
+}
+
+bool BookNavigator::CurrentSectionHasAudio() const {
+  if (ClipCount() == 0) return false;
+  for (const AudioClip* audio = clips->head; audio != nullptr; audio = audio->next) {
+    if (audio->src[0] != '\0') return true;
+  }
+  return false;
+}
+
+HRESULT BookNavigator::StartPlayback() {
+  // Each advance moves the selection forward in tree order, so this ends at the last heading.
+  while (!CurrentSectionHasAudio()) {
+    if (Failed(AdvanceToNextSection())) return E_FAIL;
+  }
+  const HRESULT played = Play();
+  if (Failed(played)) return E_FAIL;
+  // A position that cannot be written must not make the running playback look stopped.
+  SavePosition();
+  return played;
+}
+
+HRESULT BookNavigator::StepClipBack(std::uint16_t n) {
+  std::uint16_t index = static_cast<std::uint16_t>(CurrentClipIndex() - n);
+  if (index == 0) {
+    mainWindow->Beep();
+    index = 1;
+  }
+  SavePosition();
+  return SelectClip(index);
+}
+
+HRESULT BookNavigator::StepClipForward(std::uint16_t n) {
+  std::uint16_t index = static_cast<std::uint16_t>(CurrentClipIndex() + n);
+  if (index > ClipCount()) {
+    mainWindow->Beep();
+    index = ClipCount();
+  }
+  SavePosition();
+  return SelectClip(index);
+}
+
+std::string BookNavigator::CurrentPosition() const {
+  return FormatPosition(CurrentClipIndex(), ClipCount(), CurrentSection()->id);
+}
+
+HRESULT BookNavigator::SavePosition() {
+  // Without a current clip the text would be «0;0;id» and replace a good stored position.
+  if (currentVolume == nullptr || CurrentSection() == nullptr || CurrentClipIndex() == 0) return E_FAIL;
+  return RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kPositionValue, CurrentPosition().c_str()) ? S_OK
+                                                                                                     : E_FAIL;
+}
+
+const char* BookNavigator::BookTitle() const {
+  return currentVolume != nullptr ? currentVolume->title : "";
+}
+
+const char* BookNavigator::BookCreator() const {
+  return currentVolume != nullptr ? currentVolume->creator : "";
+}

@@ -1,0 +1,137 @@
+#include <algorithm>
+
+#include "book/book_loader.h"
+#include "book/section_tree.h"
+#include "navigator/book_navigator.h"
+#include "navigator/book_settings.h"
+#include "navigator/position_string.h"
+#include "settings/registry_store.h"
+
+namespace {
+
+constexpr int kOpenTitleString = 106;
+constexpr int kBookFilterString = 107;
+constexpr int kBooksAndLibrariesFilterString = 110;
+constexpr int kLibraryFilterString = 111;
+constexpr std::uint32_t kValueCapacity = 260;
+
+}  // namespace
+
+void BookNavigator::ForgetBook() {
+  mainWindow->DeleteAllTreeItems();
+  currentVolume = nullptr;
+  bookKey.clear();
+  currentBookmark = 0;
+}
+
+HRESULT BookNavigator::OpenBookFolder(const char* folder) {
+  if (folder == nullptr) return E_INVALIDARG;
+  if (!mainWindow->HasTreeView()) return E_FAIL;
+  // Until the new book is in the tree, nothing of the book on show changes.
+  VolumeList* list = LoadBook(folder);
+  if (list == nullptr || list->head == nullptr) return E_FAIL;
+  BookVolume* shown = list->head;
+  {
+    WaitCursorScope waitCursor(*mainWindow);
+    BuildSectionTree(shown, mainWindow);
+  }
+  mainWindow->DeleteAllTreeItems();
+  // Volume and key change together, before any selection can write a position.
+  currentVolume = shown;
+  bookKey = BookKeyOf(shown->fingerprint);
+  currentBookmark = 0;
+  const std::string folderOfBook = FolderOfNccPath(shown->nccPath);
+  SetBookFolder(folderOfBook);
+  const TreeItem top = InsertSectionItems(0, shown->root);
+  if (top == 0 || Failed(SelectSectionItem(top))) {
+    ForgetBook();
+    return E_FAIL;
+  }
+  // The player now stands on the new title node, so no pointer leads into older books.
+  if (CurrentSection() == shown->root) ReleaseSupersededBooks();
+  RegPutString(HKEY_CURRENT_USER, kProgramKey, kLastBookValue, std::to_string(shown->fingerprint).c_str());
+  RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kBookFolderValue, folderOfBook.c_str());
+  GoToStoredPosition(nullptr, kPositionValue);
+  std::uint32_t stored = 0;
+  RegGetDword(HKEY_CURRENT_USER, bookKey.c_str(), kVolumeValue, &stored,
+              static_cast<std::uint32_t>(DefaultVolume()));
+  SetVolume(static_cast<std::int32_t>(stored));
+  RegGetDword(HKEY_CURRENT_USER, bookKey.c_str(), kSpeedValue, &stored,
+              static_cast<std::uint32_t>(DefaultRatePercent()));
+  SetSpeed(static_cast<std::int32_t>(stored));
+  return S_OK;
+}
+
+HRESULT BookNavigator::OpenBookFromDialog() {
+  const std::vector<FileFilter> filters = {
+      {mainWindow->LoadString(kBooksAndLibrariesFilterString), "ncc.html;discinfo.html"},
+      {mainWindow->LoadString(kLibraryFilterString), "discinfo.html"},
+      {mainWindow->LoadString(kBookFilterString), "ncc.html"},
+  };
+  std::string fullPath;
+  std::string fileName;
+  if (!mainWindow->ChooseOpenFile(mainWindow->LoadString(kOpenTitleString), filters, "NCC.HTML", &fullPath,
+                                  &fileName)) {
+    return E_FAIL;
+  }
+  // The folder keeps its trailing "/"; a name that is not the path's end gives the path's folder.
+  std::string folder;
+  if (!fileName.empty() && fullPath.size() > fileName.size() && fullPath.ends_with(fileName)) {
+    folder = fullPath.substr(0, fullPath.size() - fileName.size());
+  } else {
+    folder = fullPath.substr(0, fullPath.find_last_of('/') + 1);
+  }
+  if (folder.empty()) return E_FAIL;
+  return OpenBookFolder(folder.c_str());
+}
+
+HRESULT BookNavigator::OpenBookFromDrives() {
+  for (const MediaRoot& root : mainWindow->MediaRoots()) {
+    if (!root.mediumPresent) continue;
+    if (!mainWindow->FileExists(root.path + "/NCC.HTML")) continue;
+    if (Succeeded(OpenBookFolder(root.path.c_str()))) return S_OK;
+  }
+  return E_FAIL;
+}
+
+HRESULT BookNavigator::OpenLastBook() {
+  char lastBook[kValueCapacity];
+  if (!RegGetString(HKEY_CURRENT_USER, kProgramKey, kLastBookValue, "", lastBook, sizeof lastBook))
+    return E_FAIL;
+  const std::string key = std::string(kProgramKey) + "\\" + lastBook;
+  char folder[kValueCapacity];
+  if (!RegGetString(HKEY_CURRENT_USER, key.c_str(), kBookFolderValue, "", folder, sizeof folder))
+    return E_FAIL;
+  return OpenBookFolder(folder);
+}
+
+HRESULT BookNavigator::GoToStoredPosition(const char* subkey, const char* valueName) {
+  if (currentVolume == nullptr) return E_FAIL;
+  std::string key = bookKey;
+  if (subkey != nullptr) key += std::string("\\") + subkey;
+  char text[kValueCapacity];
+  if (!RegGetString(HKEY_CURRENT_USER, key.c_str(), valueName, "", text, sizeof text)) return E_FAIL;
+  ReadingPosition position;
+  if (!ParsePosition(text, &position)) return E_FAIL;
+  const TreeItem item = FindSectionItem(0, position.sectionId, nullptr);
+  if (item == 0) return E_FAIL;
+  if (Failed(SelectSectionItem(item))) return E_FAIL;
+  if (ClipCount() != position.clipCount) return E_FAIL;
+  return SelectClip(position.clipIndex);
+}
+
+bool BookNavigator::SetVolume(std::int32_t level) {
+  level = std::clamp(level, kMinVolume, kMaxVolume);
+  SetAudioVolume(level);
+  if (currentVolume == nullptr) return false;
+  return RegPutDword(HKEY_CURRENT_USER, bookKey.c_str(), kVolumeValue, static_cast<std::uint32_t>(level)) ==
+         1;
+}
+
+bool BookNavigator::SetSpeed(std::int32_t percent) {
+  percent = std::clamp(percent, kMinSpeed, kMaxSpeed);
+  SetRatePercent(percent);
+  if (currentVolume == nullptr) return false;
+  return RegPutDword(HKEY_CURRENT_USER, bookKey.c_str(), kSpeedValue, static_cast<std::uint32_t>(percent)) ==
+         1;
+}

@@ -1,0 +1,268 @@
+#include <filesystem>
+
+#include "settings/registry_store.h"
+#include "tests/navigator/book_fixture.h"
+#include "tests/navigator/navigator_fixture.h"
+
+namespace {
+
+using OpeningTest = NavigatorTest;
+
+constexpr const char* kProgramKey = "Software\\Parlavoz";
+
+std::string LastPart(const std::string& key) {
+  return key.substr(key.find_last_of('\\') + 1);
+}
+
+using Volumes = std::vector<std::pair<std::string, std::string>>;
+
+// A library folder whose volumes are books of their own in subfolders.
+struct LibraryFixture {
+  explicit LibraryFixture(const Volumes& volumes) {
+    std::string discinfo = "<html><head><title>Biblioteca</title></head>\n<body>\n";
+    for (const auto& [link, title] : volumes) {
+      const std::string volumeFolder = link.substr(0, link.find_last_of('/'));
+      folder.Write(link.starts_with("./") ? link.substr(2) : link,
+                   BookFixture::NccText(title, {{1, "Primero"}, {1, "Segundo"}}, ""));
+      folder.Write(volumeFolder + "/s1.smil", BookFixture::SmilText("tone.wav", 2, SectionAudio::Clips));
+      folder.Write(volumeFolder + "/s2.smil", BookFixture::SmilText("tone.wav", 2, SectionAudio::Clips));
+      BookFixture::WriteTone(folder.Path() + "/" + volumeFolder + "/tone.wav");
+      discinfo += "<a href=\"" + link + "\">" + title + "</a>\n";
+    }
+    discinfo += "</body>\n</html>\n";
+    folder.Write("DISCINFO.HTML", discinfo);
+  }
+  TempBookFolder folder;
+};
+
+TEST_F(OpeningTest, FirstOpenShowsTheTitleAndRecordsTheBook) {
+  BookFixture book("Libro", {{1, "Uno"}, {1, "Dos"}});
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+
+  EXPECT_EQ(services.CaretNode(), navigator->CurrentVolume()->root);
+  EXPECT_EQ(navigator->CurrentSection(), navigator->CurrentVolume()->root);
+  EXPECT_EQ(navigator->BookKey(), book.BookKey());
+  EXPECT_EQ(StoredString(kProgramKey, "UltimoLibro"), LastPart(book.BookKey()));
+  EXPECT_EQ(StoredString(book.BookKey(), "PathLibro"), book.Folder());
+  EXPECT_EQ(StoredNumber(book.BookKey(), "UltimoVolumen"), 0u);
+  EXPECT_EQ(StoredNumber(book.BookKey(), "UltimaVelocidad"), 100u);
+  EXPECT_EQ(StoredString(book.BookKey(), "UltimoParrafo"), std::nullopt);
+  EXPECT_EQ(navigator->CurrentBookmark(), 0u);
+  EXPECT_EQ(navigator->OpenBookFolder(nullptr), E_INVALIDARG);
+}
+
+struct ResumeCase {
+  const char* name;
+  const char* stored;
+  const char* standing;  // index;count;id after opening
+};
+void PrintTo(const ResumeCase& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class ResumeTest : public NavigatorTest, public ::testing::WithParamInterface<ResumeCase> {};
+
+// Heading 3 has 9 clips.
+TEST_P(ResumeTest, StoredPositionIsAppliedOnlyWhenItStillFits) {
+  BookFixture book("Libro", {{1, "Uno"}, {2, "Dos"}, {1, "Tres", 9}});
+  StoreString(book.BookKey(), "UltimoParrafo", GetParam().stored);
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  EXPECT_EQ(Standing(), GetParam().standing);
+  EXPECT_EQ(services.CaretNode(), navigator->CurrentSection());
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, ResumeTest,
+                         ::testing::Values(ResumeCase{"Exact", "5;9;3", "5;9;3"},
+                                           ResumeCase{"BlanksAndSigns", " +5; 9;+3x", "5;9;3"},
+                                           ResumeCase{"OtherClipCount", "5;8;3", "1;9;3"},
+                                           ResumeCase{"ClipBeyondCount", "10;9;3", "1;9;3"},
+                                           ResumeCase{"ClipZero", "0;9;3", "1;9;3"},
+                                           ResumeCase{"OneSeparator", "7;3", "0;0;0"},
+                                           ResumeCase{"UnknownHeading", "1;2;99", "0;0;0"},
+                                           ResumeCase{"NegativeHeading", "1;2;-1", "0;0;0"},
+                                           ResumeCase{"Empty", "", "0;0;0"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(OpeningTest, ReopeningAfterTheHeadingChangedStandsOnItsFirstClip) {
+  BookFixture book("Libro", {{1, "Uno"}, {1, "Dos", 9}});
+  StoreString(book.BookKey(), "UltimoParrafo", "5;9;2");
+  book.RewriteSection(2, 8);
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  EXPECT_EQ(Standing(), "1;8;2");
+}
+
+TEST_F(OpeningTest, LargeFingerprintIsStoredUnsignedAndReopens) {
+  BookFixture book("Libro grande", {{1, "Uno"}}, 53000);
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  ASSERT_GE(navigator->CurrentVolume()->fingerprint, 0x80000000u);
+  EXPECT_EQ(StoredString(kProgramKey, "UltimoLibro"), LastPart(navigator->BookKey()));
+
+  BookFixture other("Otro", {{1, "Uno"}});
+  ASSERT_EQ(navigator->OpenBookFolder(other.Folder().c_str()), S_OK);
+  StoreString(kProgramKey, "UltimoLibro", LastPart(book.BookKey()));
+  ASSERT_EQ(navigator->OpenLastBook(), S_OK);
+  EXPECT_STREQ(navigator->BookTitle(), "Libro grande");
+}
+
+TEST_F(OpeningTest, OpenLastBookNeedsTheBookAndItsFolder) {
+  EXPECT_EQ(navigator->OpenLastBook(), E_FAIL);
+  StoreString(kProgramKey, "UltimoLibro", "12345");
+  EXPECT_EQ(navigator->OpenLastBook(), E_FAIL);
+  EXPECT_EQ(navigator->CurrentVolume(), nullptr);
+}
+
+// The book's folder is its first volume's NCC path without the file name, whatever that name.
+TEST_F(OpeningTest, LibraryShowsItsFirstVolumeAndRemembersThatVolumesFolder) {
+  LibraryFixture library(Volumes{{"./uno/ncc.html", "Tomo uno"}, {"dos/ncc.html", "Tomo dos"}});
+  services.fileChoice = {library.folder.Path() + "/NCC.HTML", "NCC.HTML"};
+  library.folder.Write("NCC.HTML", BookFixture::NccText("Ignorado", {}, ""));
+  ASSERT_EQ(navigator->OpenBookFromDialog(), S_OK);
+  EXPECT_STREQ(navigator->BookTitle(), "Tomo uno");
+  const std::string key = navigator->BookKey();
+  EXPECT_EQ(StoredString(key, "PathLibro"), library.folder.Path() + "/uno");
+  ASSERT_EQ(navigator->StartPlayback(), S_OK);  // the volume's audio lies in its own folder
+  EXPECT_EQ(Standing(), "1;2;1");
+
+  // Later, the volume's folder holds no library of its own: it opens alone, under the same key.
+  ASSERT_EQ(navigator->OpenLastBook(), S_OK);
+  EXPECT_STREQ(navigator->BookTitle(), "Tomo uno");
+  EXPECT_EQ(navigator->BookKey(), key);
+  EXPECT_EQ(Standing(), "1;2;1");
+}
+
+TEST_F(OpeningTest, LibraryVolumeWithAnotherFileNameKeepsItsWholeFolder) {
+  LibraryFixture library(Volumes{{"volumen/principal.htm", "Tomo"}});
+  ASSERT_EQ(navigator->OpenBookFolder(library.folder.Path().c_str()), S_OK);
+  EXPECT_EQ(StoredString(navigator->BookKey(), "PathLibro"), library.folder.Path() + "/volumen");
+  EXPECT_EQ(navigator->StartPlayback(), S_OK);
+}
+
+TEST_F(OpeningTest, DialogOffersTheThreeFiltersAndOpensTheChosenFolder) {
+  BookFixture book("Libro", {{1, "Uno"}});
+  services.fileChoice = {book.Folder() + "/ncc.html", "ncc.html"};
+  ASSERT_EQ(navigator->OpenBookFromDialog(), S_OK);
+  EXPECT_STREQ(navigator->BookTitle(), "Libro");
+  ASSERT_EQ(services.dialogRequests.size(), 1u);
+  const auto& request = services.dialogRequests[0];
+  EXPECT_EQ(request.title, "Abrir libro");
+  EXPECT_EQ(request.presetName, "NCC.HTML");
+  ASSERT_EQ(request.filters.size(), 3u);
+  EXPECT_EQ(request.filters[0].description, "Libros y bibliotecas DAISY");
+  EXPECT_EQ(request.filters[0].patterns, "ncc.html;discinfo.html");
+  EXPECT_EQ(request.filters[1].description, "Biblioteca DAISY");
+  EXPECT_EQ(request.filters[1].patterns, "discinfo.html");
+  EXPECT_EQ(request.filters[2].description, "Libro DAISY");
+  EXPECT_EQ(request.filters[2].patterns, "ncc.html");
+}
+
+// Opening is all or nothing: what cannot be opened leaves the book on show as it was.
+TEST_F(OpeningTest, FailedOpeningsKeepTheBookOnShow) {
+  BookFixture book("Libro", {{1, "Uno", 3}});
+  StoreString(book.BookKey(), "UltimoParrafo", "2;3;1");
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  TempBookFolder empty;
+  TempBookFolder emptyLibrary;
+  emptyLibrary.Write("DISCINFO.HTML", "<html>\n<body>\n</body>\n</html>\n");
+  const std::string outline = services.TreeOutline();
+  BookVolume* volume = navigator->CurrentVolume();
+
+  services.fileChoice.reset();
+  EXPECT_EQ(navigator->OpenBookFromDialog(), E_FAIL);
+  services.fileChoice = {empty.Path() + "/NCC.HTML", "NCC.HTML"};
+  EXPECT_EQ(navigator->OpenBookFromDialog(), E_FAIL);
+  EXPECT_EQ(navigator->OpenBookFolder(emptyLibrary.Path().c_str()), E_FAIL);
+
+  EXPECT_EQ(navigator->CurrentVolume(), volume);
+  EXPECT_EQ(navigator->BookKey(), book.BookKey());
+  EXPECT_EQ(services.TreeOutline(), outline);
+  EXPECT_EQ(Standing(), "2;3;1");
+  EXPECT_EQ(navigator->StepClipForward(1), S_OK);
+  EXPECT_EQ(navigator->StepClipForward(1), S_OK);
+  EXPECT_EQ(StoredString(book.BookKey(), "UltimoParrafo"), "3;3;1");
+}
+
+TEST_F(OpeningTest, OpeningThatFailsAfterLoadingLeavesNoBook) {
+  BookFixture first("Primero", {{1, "Uno"}});
+  BookFixture second("Segundo", {{1, "Uno"}});
+  for (bool failInsertion : {true, false}) {
+    ASSERT_EQ(navigator->OpenBookFolder(first.Folder().c_str()), S_OK);
+    services.insertionsLeft = failInsertion ? 0 : -1;
+    services.refuseSelection = !failInsertion;
+    EXPECT_EQ(navigator->OpenBookFolder(second.Folder().c_str()), E_FAIL);
+    EXPECT_EQ(navigator->CurrentVolume(), nullptr);
+    EXPECT_EQ(navigator->BookKey(), "");
+    EXPECT_EQ(services.TreeRoot(), 0u);
+    EXPECT_EQ(navigator->SavePosition(), E_FAIL);
+    EXPECT_EQ(navigator->BookmarkCount(), 0u);
+    EXPECT_EQ(StoredString(kProgramKey, "UltimoLibro"), LastPart(first.BookKey()));
+    services.insertionsLeft = -1;
+    services.refuseSelection = false;
+  }
+}
+
+struct LevelCase {
+  const char* name;
+  std::uint32_t storedVolume;
+  std::uint32_t storedSpeed;
+  std::int32_t volume;
+  std::int32_t speed;
+};
+void PrintTo(const LevelCase& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class StoredLevelTest : public NavigatorTest, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(StoredLevelTest, StoredVolumeAndSpeedAreClampedToTheSliders) {
+  const LevelCase& level = GetParam();
+  BookFixture book("Libro", {{1, "Uno"}});
+  ASSERT_EQ(RegPutDword(HKEY_CURRENT_USER, book.BookKey().c_str(), "UltimoVolumen", level.storedVolume), 1);
+  ASSERT_EQ(RegPutDword(HKEY_CURRENT_USER, book.BookKey().c_str(), "UltimaVelocidad", level.storedSpeed), 1);
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  EXPECT_EQ(navigator->GetAudioVolume(), level.volume);
+  EXPECT_EQ(navigator->GetRatePercent(), level.speed);
+  EXPECT_EQ(StoredNumber(book.BookKey(), "UltimoVolumen"), static_cast<std::uint32_t>(level.volume));
+  EXPECT_EQ(StoredNumber(book.BookKey(), "UltimaVelocidad"), static_cast<std::uint32_t>(level.speed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, StoredLevelTest,
+    ::testing::Values(LevelCase{"InRange", static_cast<std::uint32_t>(-1500), 120, -1500, 120},
+                      LevelCase{"Below", static_cast<std::uint32_t>(-6000), 10, -4000, 70},
+                      LevelCase{"Above", 500, 300, 0, 150},
+                      LevelCase{"Huge", 0x7FFFFFFFu, 0x80000000u, 0, 70}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(OpeningTest, VolumeAndSpeedReachOnlyThePlayerWithoutABook) {
+  EXPECT_FALSE(navigator->SetVolume(-800));
+  EXPECT_FALSE(navigator->SetSpeed(90));
+  EXPECT_EQ(navigator->GetAudioVolume(), -800);
+  EXPECT_EQ(navigator->GetRatePercent(), 90);
+  BookFixture book("Libro", {{1, "Uno"}});
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  EXPECT_TRUE(navigator->SetVolume(-800));
+  EXPECT_EQ(StoredNumber(book.BookKey(), "UltimoVolumen"), static_cast<std::uint32_t>(-800));
+}
+
+// Media roots are tried in the order given; a root's folder stands where a drive letter would.
+TEST_F(OpeningTest, DriveScanOpensTheFirstPresentMediumWithABook) {
+  BookFixture absent("Ausente", {{1, "Uno"}});
+  TempBookFolder noBook;
+  TempBookFolder onlyLibrary;
+  onlyLibrary.Write("DISCINFO.HTML", "<html>\n<body>\n</body>\n</html>\n");
+  BookFixture wanted("Buscado", {{1, "Uno"}});
+  std::filesystem::rename(wanted.Folder() + "/NCC.HTML", wanted.Folder() + "/ncc.html");
+  BookFixture later("Posterior", {{1, "Uno"}});
+
+  services.mediaRoots = {{absent.Folder(), false}, {noBook.Path(), true}, {onlyLibrary.Path(), true}};
+  EXPECT_EQ(navigator->OpenBookFromDrives(), E_FAIL);
+  EXPECT_EQ(navigator->CurrentVolume(), nullptr);
+
+  services.mediaRoots.push_back({wanted.Folder(), true});
+  services.mediaRoots.push_back({later.Folder(), true});
+  ASSERT_EQ(navigator->OpenBookFromDrives(), S_OK);
+  EXPECT_STREQ(navigator->BookTitle(), "Buscado");
+  EXPECT_EQ(StoredString(navigator->BookKey(), "PathLibro"), wanted.Folder());
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "tests/navigator/headless_window_services.h"
+
+#include <algorithm>
+
+#include "book/book_files.h"
+#include "resources/string_table.h"
+
+TreeItem HeadlessWindowServices::InsertTreeItem(TreeItem parent, const char* text, bool hasChildren,
+                                                SectionNode* node) {
+  if (insertionsLeft == 0) return 0;
+  if (parent != 0 && !items.contains(parent)) return 0;
+  if (insertionsLeft > 0) --insertionsLeft;
+  const TreeItem item = nextHandle++;
+  items[item] = Item{parent, {}, text, hasChildren, node};
+  (parent == 0 ? topLevel : items[parent].children).push_back(item);
+  return item;
+}
+
+void HeadlessWindowServices::DeleteAllTreeItems() {
+  items.clear();
+  topLevel.clear();
+  caret = 0;
+}
+
+TreeItem HeadlessWindowServices::TreeRoot() const {
+  return topLevel.empty() ? 0 : topLevel.front();
+}
+
+TreeItem HeadlessWindowServices::TreeChild(TreeItem item) const {
+  const auto found = items.find(item);
+  if (found == items.end() || found->second.children.empty()) return 0;
+  return found->second.children.front();
+}
+
+const std::vector<TreeItem>& HeadlessWindowServices::SiblingsOf(TreeItem item) const {
+  const TreeItem parent = items.at(item).parent;
+  return parent == 0 ? topLevel : items.at(parent).children;
+}
+
+TreeItem HeadlessWindowServices::TreeNext(TreeItem item) const {
+  if (!items.contains(item)) return 0;
+  const std::vector<TreeItem>& siblings = SiblingsOf(item);
+  const auto position = std::find(siblings.begin(), siblings.end(), item);
+  return position + 1 == siblings.end() ? 0 : *(position + 1);
+}
+
+TreeItem HeadlessWindowServices::TreeParent(TreeItem item) const {
+  const auto found = items.find(item);
+  return found == items.end() ? 0 : found->second.parent;
+}
+
+bool HeadlessWindowServices::TreeItemNode(TreeItem item, SectionNode** node) const {
+  const auto found = items.find(item);
+  if (found == items.end()) return false;
+  *node = found->second.node;
+  return true;
+}
+
+bool HeadlessWindowServices::SelectTreeItem(TreeItem item) {
+  if (refuseSelection || !items.contains(item)) return false;
+  if (item == caret) return true;
+  caret = item;
+  if (onSelectionChanged) onSelectionChanged(items.at(item).node);
+  return true;
+}
+
+std::string HeadlessWindowServices::ItemText(TreeItem item) const {
+  const auto found = items.find(item);
+  return found == items.end() ? std::string() : found->second.text;
+}
+
+bool HeadlessWindowServices::ItemHasChildren(TreeItem item) const {
+  const auto found = items.find(item);
+  return found != items.end() && found->second.hasChildren;
+}
+
+SectionNode* HeadlessWindowServices::CaretNode() const {
+  const auto found = items.find(caret);
+  return found == items.end() ? nullptr : found->second.node;
+}
+
+void HeadlessWindowServices::AppendOutline(TreeItem item, int depth, std::string* outline) const {
+  outline->append(2 * depth, ' ').append(items.at(item).text).append("\n");
+  for (TreeItem child : items.at(item).children) AppendOutline(child, depth + 1, outline);
+}
+
+std::string HeadlessWindowServices::TreeOutline() const {
+  std::string outline;
+  for (TreeItem item : topLevel) AppendOutline(item, 0, &outline);
+  return outline;
+}
+
+std::string HeadlessWindowServices::LoadString(int id) const {
+  return std::string(StringTableText(id));
+}
+
+bool HeadlessWindowServices::ShowMessage(const std::string& text, MessageKind kind) {
+  messages.push_back({text, kind});
+  if (kind != MessageKind::Question || answers.empty()) return false;
+  const bool yes = answers.front();
+  answers.pop_front();
+  return yes;
+}
+
+void HeadlessWindowServices::BeginWaitCursor() {
+  ++waitCursorDepth;
+  ++waitCursorScopes;
+}
+
+bool HeadlessWindowServices::ChooseOpenFile(const std::string& title, const std::vector<FileFilter>& filters,
+                                            const std::string& presetName, std::string* fullPath,
+                                            std::string* fileName) {
+  dialogRequests.push_back({title, filters, presetName});
+  if (!fileChoice) return false;
+  *fullPath = fileChoice->fullPath;
+  *fileName = fileChoice->fileName;
+  return true;
+}
+
+bool HeadlessWindowServices::FileExists(const std::string& path) {
+  return BookFileExists(path);
+}

@@ -1,0 +1,96 @@
+// The window services without a window: an in-memory tree that tells its owner of a
+// selection change before SelectTreeItem returns, scripted message-box answers and
+// file choices, recorded messages and beeps, and scripted media roots.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/window_services.h"
+
+class HeadlessWindowServices : public WindowServices {
+ public:
+  struct Message {
+    std::string text;
+    MessageKind kind;
+  };
+  struct FileChoice {
+    std::string fullPath;
+    std::string fileName;
+  };
+  struct DialogRequest {
+    std::string title;
+    std::vector<FileFilter> filters;
+    std::string presetName;
+  };
+
+  // The owner's selection handler: receives the newly selected item's node.
+  std::function<void(SectionNode*)> onSelectionChanged;
+
+  // Scripted behaviour.
+  bool treeView = true;
+  int insertionsLeft = -1;  // below 0: every insertion succeeds
+  bool refuseSelection = false;
+  std::deque<bool> answers;  // one per question; No when none is left
+  std::optional<FileChoice> fileChoice;
+  std::vector<MediaRoot> mediaRoots;
+
+  // Recorded.
+  std::string treeTitle;
+  std::vector<Message> messages;
+  int beeps = 0;
+  int waitCursorDepth = 0;
+  int waitCursorScopes = 0;
+  int progressMessages = 0;
+  std::vector<DialogRequest> dialogRequests;
+
+  // The texts of the tree in depth-first order, each indented by two spaces per level.
+  std::string TreeOutline() const;
+  std::string ItemText(TreeItem item) const;
+  bool ItemHasChildren(TreeItem item) const;
+  SectionNode* CaretNode() const;
+
+  bool HasTreeView() const override { return treeView; }
+  void SetTreeTitle(const std::string& text) override { treeTitle = text; }
+  TreeItem InsertTreeItem(TreeItem parent, const char* text, bool hasChildren, SectionNode* node) override;
+  void DeleteAllTreeItems() override;
+  TreeItem TreeRoot() const override;
+  TreeItem TreeChild(TreeItem item) const override;
+  TreeItem TreeNext(TreeItem item) const override;
+  TreeItem TreeParent(TreeItem item) const override;
+  TreeItem TreeCaret() const override { return caret; }
+  bool TreeItemNode(TreeItem item, SectionNode** node) const override;
+  bool SelectTreeItem(TreeItem item) override;
+
+  std::string LoadString(int id) const override;
+  bool ShowMessage(const std::string& text, MessageKind kind) override;
+  void Beep() override { ++beeps; }
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override { --waitCursorDepth; }
+  bool ChooseOpenFile(const std::string& title, const std::vector<FileFilter>& filters,
+                      const std::string& presetName, std::string* fullPath, std::string* fileName) override;
+  std::vector<MediaRoot> MediaRoots() override { return mediaRoots; }
+  bool FileExists(const std::string& path) override;
+  void OnLoadProgress(std::uint32_t, std::uint32_t) override { ++progressMessages; }
+
+ private:
+  struct Item {
+    TreeItem parent;
+    std::vector<TreeItem> children;
+    std::string text;
+    bool hasChildren;
+    SectionNode* node;
+  };
+
+  const std::vector<TreeItem>& SiblingsOf(TreeItem item) const;
+  void AppendOutline(TreeItem item, int depth, std::string* outline) const;
+
+  std::map<TreeItem, Item> items;
+  std::vector<TreeItem> topLevel;
+  TreeItem caret = 0;
+  TreeItem nextHandle = 1;
+};
