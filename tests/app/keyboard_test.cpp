@@ -125,6 +125,26 @@ TEST_F(KeyboardTest, AltWithAMenusLetterOpensThatMenu) {
   EXPECT_EQ(Field(kClipField), QStringLiteral("1 de 4"));
 }
 
+TEST_F(KeyboardTest, TabFollowsTheTemplateOrderAndLabelLettersReachTheirControls) {
+  const std::vector<int> order{1022, 1004, 1001, 1002, 1003, 1005, 1008, 1006,
+                               1007, 1009, 1011, 1016, 1027, 1013, 1015, 1022};
+  Focus(Control(order.front()));
+  std::vector<int> visited{order.front()};
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited.push_back(QApplication::focusWidget()->property("controlId").toInt());
+  }
+  EXPECT_EQ(visited, order);
+
+  const std::pair<int, int> labels[] = {
+      {Qt::Key_V, 1007}, {Qt::Key_E, 1011}, {Qt::Key_T, 1027}, {Qt::Key_P, 1013}, {Qt::Key_R, 1015}};
+  for (const auto& [letter, target] : labels) {
+    Press(1022, letter, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Control(target)) << target;
+  }
+  EXPECT_EQ(Field(kClipField), QStringLiteral("1 de 4"));
+}
+
 TEST_F(KeyboardTest, SpaceInTheTreeTogglesPlaySpaceOrEnterOnAButtonPressesIt) {
   Press(1022, Qt::Key_Space);
   EXPECT_TRUE(window->IsPlaying());
