@@ -16,13 +16,21 @@
 
 namespace {
 
+// The book folder of this process, removed when the fuzzer exits.
+struct FuzzFolder {
+  FuzzFolder() : path((std::filesystem::temp_directory_path() / "parlavoz-fuzz-XXXXXX").string()) {
+    if (!mkdtemp(path.data())) std::abort();
+  }
+  ~FuzzFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string path;
+};
+
 const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "parlavoz-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern;
-  }();
-  return folder;
+  static const FuzzFolder folder;
+  return folder.path;
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {
