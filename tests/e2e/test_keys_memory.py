@@ -80,9 +80,12 @@ def test(desktop, rest):
     desktop.keys("ctrl+m")
     box = ds.wait_for(lambda: ax.alert_windows(app), 5, "the bookmark message box")[0]
     texts = [ax.text(n) for _, n in ax.walk(box) if ax.role(n) == "label" and ax.text(n)]
-    log(f"message box: {texts}")
+    buttons = [ax.name(n) for _, n in ax.walk(box) if ax.role(n) == "push button"]
+    log(f"message box «{ax.name(box)}»: {texts}, buttons {buttons}")
     if BOOKMARK_MESSAGE not in texts:
         fail(f"the bookmark message box says {texts}, wanted «{BOOKMARK_MESSAGE}»")
+    if buttons != ["Aceptar"]:
+        fail(f"the bookmark message box offers the buttons {buttons}, wanted «Aceptar»")
     desktop.keys("Return")
     ds.wait_for(lambda: not ax.alert_windows(app), 5, "the message box to close on Enter")
     ax.wait_text(bookmark, "1 de 1", 5, "the bookmark field after Ctrl+M")
