@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -68,6 +69,8 @@ class TolerantCorpusTest : public ::testing::TestWithParam<CorpusBook> {
 
 TEST_P(TolerantCorpusTest, ReadsEveryHeadingEveryClipAndEveryTitle) {
   const CorpusBook& book = GetParam();
+  if (!std::filesystem::is_directory(PARLAVOZ_CORPUS_DIR))
+    GTEST_SKIP() << "no corpus at " << PARLAVOZ_CORPUS_DIR;
   VolumeList* list = LoadBook(Corpus(book.folder));
   ASSERT_NE(list, nullptr);
   BookVolume* volume = list->head;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ class CorpusPlaybackTest : public ::testing::TestWithParam<PlayedBook> {
 
 TEST_P(CorpusPlaybackTest, FirstClipsAndMisreadSectionsPlay) {
   const PlayedBook& book = GetParam();
+  if (!std::filesystem::is_directory(PARLAVOZ_CORPUS_DIR))
+    GTEST_SKIP() << "no corpus at " << PARLAVOZ_CORPUS_DIR;
   VolumeList* list = LoadBook(std::string(PARLAVOZ_CORPUS_DIR) + "/" + book.folder);
   ASSERT_NE(list, nullptr);
   BookVolume* volume = list->head;
