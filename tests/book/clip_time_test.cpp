@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "temp_book_folder.h"
 
 namespace {
 
@@ -38,6 +44,23 @@ TEST(ClipTimeTest, DigitsRoundTripExactly) {
   EXPECT_EQ(ParseTimeNumber("0.1"), 0.1);
   EXPECT_EQ(ParseTimeNumber("-0"), 0.0);
   EXPECT_FALSE(std::signbit(ParseTimeNumber("-0")));
+}
+
+TEST(ClipTimeTest, ASpanishLocaleLeavesTheDecimalPointAlone) {
+  TempBookFolder locales;
+  const std::string spanish = locales.Path() + "/es_ES.UTF-8";
+  std::string build = "localedef -c -i es_ES -f UTF-8 '" + spanish + "' >/dev/null 2>&1";
+  if (std::system(build.c_str()) == -1 || !std::filesystem::exists(spanish)) {
+    GTEST_SKIP() << "no Spanish locale can be built here";
+  }
+  setenv("LOCPATH", locales.Path().c_str(), 1);
+  if (!std::setlocale(LC_ALL, "es_ES.UTF-8")) GTEST_SKIP() << "the Spanish locale does not load";
+  // In this locale the C library reads "3.456" as 3; the clip reader must not.
+  EXPECT_EQ(std::strtod("3.456", nullptr), 3.0);
+  EXPECT_EQ(ClipTime("npt=3.456s"), 3.456);
+  EXPECT_EQ(ClipTime("npt=3,456s"), 3.0);
+  std::setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
 }
 
 }  // namespace
