@@ -5,18 +5,11 @@
 #include <system_error>
 #include <vector>
 
+#include "book/ascii_text.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
 
 bool IsRegularFile(const std::string& path) {
   std::error_code error;
@@ -39,7 +32,7 @@ std::optional<std::string> FindComponent(const std::string& folder, std::string_
   fs::directory_iterator entries(folder.empty() ? std::string(".") : folder, error);
   for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
     std::string name = entries->path().filename().string();
-    if (EqualIgnoringAsciiCase(name, component) && fits(folder + name)) names.push_back(std::move(name));
+    if (EqualsIgnoringAsciiCase(name, component) && fits(folder + name)) names.push_back(std::move(name));
   }
   if (names.empty()) return std::nullopt;
   return folder + *std::min_element(names.begin(), names.end());

@@ -3,19 +3,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "book/ascii_text.h"
 #include "book/markup_scanner.h"
-
-namespace {
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-}  // namespace
 
 double ParseTimeNumber(std::string_view text) {
   std::size_t start = 0;
-  while (start < text.size() && IsBlank(text[start])) ++start;
+  while (start < text.size() && IsAsciiSpace(text[start])) ++start;
   bool negative = false;
   if (start < text.size() && (text[start] == '+' || text[start] == '-')) {
     negative = text[start] == '-';

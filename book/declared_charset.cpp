@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <iterator>
 
+#include "book/ascii_text.h"
 #include "book/character_references.h"
 #include "book/markup_tokenizer.h"
 
@@ -13,14 +14,9 @@ namespace {
 
 constexpr std::size_t kMaxCharsetName = 40;
 
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The name goes to iconv_open: only the letters of character set names pass.
 std::string PlainCharsetName(std::string_view name) {
-  while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
-  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+  name = TrimAsciiSpace(name);
   if (name.empty() || name.size() > kMaxCharsetName) return {};
   std::string plain;
   for (char c : name) {

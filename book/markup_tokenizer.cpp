@@ -4,20 +4,8 @@
 
 namespace {
 
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // Whether the '<' at the start of text opens markup rather than being a plain byte of text.
@@ -29,11 +17,6 @@ bool OpensMarkup(std::string_view text) {
 }
 
 }  // namespace
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
 
 std::optional<std::string_view> MarkupToken::Attribute(std::string_view lowerName) const {
   for (const MarkupAttribute& attribute : attributes) {
@@ -94,7 +77,7 @@ bool MarkupTokenizer::ReadTag(MarkupToken* token) {
   bool endTag = rest[1] == '/';
   position += endTag || declaration ? 2 : 1;
   std::size_t nameStart = position;
-  while (position < bytes.size() && !IsSpace(bytes[position]) && bytes[position] != '>' &&
+  while (position < bytes.size() && !IsAsciiSpace(bytes[position]) && bytes[position] != '>' &&
          bytes[position] != '/' && bytes[position] != '?') {
     ++position;
   }
@@ -123,7 +106,7 @@ bool MarkupTokenizer::ReadTag(MarkupToken* token) {
 void MarkupTokenizer::ReadAttributes(MarkupToken* token, char closer) {
   while (position < bytes.size()) {
     char c = bytes[position];
-    if (IsSpace(c)) {
+    if (IsAsciiSpace(c)) {
       ++position;
       continue;
     }
@@ -138,16 +121,16 @@ void MarkupTokenizer::ReadAttributes(MarkupToken* token, char closer) {
     }
     token->selfClosing = false;
     std::size_t nameStart = position;
-    while (position < bytes.size() && !IsSpace(bytes[position]) && bytes[position] != '=' &&
+    while (position < bytes.size() && !IsAsciiSpace(bytes[position]) && bytes[position] != '=' &&
            bytes[position] != '>' && bytes[position] != '/') {
       ++position;
     }
     MarkupAttribute attribute{bytes.substr(nameStart, position - nameStart), {}};
     std::size_t afterName = position;
-    while (position < bytes.size() && IsSpace(bytes[position])) ++position;
+    while (position < bytes.size() && IsAsciiSpace(bytes[position])) ++position;
     if (position < bytes.size() && bytes[position] == '=') {
       ++position;
-      while (position < bytes.size() && IsSpace(bytes[position])) ++position;
+      while (position < bytes.size() && IsAsciiSpace(bytes[position])) ++position;
       std::size_t valueStart = position;
       if (position < bytes.size() && (bytes[position] == '"' || bytes[position] == '\'')) {
         char quote = bytes[position];
@@ -157,7 +140,8 @@ void MarkupTokenizer::ReadAttributes(MarkupToken* token, char closer) {
         attribute.value = bytes.substr(valueStart, valueEnd - valueStart);
         position = std::min(bytes.size(), valueEnd + 1);
       } else {
-        while (position < bytes.size() && !IsSpace(bytes[position]) && bytes[position] != '>') ++position;
+        while (position < bytes.size() && !IsAsciiSpace(bytes[position]) && bytes[position] != '>')
+          ++position;
         attribute.value = bytes.substr(valueStart, position - valueStart);
       }
     } else {
@@ -181,7 +165,7 @@ void MarkupTokenizer::SkipRawText(std::string_view elementName) {
       return;
     }
     position = found;
-    if (StartsWithIgnoringCase(bytes.substr(found + 2), elementName)) return;
+    if (StartsWithIgnoringAsciiCase(bytes.substr(found + 2), elementName)) return;
     position += 2;
   }
 }

@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-// True when a and b hold the same bytes, ASCII letters compared without regard to case.
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+#include "book/ascii_text.h"
 
 enum class MarkupTokenKind {
   StartTag,

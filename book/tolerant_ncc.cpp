@@ -2,14 +2,11 @@
 
 #include <optional>
 
+#include "book/ascii_text.h"
 #include "book/character_references.h"
 #include "book/markup_tokenizer.h"
 
 namespace {
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
 
 // 1 to 6 for h1 to h6, else 0.
 int HeadingLevel(const MarkupToken& token) {
@@ -22,9 +19,9 @@ bool HasClassTitle(const MarkupToken& heading) {
   std::string_view classes = heading.Attribute("class").value_or(std::string_view());
   std::size_t i = 0;
   while (i < classes.size()) {
-    while (i < classes.size() && IsBlank(classes[i])) ++i;
+    while (i < classes.size() && IsAsciiSpace(classes[i])) ++i;
     std::size_t start = i;
-    while (i < classes.size() && !IsBlank(classes[i])) ++i;
+    while (i < classes.size() && !IsAsciiSpace(classes[i])) ++i;
     if (EqualsIgnoringAsciiCase(classes.substr(start, i - start), "title")) return true;
   }
   return false;
@@ -61,7 +58,7 @@ class HeadingInProgress {
  private:
   void AppendCollapsed(std::string_view text) {
     for (char c : text) {
-      if (IsBlank(c)) {
+      if (IsAsciiSpace(c)) {
         blankPending = !heading.title.empty();
         continue;
       }

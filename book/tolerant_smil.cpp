@@ -4,20 +4,11 @@
 #include <cmath>
 #include <optional>
 
+#include "book/ascii_text.h"
 #include "book/character_references.h"
 #include "book/markup_tokenizer.h"
 
 namespace {
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // A non-negative decimal number at the start of text, locale-free; consumed bytes in *used.
 std::optional<double> LeadingNumber(std::string_view text, std::size_t* used) {
@@ -40,7 +31,7 @@ double ClockSeconds(std::string_view text) {
   int parts = 0;
   while (true) {
     std::size_t colon = text.find(':');
-    std::string_view part = Trimmed(text.substr(0, colon));
+    std::string_view part = TrimAsciiSpace(text.substr(0, colon));
     std::size_t used = 0;
     std::optional<double> value = LeadingNumber(part, &used);
     if (!value || used != part.size() || ++parts > 3) return 0.0;
@@ -56,7 +47,7 @@ double TimecountSeconds(std::string_view text) {
   std::size_t used = 0;
   std::optional<double> value = LeadingNumber(text, &used);
   if (!value) return 0.0;
-  std::string_view unit = Trimmed(text.substr(used));
+  std::string_view unit = TrimAsciiSpace(text.substr(used));
   if (EqualsIgnoringAsciiCase(unit, "h")) return *value * 3600.0;
   if (EqualsIgnoringAsciiCase(unit, "min")) return *value * 60.0;
   if (EqualsIgnoringAsciiCase(unit, "ms")) return *value / 1000.0;
@@ -72,10 +63,10 @@ double TimeAttribute(const MarkupToken& audio, std::string_view hyphenated, std:
 }  // namespace
 
 double ParseClipTime(std::string_view value) {
-  std::string_view text = Trimmed(value);
+  std::string_view text = TrimAsciiSpace(value);
   if (text.size() >= 3 && EqualsIgnoringAsciiCase(text.substr(0, 3), "npt")) {
-    std::string_view rest = Trimmed(text.substr(3));
-    if (rest.starts_with('=')) text = Trimmed(rest.substr(1));
+    std::string_view rest = TrimAsciiSpace(text.substr(3));
+    if (rest.starts_with('=')) text = TrimAsciiSpace(rest.substr(1));
   }
   double seconds = text.find(':') != std::string_view::npos ? ClockSeconds(text) : TimecountSeconds(text);
   return std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
