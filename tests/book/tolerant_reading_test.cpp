@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "book/book_loader.h"
 #include "book/clip_reader.h"
@@ -24,6 +25,12 @@ std::string Tree(const SectionNode* node) {
   }
   return text;
 }
+
+class ProgressRecorder : public LoadProgressSink {
+ public:
+  void OnLoadProgress(std::uint32_t, std::uint32_t lParam) override { lParams.push_back(lParam); }
+  std::vector<std::uint32_t> lParams;
+};
 
 class TolerantReadingTest : public ::testing::Test {
  protected:
@@ -58,9 +65,13 @@ TEST_F(TolerantReadingTest, HeadingsOverSeveralLinesMakeTheTree) {
       "</body>\r\n</html>\r\n");
   ASSERT_NE(volume, nullptr);
   ReadingChoice choice;
-  ASSERT_EQ(BuildSectionTree(volume, nullptr, &choice), 1);
+  ProgressRecorder progress;
+  ASSERT_EQ(BuildSectionTree(volume, &progress, &choice), 1);
   EXPECT_EQ(choice.reader, BookReader::Tolerant);
+  EXPECT_EQ(choice.lineCount, 1u);  // only the last heading stands on one line
   EXPECT_EQ(choice.tolerantCount, 5u);
+  // One message per node, counted against the headings the tolerant reading found.
+  EXPECT_EQ(progress.lParams, (std::vector<std::uint32_t>{0x50001, 0x50002, 0x50003, 0x50004, 0x50005}));
   EXPECT_EQ(Tree(volume->root), "1:1:1:Mountains,2:1:2:Chapter[3:2:2:Section[4:3:2:Sub],5:2:2:Back up]");
   EXPECT_EQ(volume->root->lastChild->FirstChild()->smilRef, book.Path() + "/s.smil");
 }
