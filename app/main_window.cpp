@@ -4,7 +4,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QTreeWidget>
 
 #include "app/dialog_controls.h"
@@ -22,7 +21,6 @@ constexpr int kPlayIcon = 102;
 constexpr int kPauseIcon = 103;
 constexpr int kClipString = 109;
 constexpr int kOpenFailedString = 114;
-constexpr int kWindowErrorString = 115;
 constexpr int kBookmarkString = 119;
 constexpr int kTitleString = 120;
 constexpr int kTickMilliseconds = 250;
@@ -59,12 +57,8 @@ MainWindow::~MainWindow() {
 HRESULT MainWindow::Create() {
   BuildWidgets();
   BuildMenu();
-  if (Failed(AttachWindow(this)) && dialogWindow == nullptr) {
-    const char* caption = "";
-    versionInfo.GetInternalName(&caption);
-    QMessageBox::information(nullptr, QString::fromUtf8(caption), ProgramString(kWindowErrorString));
-    return E_FAIL;
-  }
+  // A missing program icon only leaves the platform default in its place.
+  AttachWindow(this);
   beepPlayer = std::make_unique<BeepPlayer>();
   services = std::make_unique<QtWindowServices>(this, tree, beepPlayer.get(),
                                                 [this](SectionNode* node) { OnSectionSelected(node); });
@@ -258,9 +252,8 @@ HRESULT MainWindow::RefreshStatus() {
       QString::asprintf(bookmarkFormat.constData(), static_cast<unsigned>(navigator->CurrentBookmark()),
                         static_cast<unsigned>(navigator->BookmarkCount())));
   const QByteArray clipFormat = ProgramString(kClipString).toUtf8();
-  SetDialogItemText(
-      this, kClipField,
-      QString::asprintf(clipFormat.constData(), static_cast<int>(navigator->CurrentClipIndex()),
-                        static_cast<int>(navigator->ClipCount())));
+  SetDialogItemText(this, kClipField,
+                    QString::asprintf(clipFormat.constData(), static_cast<int>(navigator->CurrentClipIndex()),
+                                      static_cast<int>(navigator->ClipCount())));
   return S_OK;
 }
