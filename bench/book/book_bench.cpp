@@ -1,6 +1,7 @@
 // Reading a generated NCC of 10,000 headings (loader + tree) and a SMIL file of 10,000
-// clips. Besides the time, each reports the peak heap bytes of one run and the
-// process's peak resident size.
+// clips, in the line reader's layout and in one that only the tolerant reading reads.
+// Besides the time, each reports the peak heap bytes of one run and the process's peak
+// resident size.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -35,28 +36,38 @@ const std::string& BookFolder() {
   return book.folder;
 }
 
-GeneratedBook::GeneratedBook() {
-  {
-    std::string pattern = (std::filesystem::temp_directory_path() / "parlavoz-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    std::ofstream ncc(pattern + "/ncc.html", std::ios::binary);
-    ncc << "<html><head>\r\n<meta name=\"dc:title\" content=\"Libro de prueba\" />\r\n"
-        << "<meta name=\"dc:creator\" content=\"Parlavoz\" />\r\n</head>\r\n<body>\r\n";
-    for (int i = 0; i < kHeadings; ++i) {
-      int level = i == 0 ? 1 : (i % 50 == 0 ? 1 : 2 + (i % 2));
-      ncc << "<h" << level << " id=\"h" << i << "\"><a href=\"s" << (i % 100) << ".smil#p" << i
-          << "\">Cap&iacute;tulo " << i << "</a></h" << level << ">\r\n";
-    }
-    ncc << "</body></html>\r\n";
-    std::ofstream smil(pattern + "/clips.smil", std::ios::binary);
-    smil << "<smil><body>\r\n<seq>\r\n";
-    for (int i = 0; i < kClips; ++i) {
-      smil << "<audio src=\"a" << (i / 100) << ".mp3\" clip-begin=\"npt=" << i
-           << ".125s\" clip-end=\"npt=" << i + 1 << ".125s\" id=\"r" << i << "\"/>\r\n";
-    }
-    smil << "</seq>\r\n</body></smil>\r\n";
-    folder = pattern;
+// The NCC and the SMIL file in the layout the line reader expects (one element a line,
+// audio lines in a bare seq), or in that of other production tools (headings over three
+// lines, audio directly in par), which the tolerant reading reads.
+void WriteBook(const std::string& folder, bool lineLayout) {
+  std::ofstream ncc(folder + "/ncc.html", std::ios::binary);
+  ncc << "<html><head>\r\n<meta name=\"dc:title\" content=\"Libro de prueba\" />\r\n"
+      << "<meta name=\"dc:creator\" content=\"Parlavoz\" />\r\n</head>\r\n<body>\r\n";
+  const char* breakLine = lineLayout ? "" : "\r\n\t";
+  for (int i = 0; i < kHeadings; ++i) {
+    int level = i == 0 ? 1 : (i % 50 == 0 ? 1 : 2 + (i % 2));
+    ncc << "<h" << level << " id=\"h" << i << "\">" << breakLine << "<a href=\"s" << (i % 100) << ".smil#p"
+        << i << "\">Cap&iacute;tulo " << i << "</a>" << breakLine << "</h" << level << ">\r\n";
   }
+  ncc << "</body></html>\r\n";
+  std::ofstream smil(folder + "/clips.smil", std::ios::binary);
+  smil << "<smil><body>\r\n" << (lineLayout ? "<seq>" : "<seq dur=\"10001s\">") << "\r\n";
+  for (int i = 0; i < kClips; ++i) {
+    if (!lineLayout) smil << "<par endsync=\"last\">\r\n<text src=\"c.html#t" << i << "\"/>\r\n";
+    smil << "<audio src=\"a" << (i / 100) << ".mp3\" clip-begin=\"npt=" << i
+         << ".125s\" clip-end=\"npt=" << i + 1 << ".125s\" id=\"r" << i << "\"/>\r\n";
+    if (!lineLayout) smil << "</par>\r\n";
+  }
+  smil << "</seq>\r\n</body></smil>\r\n";
+}
+
+GeneratedBook::GeneratedBook() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "parlavoz-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) std::abort();
+  folder = pattern;
+  WriteBook(folder, true);
+  std::filesystem::create_directory(folder + "/tolerant");
+  WriteBook(folder + "/tolerant", false);
 }
 
 void ReportMemory(benchmark::State& state, std::size_t heapPeak) {
@@ -66,8 +77,13 @@ void ReportMemory(benchmark::State& state, std::size_t heapPeak) {
   state.counters["max_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// state.range(0): 1 for the line reader's layout, 0 for the tolerant reading's.
+std::string LayoutFolder(const benchmark::State& state) {
+  return state.range(0) ? BookFolder() : BookFolder() + "/tolerant";
+}
+
 void BM_LoadNccAndBuildTree(benchmark::State& state) {
-  const std::string& folder = BookFolder();
+  const std::string folder = LayoutFolder(state);
   std::size_t heapPeak = 0;
   for (auto _ : state) {
     ResetHeapPeak();
@@ -80,10 +96,10 @@ void BM_LoadNccAndBuildTree(benchmark::State& state) {
   }
   ReportMemory(state, heapPeak);
 }
-BENCHMARK(BM_LoadNccAndBuildTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadNccAndBuildTree)->ArgName("lineLayout")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSmilClips(benchmark::State& state) {
-  const std::string smilPath = BookFolder() + "/clips.smil";
+  const std::string smilPath = LayoutFolder(state) + "/clips.smil";
   std::size_t heapPeak = 0;
   for (auto _ : state) {
     ResetHeapPeak();
@@ -93,7 +109,7 @@ void BM_LoadSmilClips(benchmark::State& state) {
   }
   ReportMemory(state, heapPeak);
 }
-BENCHMARK(BM_LoadSmilClips)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSmilClips)->ArgName("lineLayout")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
