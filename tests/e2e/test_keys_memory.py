@@ -7,6 +7,8 @@ import os
 import subprocess
 import sys
 
+import pyatspi
+
 import accessible as ax
 import desktop_session as ds
 import tones
@@ -50,10 +52,15 @@ def open_window(desktop, *args):
 
 
 def close_window(desktop, window):
-    ax.press(ax.find(window, "menu item", "Salir"))
+    """Archivo → Salir from the keyboard (Alt+A, S): with no window manager there is no Alt+F4."""
+    leave = ax.find(window, "menu item", "Salir")
+    desktop.focus_window()
+    desktop.keys("alt+a")
+    ds.wait_for(lambda: leave.getState().contains(pyatspi.STATE_SHOWING), 5, "Alt+A to open the menu «Archivo»")
+    desktop.keys("s")
     code = desktop.wait_program_exit()
     if code != 0:
-        fail(f"the program ended with exit code {code} after «Salir»")
+        fail(f"the program ended with exit code {code} after Archivo → Salir")
 
 
 def sliders(window):
