@@ -10,7 +10,7 @@ import sys
 import tempfile
 import time
 
-SAMPLE_RATE = 48000
+SAMPLE_RATE = 44100  # the null sink's own rate: the recording is not resampled
 SINK = "e2e"
 HERE = os.path.dirname(os.path.abspath(__file__))
 PULSE_SCRIPT = os.path.join(HERE, "..", "support", "pulse_server.sh")
@@ -54,12 +54,12 @@ class Desktop:
         self.config = os.path.join(self.dir, "config")
         os.makedirs(self.config)
         self.processes = []  # (name, Popen), ended in reverse order
+        self.pulse_pid = None
         self.env = dict(os.environ)
         self.env.update({
             "XDG_CONFIG_HOME": self.config,
             "XDG_RUNTIME_DIR": self.dir,
             "HOME": self.dir,
-            "PULSE_SERVER": "unix:" + os.path.join(self.dir, "pulse.sock"),
             "QT_QPA_PLATFORM": "xcb",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
@@ -91,16 +91,14 @@ class Desktop:
         os.environ["DISPLAY"] = self.env["DISPLAY"]
 
     def start_sound(self):
-        config = os.path.join(self.dir, "pulse.pa")
-        with open(config, "w") as f:
-            f.write(f"load-module module-null-sink sink_name={SINK} rate={SAMPLE_RATE} channels=1\n")
-            f.write(f"load-module module-native-protocol-unix socket={self.dir}/pulse.sock auth-anonymous=1\n")
-            f.write(f"set-default-sink {SINK}\n")
-        self._start("pulseaudio", ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                                   "--disallow-exit", "--log-level=error", "-F", config],
-                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode == 0,
-                 10, "the PulseAudio server")
+        """The shared private PulseAudio server; the program's default sink is its null sink."""
+        r = subprocess.run(["bash", PULSE_SCRIPT, "start", os.path.join(self.dir, "pulse"), SINK],
+                           capture_output=True, text=True)
+        if r.returncode != 0:
+            fail(f"the PulseAudio server did not start: {r.stderr.strip()}")
+        values = dict(line.split("=", 1) for line in r.stdout.split())
+        self.pulse_pid = values["PULSE_PID"]
+        self.env["PULSE_SERVER"] = values["PULSE_SERVER"]
 
     def start_recording(self, name="recording.raw"):
         """Records the sink's monitor as 16-bit mono; returns the path of the raw file."""
@@ -183,6 +181,9 @@ class Desktop:
                     process.kill()
                     process.wait()
         self.processes = []
+        if self.pulse_pid:
+            subprocess.run(["bash", PULSE_SCRIPT, "stop", self.pulse_pid])
+            self.pulse_pid = None
 
 
 def run(test):
