@@ -29,7 +29,7 @@ void BookNavigator::DecodeHeadingText(char* title) const {
 TreeItem BookNavigator::InsertSectionItems(TreeItem parent, SectionNode* node) {
   if (node == nullptr || !mainWindow->HasTreeView()) return 0;
   DecodeHeadingText(node->title);
-  const std::string text = DisplayText(node->title);
+  const std::string text = DisplayTitle(node->title, currentVolume != nullptr ? currentVolume->charset : "");
   const TreeItem item = mainWindow->InsertTreeItem(parent, text.c_str(), node->childCount > 0, node);
   if (item == 0) return 0;
   for (SectionNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {

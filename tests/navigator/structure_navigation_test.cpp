@@ -39,6 +39,15 @@ TEST_F(StructureTest, TreeMirrorsTheSectionTreeWithDecodedTitles) {
   EXPECT_EQ(services.waitCursorDepth, 0);
 }
 
+TEST_F(StructureTest, TreeShowsCharacterReferencesThatTheStoredTitleKeeps) {
+  BookFixture book("Libro", {{1, "Caf&#233; &#x00F1;"}});
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  EXPECT_EQ(services.TreeOutline(), "Libro\n  Café ñ\n");
+  SectionNode* node = nullptr;
+  ASSERT_TRUE(services.TreeItemNode(services.TreeChild(services.TreeRoot()), &node));
+  EXPECT_STREQ(node->title, "Caf&#233; &#x00F1;");
+}
+
 TEST_F(StructureTest, BookWithoutHeadingsIsOneItemWithoutChildren) {
   BookFixture book("Sin cap\xC3\xADtulos", {});
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
