@@ -9,11 +9,12 @@
 namespace {
 
 constexpr GstClockTime kStateWait = 3 * GST_SECOND;
-// The end is read this long (in file time) before the last sample sounds; a segment
-// that is closer to its end than this is treated as drained.
-constexpr double kSoundingMargin = 0.015;
-// How long past a segment's expected end the watchdog waits for its report.
-constexpr double kWatchdogMargin = 1.0;
+// A segment read to its end whose last sample sounds sooner than this is treated as
+// drained: new audio might not reach the sink in time.
+constexpr GstClockTime kSoundingMargin = 40 * GST_MSECOND;
+// How long past a segment's expected end the watchdog waits for its report: more than an
+// output takes to start (a null sink's first stream took 1.4 s, Bluetooth outputs wake slowly).
+constexpr double kWatchdogMargin = 4.0;
 constexpr double kLongestSeconds = 1e7;
 constexpr const char* kStreamEndMessage = "parlavoz-stream-end";
 
@@ -43,6 +44,7 @@ bool FellBackToFakeSink(GstElement* sink) {
 
 AudioEngine::AudioEngine() {
   if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+  gst_segment_init(&flowingSegment, GST_FORMAT_TIME);
   CreatePipeline();
 }
 
@@ -101,7 +103,9 @@ bool AudioEngine::BuildChain(const std::string& uri, double gain, GstElement** s
   g_signal_connect(decoder, "pad-added", G_CALLBACK(&AudioEngine::OnPadAdded), this);
   g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&AudioEngine::OnNoMorePads), this);
   GstPad* input = gst_element_get_static_pad(chainInput, "sink");
-  gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &AudioEngine::OnStreamEvent, this, nullptr);
+  gst_pad_add_probe(
+      input, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_BUFFER),
+      &AudioEngine::OnStreamEvent, this, nullptr);
   gst_object_unref(input);
   return true;
 }
@@ -181,10 +185,18 @@ bool AudioEngine::Reprime(double start) {
 }
 
 bool AudioEngine::StillSounding() {
-  double stop = segmentStop;
-  double position = 0.0;
-  if ((stop < 0.0 && !Duration(&stop)) || !Position(&position)) return false;
-  return stop - position > kSoundingMargin * rate;
+  GstClock* clock = gst_element_get_clock(pipeline);
+  if (clock == nullptr || endRunningTime == GST_CLOCK_TIME_NONE) {
+    if (clock != nullptr) gst_object_unref(clock);
+    return false;
+  }
+  const GstClockTime clockTime = gst_clock_get_time(clock);
+  const GstClockTime baseTime = gst_element_get_base_time(pipeline);
+  gst_object_unref(clock);
+  // An audio clock stands still until the output starts.
+  const GstClockTime now = clockTime > baseTime ? clockTime - baseTime : 0;
+  // The audio clock runs with what is heard, so the last sample sounds at its running time.
+  return now + kSoundingMargin < endRunningTime;
 }
 
 bool AudioEngine::PlaySegment(double start) {
@@ -416,14 +428,33 @@ void AudioEngine::OnNoMorePads(GstElement* decoder, gpointer self) {
 // in order here, so each end is tagged with the seek it belongs to.
 GstPadProbeReturn AudioEngine::OnStreamEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self) {
   auto* engine = static_cast<AudioEngine*>(self);
+  if ((GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) != 0) {
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (GST_BUFFER_PTS_IS_VALID(buffer)) {
+      engine->flowingEnd =
+          GST_BUFFER_PTS(buffer) + (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0);
+    }
+    return GST_PAD_PROBE_OK;
+  }
   GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
   const GstEventType type = GST_EVENT_TYPE(event);
   if (type == GST_EVENT_SEGMENT) {
+    const GstSegment* segment = nullptr;
+    gst_event_parse_segment(event, &segment);
+    gst_segment_copy_into(segment, &engine->flowingSegment);
+    engine->flowingEnd = GST_CLOCK_TIME_NONE;
     engine->flowingSeqnum = gst_event_get_seqnum(event);
   } else if (type == GST_EVENT_SEGMENT_DONE || type == GST_EVENT_EOS) {
-    GstStructure* end =
-        gst_structure_new(kStreamEndMessage, "seqnum", G_TYPE_UINT, engine->flowingSeqnum.load(), "eos",
-                          G_TYPE_BOOLEAN, type == GST_EVENT_EOS, nullptr);
+    const GstSegment& segment = engine->flowingSegment;
+    GstClockTime last = engine->flowingEnd;
+    if (last != GST_CLOCK_TIME_NONE && GST_CLOCK_TIME_IS_VALID(segment.stop))
+      last = std::min(last, segment.stop);
+    const guint64 endRunning = last == GST_CLOCK_TIME_NONE
+                                   ? GST_CLOCK_TIME_NONE
+                                   : gst_segment_to_running_time(&segment, GST_FORMAT_TIME, last);
+    GstStructure* end = gst_structure_new(
+        kStreamEndMessage, "seqnum", G_TYPE_UINT, engine->flowingSeqnum.load(), "eos", G_TYPE_BOOLEAN,
+        type == GST_EVENT_EOS, "running", G_TYPE_UINT64, endRunning, nullptr);
     GstObject* element = GST_OBJECT_PARENT(pad);
     gst_element_post_message(GST_ELEMENT(element), gst_message_new_application(element, end));
   }
@@ -436,10 +467,12 @@ gboolean AudioEngine::OnBusMessage(GstBus*, GstMessage* message, gpointer self) 
     const GstStructure* end = gst_message_get_structure(message);
     guint seqnum = GST_SEQNUM_INVALID;
     gboolean eos = FALSE;
+    guint64 running = GST_CLOCK_TIME_NONE;
     if (gst_structure_has_name(end, kStreamEndMessage) && gst_structure_get_uint(end, "seqnum", &seqnum) &&
-        gst_structure_get_boolean(end, "eos", &eos) && seqnum == engine->currentSeqnum &&
-        seqnum != GST_SEQNUM_INVALID) {
+        gst_structure_get_boolean(end, "eos", &eos) && gst_structure_get_uint64(end, "running", &running) &&
+        seqnum == engine->currentSeqnum && seqnum != GST_SEQNUM_INVALID) {
       if (eos) engine->endedByEos = true;
+      engine->endRunningTime = running;
       engine->ReportEnd();
     }
   } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && engine->hasFile) {
@@ -461,6 +494,7 @@ gboolean AudioEngine::OnWatchdog(gpointer self) {
   if (!engine->ended && !engine->idle && engine->wantRunning) {
     // No report came: the sink may be stuck, so only a fresh preroll plays on.
     engine->endedByEos = true;
+    engine->endRunningTime = GST_CLOCK_TIME_NONE;
     engine->ReportEnd();
   }
   return G_SOURCE_REMOVE;

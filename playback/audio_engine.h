@@ -106,6 +106,11 @@ class AudioEngine {
   bool endedByEos = false;
   // The seek whose segment is current; ends of other segments are stale.
   std::uint32_t currentSeqnum = GST_SEQNUM_INVALID;
+  // When the current segment's last sample is due, in running time.
+  GstClockTime endRunningTime = GST_CLOCK_TIME_NONE;
   // Written by the streaming thread: the seek of the segment that is flowing.
   std::atomic<std::uint32_t> flowingSeqnum{GST_SEQNUM_INVALID};
+  // Streaming thread only: the flowing segment and the end of its last buffer.
+  GstSegment flowingSegment{};
+  GstClockTime flowingEnd = GST_CLOCK_TIME_NONE;
 };

@@ -122,6 +122,29 @@ double EstimateFrequency(const std::int16_t* samples, std::size_t count) {
   return strongest;
 }
 
+std::vector<int> ToneSequence(const std::vector<std::int16_t>& recording, int seconds) {
+  constexpr std::size_t kWindow = 882;  // 20 ms: neighbouring tones fall apart
+  constexpr std::size_t kHop = 441;
+  constexpr int kShortestRun = 3;  // windows across a change of tone are mixed
+  constexpr double kLoudPower = 1000.0 * 1000.0;
+  std::vector<int> sequence;
+  int runTone = -1;
+  int runLength = 0;
+  for (std::size_t at = 0; at + kWindow <= recording.size(); at += kHop) {
+    double power = 0.0;
+    for (std::size_t i = 0; i < kWindow; ++i)
+      power += static_cast<double>(recording[at + i]) * recording[at + i];
+    const int tone =
+        power / kWindow > kLoudPower ? StrongestToneSecond(recording.data() + at, kWindow, seconds) : -1;
+    runLength = tone == runTone ? runLength + 1 : 1;
+    runTone = tone;
+    if (runLength == kShortestRun && tone >= 0 && (sequence.empty() || sequence.back() != tone)) {
+      sequence.push_back(tone);
+    }
+  }
+  return sequence;
+}
+
 std::int64_t LocateInToneFile(const std::int16_t* samples, std::size_t length, std::int64_t expected,
                               std::int64_t window) {
   std::int64_t best = expected;

@@ -29,6 +29,10 @@ int StrongestToneSecond(const std::int16_t* samples, std::size_t count, int seco
 // The frequency (200 to 2400 Hz, to 1 Hz) of the samples' strongest tone.
 double EstimateFrequency(const std::int16_t* samples, std::size_t count);
 
+// The tones heard one after another in a recording of tone clips (at least 30 ms each),
+// as their seconds; silence and repeats of the same tone do not count.
+std::vector<int> ToneSequence(const std::vector<std::int16_t>& recording, int seconds);
+
 // Where in a tone file the captured samples start: the position near `expected`
 // (within `window`) that differs least from them, compared over `length` samples.
 std::int64_t LocateInToneFile(const std::int16_t* samples, std::size_t length, std::int64_t expected,
