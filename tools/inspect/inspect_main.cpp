@@ -1,9 +1,11 @@
 // parlavoz-inspect [--clips] FOLDER: prints what the player sees in a book folder as
-// one JSON object. Exit status 0, also when the book cannot be loaded; 2 for a usage error.
+// one JSON object. parlavoz-inspect --settings: prints the whole settings store instead.
+// Exit status 0, also when the book cannot be loaded; 2 for a usage error.
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "settings/settings_json.h"
 #include "tools/inspect/book_report.h"
 
 namespace {
@@ -11,13 +13,19 @@ namespace {
 constexpr int kUsageError = 2;
 
 int Usage() {
-  std::fputs("usage: parlavoz-inspect [--clips] FOLDER\n", stderr);
+  std::fputs("usage: parlavoz-inspect [--clips] FOLDER\n       parlavoz-inspect --settings\n", stderr);
   return kUsageError;
+}
+
+int Print(const std::string& report) {
+  std::fwrite(report.data(), 1, report.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--settings") return Print(SettingsAsJson() + '\n');
   bool withClips = false;
   bool folderGiven = false;
   bool optionsEnded = false;
@@ -39,8 +47,5 @@ int main(int argc, char** argv) {
   }
   if (!folderGiven) return Usage();
 
-  std::string report = InspectBook(folder, withClips);
-  report += '\n';
-  std::fwrite(report.data(), 1, report.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return Print(InspectBook(folder, withClips) + '\n');
 }
