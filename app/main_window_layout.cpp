@@ -138,6 +138,8 @@ void MainWindow::BuildWidgets() {
   for (QSlider* slider : {volume, speed}) slider->installEventFilter(this);
   tree->installEventFilter(this);
   setCentralWidget(central);
+  // About the size of the dialog template at its 8-point font.
+  resize(800, 520);
 }
 
 void MainWindow::BuildMenu() {
