@@ -18,7 +18,9 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self) {
   const GstClockTime running = gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
   GstMapInfo map;
   if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-    CapturedChunk chunk{gst_element_get_base_time(GST_ELEMENT(sink)) + running, {}};
+    CapturedChunk chunk{gst_element_get_base_time(GST_ELEMENT(sink)) + running,
+                        {},
+                        static_cast<std::uint64_t>(g_get_monotonic_time())};
     const auto* first = reinterpret_cast<const std::int16_t*>(map.data);
     chunk.samples.assign(first, first + map.size / sizeof(std::int16_t));
     gst_buffer_unmap(buffer, &map);

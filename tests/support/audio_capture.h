@@ -10,6 +10,7 @@
 struct CapturedChunk {
   std::uint64_t clockTime;  // when the chunk is due at the output, nanoseconds of the pipeline clock
   std::vector<std::int16_t> samples;
+  std::uint64_t arrival = 0;  // when the sink was given it, g_get_monotonic_time() microseconds
 };
 
 class AudioCapture {

@@ -1,0 +1,258 @@
+// Figures of the playback engine, printed as a table: how exactly clips begin and end,
+// the silence inserted between contiguous clips (fake sink and, when pulseaudio is
+// installed, a real PulseAudio server), the time from opening a file to its first sample
+// at the sink, and how long a new position takes to sound.
+// Run on purpose: build-dir/bench/playback/playback_bench
+#include <glib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "audio_capture.h"
+#include "main_context.h"
+#include "playback/audio_sink_for_tests.h"
+#include "playback/media_player.h"
+#include "pulse_server.h"
+#include "tone_files.h"
+
+namespace {
+
+std::string folder;
+
+std::int64_t SampleAt(double seconds) {
+  return std::llround(seconds * kToneSampleRate);
+}
+
+double NowSeconds() {
+  return static_cast<double>(g_get_monotonic_time()) / G_USEC_PER_SEC;
+}
+
+struct Figures {
+  std::vector<double> values;
+  void Add(double value) { values.push_back(value); }
+  double Min() const { return *std::min_element(values.begin(), values.end()); }
+  double Max() const { return *std::max_element(values.begin(), values.end()); }
+  double Mean() const {
+    double sum = 0.0;
+    for (double v : values) sum += v;
+    return sum / static_cast<double>(values.size());
+  }
+};
+
+void Print(const char* what, const char* unit, const Figures& figures) {
+  if (figures.values.empty()) {
+    std::printf("%-66s  (no figures)\n", what);
+    return;
+  }
+  std::printf("%-66s %9.2f %9.2f %9.2f  %s  (n=%zu)\n", what, figures.Min(), figures.Mean(), figures.Max(),
+              unit, figures.values.size());
+}
+
+bool WaitForEnd(MediaPlayer& player, double timeoutSeconds) {
+  std::int32_t code = 0, param1 = 0, param2 = 0;
+  return RunMainContextUntil(
+      [&] { return Succeeded(player.NextEvent(&code, &param1, &param2)) && code == kEventComplete; },
+      timeoutSeconds);
+}
+
+void ClipBoundaryError(const char* label, const std::string& file, std::size_t compared) {
+  AudioCapture capture(false);
+  MediaPlayer player;
+  if (Failed(player.OpenAudioFile(file))) return;
+  Figures starts, ends;
+  for (int k = 0; k < 10; ++k) {
+    const double begin = 0.37 + 0.5 * k;
+    const double end = begin + 0.29;
+    player.SetStopTime(end);
+    player.SetPosition(begin);
+    capture.Clear();
+    player.Play();
+    if (!WaitForEnd(player, 10.0)) continue;
+    RunMainContextFor(0.05);
+    const std::vector<std::int16_t> heard = capture.Samples();
+    if (heard.size() < 2 * compared) continue;
+    const std::int64_t start = LocateInToneFile(heard.data(), compared, SampleAt(begin), 3000);
+    const std::int64_t tail = static_cast<std::int64_t>(compared);
+    const std::int64_t last =
+        LocateInToneFile(heard.data() + heard.size() - compared, compared, SampleAt(end) - tail, 3000) + tail;
+    starts.Add(static_cast<double>(std::llabs(start - SampleAt(begin))));
+    ends.Add(static_cast<double>(std::llabs(last - SampleAt(end))));
+  }
+  Print((std::string("clip begin error, ") + label).c_str(), "samples", starts);
+  Print((std::string("clip end error, ") + label).c_str(), "samples", ends);
+}
+
+// Eight contiguous clips of one file, each stepped to `delay` seconds after its end is reported.
+void SilenceBetweenClips(const char* label, double delay) {
+  AudioCapture capture(true);
+  MediaPlayer player;
+  if (Failed(player.OpenAudioFile(folder + "/tone.wav"))) return;
+  player.SetStopTime(1.3);
+  player.SetPosition(1.0);
+  player.Play();
+  Figures gaps;
+  for (int k = 1; k <= 8; ++k) {
+    if (!WaitForEnd(player, 10.0)) return;
+    if (delay > 0.0) RunMainContextFor(delay);
+    const std::size_t before = capture.Chunks().size();
+    player.SetStopTime(1.3 + 0.3 * k);
+    player.SetPosition(1.0 + 0.3 * k);
+    RunMainContextUntil([&] { return capture.Chunks().size() > before + 1; }, 5.0);
+    const std::vector<CapturedChunk> chunks = capture.Chunks();
+    gaps.Add(1000.0 * LongestGap({chunks.begin() + static_cast<std::ptrdiff_t>(before) - 1, chunks.end()}));
+  }
+  WaitForEnd(player, 10.0);
+  Print((std::string("silence between contiguous clips, fake sink, ") + label).c_str(), "ms", gaps);
+}
+
+void SilenceThroughPulseAudio() {
+  PrivatePulseServer server;
+  if (!server.Start(folder + "/pulse")) {
+    std::printf("%-66s  (pulseaudio could not be started)\n", "silence between contiguous clips, PulseAudio");
+    return;
+  }
+  SetAudioSinkForTests("");
+  setenv("JACK_NO_START_SERVER", "1", 1);
+  const std::string recording = folder + "/recording.raw";
+  Figures silences;
+  {
+    MediaPlayer player;
+    if (Failed(player.OpenAudioFile(folder + "/tone.wav")) || !server.StartRecording(recording)) return;
+    player.SetStopTime(1.3);
+    player.SetPosition(1.0);
+    player.Play();
+    for (int k = 1; k <= 8; ++k) {
+      if (!WaitForEnd(player, 10.0)) break;
+      player.SetStopTime(1.3 + 0.3 * k);
+      player.SetPosition(1.0 + 0.3 * k);
+    }
+    WaitForEnd(player, 10.0);
+    RunMainContextFor(0.5);
+    server.StopRecording();
+  }
+  server.Stop();
+  // The tones carry noise, so a run of near-zero samples inside the played stretch is inserted.
+  const std::vector<std::int16_t> samples = ReadRawSamples(recording);
+  std::size_t first = 0, last = samples.size();
+  while (first < last && std::abs(samples[first]) < 1000) ++first;
+  while (last > first && std::abs(samples[last - 1]) < 1000) --last;
+  std::size_t run = 0, inserted = 0, longest = 0;
+  for (std::size_t i = first; i < last; ++i) {
+    run = std::abs(samples[i]) < 24 ? run + 1 : 0;
+    if (run == 4) inserted += 4;
+    if (run > 4) ++inserted;
+    longest = std::max(longest, run);
+  }
+  silences.Add(1000.0 * static_cast<double>(inserted) / kToneSampleRate);
+  Print("silence inserted in 8 joins, PulseAudio (total)", "ms", silences);
+  Figures longestRun;
+  longestRun.Add(1000.0 * static_cast<double>(longest) / kToneSampleRate);
+  Print("longest silence in 8 joins, PulseAudio", "ms", longestRun);
+  SetAudioSinkForTests("");
+}
+
+// From OpenAudioFile to the first sample at the sink, alternating two files so each opens afresh.
+void OpenToFirstSample(const char* label, const std::string& fileA, const std::string& fileB, double at) {
+  AudioCapture capture(true);
+  Figures figures;
+  MediaPlayer player;
+  for (int k = 0; k < 10; ++k) {
+    capture.Clear();
+    const double start = NowSeconds();
+    if (Failed(player.OpenAudioFile(k % 2 == 0 ? fileA : fileB))) return;
+    player.SetStopTime(at + 0.2);
+    player.SetPosition(at);
+    player.Play();
+    if (!RunMainContextUntil([&] { return capture.SampleCount() > 0; }, 10.0)) continue;
+    figures.Add(1000.0 * (static_cast<double>(capture.Chunks().front().arrival) / G_USEC_PER_SEC - start));
+    WaitForEnd(player, 10.0);
+  }
+  Print((std::string("OpenAudioFile to first sample, ") + label).c_str(), "ms", figures);
+}
+
+// From SetPosition to the first sample of the new position at the sink.
+void PositioningLatency(const char* label, const std::string& file,
+                        const std::function<void(MediaPlayer&)>& before,
+                        const std::function<double(int)>& positionOf) {
+  AudioCapture capture(true);
+  Figures figures;
+  for (int k = 0; k < 8; ++k) {
+    MediaPlayer player;
+    if (Failed(player.OpenAudioFile(file))) return;
+    before(player);
+    const double at = positionOf(k);
+    const double start = NowSeconds();
+    player.SetStopTime(at + 0.3);
+    player.SetPosition(at);
+    capture.Clear();
+    if (!RunMainContextUntil([&] { return capture.SampleCount() > 0; }, 10.0)) continue;
+    figures.Add(1000.0 * (static_cast<double>(capture.Chunks().front().arrival) / G_USEC_PER_SEC - start));
+  }
+  Print((std::string("positioning latency, ") + label).c_str(), "ms", figures);
+}
+
+void PlayFor(MediaPlayer& player, double seconds) {
+  player.Play();
+  RunMainContextFor(seconds);
+}
+
+void PlayToEndAndDrain(MediaPlayer& player) {
+  player.SetStopTime(0.5);
+  player.SetPosition(0.3);
+  player.Play();
+  WaitForEnd(player, 10.0);
+  RunMainContextFor(0.3);
+}
+
+}  // namespace
+
+int main() {
+  char pattern[] = "/tmp/parlavoz-playback-bench-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return 1;
+  folder = pattern;
+  const std::string wav = folder + "/tone.wav";
+  const std::string wavB = folder + "/tone-b.wav";
+  WriteToneWav(wav, 6.0);
+  WriteToneWav(wavB, 6.0);
+  const bool lame = LameAvailable();
+  if (lame) {
+    WriteToneMp3(folder + "/cbr.mp3", 6.0, Mp3Kind::kConstantBitRate, false);
+    WriteToneMp3(folder + "/vbr.mp3", 6.0, Mp3Kind::kVariableBitRate, true);
+    std::printf("encoding a 30-minute VBR mp3 ...\n");
+    WriteToneMp3(folder + "/long.mp3", 1800.0, Mp3Kind::kVariableBitRate, false);
+    WriteToneMp3(folder + "/long-b.mp3", 1800.0, Mp3Kind::kVariableBitRate, false);
+  }
+  std::printf("%-66s %9s %9s %9s\n", "figure", "min", "mean", "max");
+
+  ClipBoundaryError("wav", wav, 441);
+  if (lame) {
+    ClipBoundaryError("mp3 CBR", folder + "/cbr.mp3", 2205);
+    ClipBoundaryError("mp3 VBR with ID3", folder + "/vbr.mp3", 2205);
+  }
+  SilenceBetweenClips("stepped at once", 0.0);
+  SilenceBetweenClips("stepped 250 ms later (the tick)", 0.25);
+  SilenceThroughPulseAudio();
+  OpenToFirstSample("wav", wav, wavB, 1.0);
+  if (lame) {
+    OpenToFirstSample("30-min VBR mp3, at its start", folder + "/long.mp3", folder + "/long-b.mp3", 0.0);
+    OpenToFirstSample("30-min VBR mp3, at 25 min", folder + "/long.mp3", folder + "/long-b.mp3", 1500.0);
+  }
+  PositioningLatency(
+      "wav, while playing (flushing)", wav, [](MediaPlayer& p) { PlayFor(p, 0.3); },
+      [](int k) { return 1.0 + 0.5 * k; });
+  PositioningLatency("wav, after the sink drained (fresh preroll)", wav, PlayToEndAndDrain,
+                     [](int k) { return 1.0 + 0.5 * k; });
+  if (lame) {
+    PositioningLatency(
+        "30-min VBR mp3, first far seek while playing", folder + "/long.mp3",
+        [](MediaPlayer& p) { PlayFor(p, 0.3); }, [](int k) { return 600.0 + 150.0 * k; });
+  }
+  std::filesystem::remove_all(folder);
+  return 0;
+}
