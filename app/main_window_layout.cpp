@@ -98,17 +98,19 @@ void MainWindow::BuildWidgets() {
   top->addSpacing(10);
   for (const ButtonSpec& spec : kBookmarkButtons) tabOrder.push_back(AddIconButton(central, top, spec));
   top->addSpacing(10);
-  QLabel* volumeLabel = AddLabel(central, top, 1019, "&Volumen:", Qt::AlignRight);
-  QSlider* volume = AddSlider(central, top, kVolumeSlider, "Volumen");
-  volumeLabel->setBuddy(volume);
-  tabOrder.push_back(volume);
-  tabOrder.push_back(AddIconButton(central, top, kVolumeButton));
+  // A label, its slider and the slider's default button.
+  auto addSliderGroup = [&](int labelId, const char* label, int sliderId, const char* name,
+                            const ButtonSpec& button) {
+    QLabel* sliderLabel = AddLabel(central, top, labelId, label, Qt::AlignRight);
+    QSlider* slider = AddSlider(central, top, sliderId, name);
+    sliderLabel->setBuddy(slider);
+    tabOrder.push_back(slider);
+    tabOrder.push_back(AddIconButton(central, top, button));
+    return slider;
+  };
+  QSlider* volume = addSliderGroup(1019, "&Volumen:", kVolumeSlider, "Volumen", kVolumeButton);
   top->addSpacing(10);
-  QLabel* speedLabel = AddLabel(central, top, 1010, "V&elocidad:", Qt::AlignRight);
-  QSlider* speed = AddSlider(central, top, kSpeedSlider, "Velocidad");
-  speedLabel->setBuddy(speed);
-  tabOrder.push_back(speed);
-  tabOrder.push_back(AddIconButton(central, top, kSpeedButton));
+  QSlider* speed = addSliderGroup(1010, "V&elocidad:", kSpeedSlider, "Velocidad", kSpeedButton);
 
   auto* bottom = new QHBoxLayout;
   column->addLayout(bottom);
