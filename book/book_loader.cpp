@@ -1,5 +1,6 @@
 #include "book/book_loader.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,35 +23,36 @@ std::vector<std::unique_ptr<VolumeList>>& SupersededLists() {
   return lists;
 }
 
-struct DublinCore {
-  char creator[kTextCapacity];
-  char description[kTextCapacity];
-  char identifier[kTextCapacity];
-  char language[kTextCapacity];
-  char source[kTextCapacity];
-  char title[kTextCapacity];
-  char type[kTextCapacity];
-  char narrator[kTextCapacity];
+// The Dublin Core fields, in the order VolumeList::Append takes them.
+enum DublinCoreField {
+  kCreator,
+  kDescription,
+  kIdentifier,
+  kLanguage,
+  kSource,
+  kTitle,
+  kType,
+  kNarrator,
+  kFields
 };
 
+constexpr const char* kFieldNames[kFields] = {"DC:CREATOR", "DC:DESCRIPTION", "DC:IDENTIFIER", "DC:LANGUAGE",
+                                              "DC:SOURCE",  "DC:TITLE",       "DC:TYPE",       "DC:NARRATOR"};
+
 bool ReadVolume(VolumeList& list, const std::string& nccPath) {
-  auto core = std::make_unique<DublinCore>();
+  auto core = std::make_unique<std::array<MetaField, kFields>>();
+  for (int f = 0; f < kFields; ++f) (*core)[f].name = kFieldNames[f];
   {
     BookTextFile ncc(nccPath);
     if (!ncc.IsOpen()) return false;
-    CopyBounded(core->creator, kTextCapacity, MetaContent(ncc, "DC:CREATOR", "CONTENT"));
-    CopyBounded(core->description, kTextCapacity, MetaContent(ncc, "DC:DESCRIPTION", "CONTENT"));
-    CopyBounded(core->identifier, kTextCapacity, MetaContent(ncc, "DC:IDENTIFIER", "CONTENT"));
-    CopyBounded(core->language, kTextCapacity, MetaContent(ncc, "DC:LANGUAGE", "CONTENT"));
-    CopyBounded(core->source, kTextCapacity, MetaContent(ncc, "DC:SOURCE", "CONTENT"));
-    CopyBounded(core->title, kTextCapacity, MetaContent(ncc, "DC:TITLE", "CONTENT"));
-    CopyBounded(core->type, kTextCapacity, MetaContent(ncc, "DC:TYPE", "CONTENT"));
-    CopyBounded(core->narrator, kTextCapacity, MetaContent(ncc, "DC:NARRATOR", "CONTENT"));
+    // One pass gives each field what MetaContent would, without a read per field.
+    MetaContents(ncc, core->data(), core->size(), "CONTENT");
   }
   std::uint32_t fingerprint = BookFingerprint(nccPath);
-  auto* root = new SectionNode(0, 0, SectionKindRoot, core->title, std::string());
-  if (list.Append(root, nccPath, fingerprint, core->creator, core->description, core->identifier,
-                  core->language, core->source, core->title, core->type, core->narrator) != 1) {
+  auto field = [&core](DublinCoreField f) { return (*core)[f].value; };
+  auto* root = new SectionNode(0, 0, SectionKindRoot, field(kTitle), std::string());
+  if (list.Append(root, nccPath, fingerprint, field(kCreator), field(kDescription), field(kIdentifier),
+                  field(kLanguage), field(kSource), field(kTitle), field(kType), field(kNarrator)) != 1) {
     return false;
   }
   BookVolume* volume = list.head;

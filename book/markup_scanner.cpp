@@ -1,6 +1,7 @@
 #include "book/markup_scanner.h"
 
 #include <cstring>
+#include <vector>
 
 #include "book/book_model.h"
 
@@ -79,6 +80,24 @@ const char* MetaContent(BookTextFile& file, const char* name, const char* attrib
     }
   }
   return metaContentResult;
+}
+
+void MetaContents(BookTextFile& file, MetaField* fields, std::size_t count, const char* attribute) {
+  std::vector<bool> found(count, false);
+  std::size_t left = count;
+  for (std::size_t i = 0; i < count; ++i) fields[i].value[0] = '\0';
+  file.Rewind();
+  char line[kTextCapacity];
+  while (left > 0 && file.ReadLine(line)) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (found[i]) continue;
+      if (const char* at = FindInLine(line, fields[i].name)) {
+        QuotedValueAfter(at, attribute, fields[i].value);
+        found[i] = true;
+        --left;
+      }
+    }
+  }
 }
 
 int SeekLine(BookTextFile& file, const char* needle) {

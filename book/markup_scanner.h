@@ -4,6 +4,9 @@
 // the next call of the same operation overwrites. UI thread only.
 #pragma once
 
+#include <cstddef>
+
+#include "book/book_model.h"
 #include "book/book_text_file.h"
 
 // Where needle (upper case) begins in text, comparing ASCII letters without regard to
@@ -17,6 +20,15 @@ const char* TagAttribute(const char* line, const char* tag, const char* attribut
 // The attribute's value on the first line of the file that holds name; empty when
 // absent. Starts from the top of the file every time.
 const char* MetaContent(BookTextFile& file, const char* name, const char* attribute);
+
+// One field for MetaContents: its name, and its value once read.
+struct MetaField {
+  const char* name;
+  char value[kTextCapacity] = {};
+};
+
+// What MetaContent gives for each field, found in one pass over the file.
+void MetaContents(BookTextFile& file, MetaField* fields, std::size_t count, const char* attribute);
 
 // 1 when a line holding needle was found (and consumed), 0 at end of file.
 int RewindAndSeekLine(BookTextFile& file, const char* needle);

@@ -89,6 +89,25 @@ TEST(MetaContentTest, ReadsOnlyTheFirstLineThatNamesTheField) {
   EXPECT_STREQ(MetaContent(reversedFile, "DC:TITLE", "CONTENT"), "");
 }
 
+TEST(MetaContentTest, OnePassGivesWhatEachCallGives) {
+  TempBookFolder book;
+  std::string path =
+      book.Write("ncc.html",
+                 "<meta content=\"x\" name=\"dc:title\" />\r\n"
+                 "<meta name=\"dc:creator\" content=\"Ana\" />\r\n"
+                 "<meta name=\"dc:title\" content=\"Otro\" />\r\n"
+                 "<meta name=\"DC:Language\" content=\"es\" /><meta name=\"dc:type\" content=\"t\"/>\r\n"
+                 "<meta name=\"dc:creator\" content=\"Luis\" />\r\n");
+  BookTextFile file(path);
+  MetaField fields[] = {{"DC:TITLE"}, {"DC:CREATOR"}, {"DC:LANGUAGE"}, {"DC:TYPE"}, {"DC:SOURCE"}};
+  MetaContents(file, fields, std::size(fields), "CONTENT");
+  for (const MetaField& field : fields) {
+    EXPECT_STREQ(field.value, MetaContent(file, field.name, "CONTENT")) << field.name;
+  }
+  EXPECT_STREQ(fields[1].value, "Ana");
+  EXPECT_STREQ(fields[3].value, "t");
+}
+
 TEST(LineReaderTest, CrLfEndsALineAndLongLinesComeInPiecesOf511) {
   TempBookFolder book;
   std::string longLine(509, 'x');
