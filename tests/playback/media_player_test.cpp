@@ -321,6 +321,50 @@ TEST_P(RateTest, ChangesTheSpeedAndKeepsThePitch) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, RateTest, ::testing::Values(70, 150, 100));
 
+TEST_F(MediaPlayerTest, ChangingTheRateWhilePlayingKeepsThePlaceAndTheStopTime) {
+  AudioCapture timed(true);
+  MediaPlayer player;
+  ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
+  ASSERT_EQ(player.SetStopTime(2.5), S_OK);
+  ASSERT_EQ(player.SetPosition(1.0), S_OK);
+  ASSERT_EQ(player.Play(), S_OK);
+  RunMainContextFor(0.3);
+  // Into the time stretcher and out of it again: the pipeline is built anew each time.
+  ASSERT_EQ(player.SetRatePercent(150), S_OK);
+  RunMainContextFor(0.3);
+  ASSERT_EQ(player.SetRatePercent(120), S_OK);
+  RunMainContextFor(0.2);
+  ASSERT_EQ(player.SetRatePercent(100), S_OK);
+  EXPECT_EQ(player.IsRunning(), 1);
+  ASSERT_EQ(WaitForEvent(player, 10.0), kEventComplete);
+  RunMainContextFor(0.2);
+  const std::vector<std::int16_t> heard = timed.Samples();
+  const std::size_t tail = 4410;
+  ASSERT_GT(heard.size(), tail);
+  EXPECT_NEAR(static_cast<double>(
+                  LocateInToneFile(heard.data() + heard.size() - tail, tail, SampleAt(2.5) - tail, 2000)),
+              static_cast<double>(SampleAt(2.5) - tail), kOneMillisecond);
+  // Faster for a while, so shorter than the 1.5 s of the clip (the stretcher repeats some
+  // tens of milliseconds at each change), but nothing skipped and nothing played again.
+  EXPECT_LT(static_cast<double>(heard.size()) / kToneSampleRate, 1.55);
+  EXPECT_GT(static_cast<double>(heard.size()) / kToneSampleRate, 1.2);
+}
+
+TEST_F(MediaPlayerTest, AStopTimeSetAloneWhilePlayingEndsPlaybackThere) {
+  MediaPlayer player;
+  ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
+  ASSERT_EQ(player.SetPosition(1.0), S_OK);
+  ASSERT_EQ(player.SetStopTime(1.5), S_OK);
+  ASSERT_EQ(player.Play(), S_OK);
+  ASSERT_EQ(WaitForEvent(player, 10.0), kEventComplete);
+  RunMainContextFor(0.1);
+  const std::vector<std::int16_t> heard = capture.Samples();
+  ASSERT_GT(heard.size(), 441u);
+  EXPECT_NEAR(static_cast<double>(
+                  LocateInToneFile(heard.data() + heard.size() - 441, 441, SampleAt(1.5) - 441, 2000)),
+              static_cast<double>(SampleAt(1.5) - 441), kOneMillisecond);
+}
+
 TEST_F(MediaPlayerTest, ANewFileTakesTheRecordedVolumeAndRate) {
   ASSERT_TRUE(WriteToneWav(Path("other.wav"), 3.0));
   MediaPlayer player;
