@@ -19,7 +19,7 @@ def _fresh(node):
 
 def application(pid, timeout=20):
     def find():
-        desktop = pyatspi.Registry.getDesktop(0)
+        desktop = _fresh(pyatspi.Registry.getDesktop(0))
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
             try:
