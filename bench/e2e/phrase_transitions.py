@@ -38,7 +38,7 @@ def bench(desktop, _):
     errors = [abs((s["end"] - s["start"]) - LENGTH) for s in heard[1:-1]]
     print(f"inserted silence over {len(gaps)} transitions: " + summary(gaps))
     print(f"transitions with any silence: {sum(1 for g in gaps if g > 0.0005)}")
-    print(f"clip length error (inner clips): " + summary(errors))
+    print("clip length error (inner clips): " + summary(errors))
     print(f"median clip length {statistics.median(s['end'] - s['start'] for s in heard) * 1000:.1f} ms "
           f"(nominal {LENGTH * 1000:.0f} ms)")
 

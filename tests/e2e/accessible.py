@@ -3,7 +3,6 @@
 import time
 
 import pyatspi
-from gi.repository import Atspi
 
 from desktop_session import fail, wait_for
 

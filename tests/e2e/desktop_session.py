@@ -151,7 +151,7 @@ class Desktop:
         except OSError:
             return ""
 
-    def keys(self, *names, window=None):
+    def keys(self, *names):
         """Types keys with xdotool (names as xdotool spells them: p, shift+p, ctrl+m, F12)."""
         argv = ["xdotool", "key", "--clearmodifiers", "--delay", "30", *names]
         subprocess.run(argv, env=self.env, check=True)
@@ -186,6 +186,10 @@ class Desktop:
             self.pulse_pid = None
 
 
+def _over_time(*_):
+    raise TestFailure("the test ran over its time")
+
+
 def run(test):
     """Runs test(desktop, args) with a desktop that is always taken down; exit 0 on success."""
     import argparse
@@ -194,7 +198,8 @@ def run(test):
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args, rest = parser.parse_known_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
-    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(TestFailure("the test ran over its time")))
+    signal.signal(signal.SIGALRM, _over_time)
+    # Below the runner's timeout, so the desktop is still taken down and the output says why.
     signal.alarm(170)
     if not os.access(args.program, os.X_OK):
         print(f"FAIL: {args.program} is not an executable program")

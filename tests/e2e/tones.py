@@ -57,7 +57,7 @@ def write_tone_book(folder, files, sections):
             f.write("\n".join([
                 '<?xml version="1.0" encoding="utf-8"?>', "<smil>", "<head>",
                 '<meta name="dc:format" content="Daisy 2.02"/>', "</head>", "<body>",
-                f'<par endsync="last">', f'<text src="ncc.html#h{number}" id="t{number}"/>',
+                '<par endsync="last">', f'<text src="ncc.html#h{number}" id="t{number}"/>',
                 "<seq>", *audio_lines, "</seq>", "</par>", "</body>", "</smil>", ""]))
         heading_lines.append(f'<h{level} id="h{number}"><a href="{smil}#t{number}">{title}</a></h{level}>')
     with open(os.path.join(folder, "ncc.html"), "w") as f:
