@@ -31,10 +31,10 @@ constexpr ButtonSpec kBookmarkButtons[] = {
 constexpr ButtonSpec kVolumeButton = {1009, "Volumen predeterminado", 123};
 constexpr ButtonSpec kSpeedButton = {1016, "Velocidad predeterminada", 124};
 
-QPushButton* AddIconButton(QWidget* parent, QBoxLayout* row, const ButtonSpec& spec) {
+QPushButton* AddIconButton(QWidget* parent, QBoxLayout* row, const ButtonSpec& entry) {
   auto* button = new QPushButton(parent);
-  const QString text = QString::fromUtf8(spec.text);
-  SetControlId(button, spec.id);
+  const QString text = QString::fromUtf8(entry.text);
+  SetControlId(button, entry.id);
   // The text is not drawn; it names the button for assistive technology and the tooltip.
   button->setAccessibleName(text);
   button->setToolTip(text);
@@ -92,11 +92,11 @@ void MainWindow::BuildWidgets() {
   column->addWidget(tree, 1);
 
   std::vector<QWidget*> tabOrder{tree};
-  for (const ButtonSpec& spec : kPlayButtons) tabOrder.push_back(AddIconButton(central, top, spec));
+  for (const ButtonSpec& entry : kPlayButtons) tabOrder.push_back(AddIconButton(central, top, entry));
   top->addSpacing(10);
-  for (const ButtonSpec& spec : kClipButtons) tabOrder.push_back(AddIconButton(central, top, spec));
+  for (const ButtonSpec& entry : kClipButtons) tabOrder.push_back(AddIconButton(central, top, entry));
   top->addSpacing(10);
-  for (const ButtonSpec& spec : kBookmarkButtons) tabOrder.push_back(AddIconButton(central, top, spec));
+  for (const ButtonSpec& entry : kBookmarkButtons) tabOrder.push_back(AddIconButton(central, top, entry));
   top->addSpacing(10);
   // A label, its slider and the slider's default button.
   auto addSliderGroup = [&](int labelId, const char* label, int sliderId, const char* name,
@@ -124,9 +124,9 @@ void MainWindow::BuildWidgets() {
   const FieldSpec fields[] = {{1026, "&Título:", kTitleField, "Título", 6},
                               {1012, "&Párrafo:", kClipField, "Párrafo", 1},
                               {1014, "Ma&rcador:", kBookmarkField, "Marcador", 1}};
-  for (const FieldSpec& spec : fields) {
-    QLabel* label = AddLabel(central, bottom, spec.labelId, spec.label, Qt::AlignLeft);
-    QLineEdit* field = AddField(central, bottom, spec.id, spec.name, spec.stretch);
+  for (const FieldSpec& entry : fields) {
+    QLabel* label = AddLabel(central, bottom, entry.labelId, entry.label, Qt::AlignLeft);
+    QLineEdit* field = AddField(central, bottom, entry.id, entry.name, entry.stretch);
     label->setBuddy(field);
     tabOrder.push_back(field);
   }
