@@ -13,7 +13,6 @@ constexpr int kOpenTitleString = 106;
 constexpr int kBookFilterString = 107;
 constexpr int kBooksAndLibrariesFilterString = 110;
 constexpr int kLibraryFilterString = 111;
-constexpr std::uint32_t kValueCapacity = 260;
 
 }  // namespace
 

@@ -12,6 +12,8 @@ inline constexpr const char* kVolumeValue = "UltimoVolumen";
 inline constexpr const char* kSpeedValue = "UltimaVelocidad";
 inline constexpr const char* kBookmarksSubkey = "Marcadores";
 inline constexpr const char* kBookmarkValuePrefix = "Marcador";
+// Room for a stored string: the store reads at most 259 characters.
+inline constexpr std::uint32_t kValueCapacity = 260;
 
 // The sliders' ranges; stored values outside them are clamped before use.
 inline constexpr std::int32_t kMinVolume = -4000;

@@ -10,7 +10,6 @@ constexpr int kBookmarkDefinedString = 113;
 constexpr int kBookmarkNotFoundString = 116;
 constexpr int kNoBookmarkHereString = 117;
 constexpr int kDeleteAllQuestionString = 118;
-constexpr std::uint32_t kValueCapacity = 260;
 
 std::string BookmarkName(std::uint32_t number) {
   return kBookmarkValuePrefix + std::to_string(number);
