@@ -83,7 +83,11 @@ def test(desktop, _):
         if i == len(order):
             continue  # the speed changed while this clip played
         if abs(length - nominal) > LENGTH_TOLERANCE:
-            problems.append(f"clip {i + 1} lasted {length * 1000:.1f} ms, wanted {nominal * 1000:.1f} ms ± 30")
+            after = ("it is the book's last clip" if i + 1 == len(expected) else
+                     "the next clip plays from another file" if expected[i + 1]["src"] != clip["src"] else
+                     "the next clip plays from the same file")
+            problems.append(f"clip {i + 1} lasted {length * 1000:.1f} ms, wanted {nominal * 1000:.1f} ms ± 30 "
+                            f"({after})")
         if in_speed_section and not tones.same_frequency(seg["frequency"], clip["frequency"], PITCH_TOLERANCE):
             problems.append(f"clip {i + 1} at speed 150 sounded at {seg['frequency']:.1f} Hz, "
                             f"its pitch is {clip['frequency']} Hz")
