@@ -12,6 +12,10 @@ constexpr GstClockTime kStateWait = 3 * GST_SECOND;
 // A segment read to its end whose last sample sounds sooner than this is treated as
 // drained: new audio might not reach the sink in time.
 constexpr GstClockTime kSoundingMargin = 40 * GST_MSECOND;
+// The longest tail a segment's end is reported ahead of its last sample, and how the wait polls.
+constexpr GstClockTime kLongestTail = 500 * GST_MSECOND;
+constexpr gint64 kTailSlackMicros = 50000;
+constexpr gulong kTailPollMicros = 2000;
 // How long past a segment's expected end the watchdog waits for its report: more than an
 // output takes to start (a null sink's first stream took 1.4 s, Bluetooth outputs wake slowly).
 constexpr double kWatchdogMargin = 4.0;
@@ -184,11 +188,11 @@ bool AudioEngine::Reprime(double start) {
   return true;
 }
 
-bool AudioEngine::StillSounding() {
+GstClockTime AudioEngine::TimeToEnd() {
   GstClock* clock = gst_element_get_clock(pipeline);
   if (clock == nullptr || endRunningTime == GST_CLOCK_TIME_NONE) {
     if (clock != nullptr) gst_object_unref(clock);
-    return false;
+    return 0;
   }
   const GstClockTime clockTime = gst_clock_get_time(clock);
   const GstClockTime baseTime = gst_element_get_base_time(pipeline);
@@ -196,7 +200,22 @@ bool AudioEngine::StillSounding() {
   // An audio clock stands still until the output starts.
   const GstClockTime now = clockTime > baseTime ? clockTime - baseTime : 0;
   // The audio clock runs with what is heard, so the last sample sounds at its running time.
-  return now + kSoundingMargin < endRunningTime;
+  return now < endRunningTime ? endRunningTime - now : 0;
+}
+
+bool AudioEngine::StillSounding() {
+  return TimeToEnd() > kSoundingMargin;
+}
+
+void AudioEngine::LetEndSound() {
+  if (!hasFile || !ended || !wantRunning || idle) return;
+  const GstClockTime first = TimeToEnd();
+  // More than a device's buffering cannot be a tail still playing (an unsynchronised test
+  // sink runs ahead of the clock); waiting for it would only stall the UI thread.
+  if (first == 0 || first > kLongestTail) return;
+  const gint64 deadline =
+      g_get_monotonic_time() + static_cast<gint64>(first / GST_USECOND) + kTailSlackMicros;
+  while (TimeToEnd() > 0 && g_get_monotonic_time() < deadline) g_usleep(kTailPollMicros);
 }
 
 bool AudioEngine::PlaySegment(double start) {

@@ -46,6 +46,9 @@ class AudioEngine {
 
   bool Run();
   bool Halt();
+  // When the segment has been read to its end but its last audio is still being heard,
+  // waits (briefly) until it has been: releasing or stopping the pipeline earlier cuts it.
+  void LetEndSound();
   // Waits a bounded time for a state change in progress.
   bool Running();
   bool Duration(double* seconds);
@@ -66,6 +69,8 @@ class AudioEngine {
   bool Seek(double start, bool flush);
   bool Reprime(double start);
   bool StillSounding();
+  // Running time still to go until the current segment's last sample is heard; 0 when none.
+  GstClockTime TimeToEnd();
   bool Quiesce();
   void ApplyPendingStop();
   void QueueEvent(std::int32_t code);

@@ -35,6 +35,7 @@ HRESULT MediaPlayer::ReleaseGraph() {
 
 HRESULT MediaPlayer::OpenAudioFile(const std::string& path) {
   if (path == loadedPath && engine && engine->HasFile()) return S_OK;
+  if (engine) engine->LetEndSound();
   ReleaseGraph();
   AcquireInterface();
   // A new pipeline takes the recorded volume and rate, never the engine's defaults.
@@ -76,6 +77,7 @@ HRESULT MediaPlayer::Pause() {
 
 HRESULT MediaPlayer::Stop() {
   if (!engine) return S_OK;
+  engine->LetEndSound();
   // Halted before the rewind, so that a drained engine does not sound the rewound audio.
   const bool halted = engine->Halt();
   SetPosition(0.0);
