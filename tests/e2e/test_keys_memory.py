@@ -106,10 +106,12 @@ def test(desktop, rest):
     ds.wait_for(lambda: sliders(window) == (-400, 105), 5, "volume -400 and speed 105 after F9 F9 F12")
     close_window(desktop, window)
 
-    # The spec keeps the position before the last clip step: Shift+P stored clip 2.
+    # A clip step stores the position it leaves: after P, Shift+P the store holds clip 2.
     position = stored_position(inspect, desktop.env)
-    log(f"stored reading position: {position or 'not readable, taken as 2;4;1'}")
-    stored_clip = int(position.split(";")[0]) if position else 2
+    log(f"stored reading position: {position}")
+    if position != f"2;{CLIPS};1":
+        fail(f"the stored reading position is {position!r}, wanted '2;{CLIPS};1'")
+    stored_clip = 2
 
     app, window, clip, bookmark = open_window(desktop)
     ax.wait_text(clip, f"{stored_clip} de {CLIPS}", 20, "the last book to reopen at the stored clip")
