@@ -11,7 +11,7 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
   libsqlite3-dev sqlite3 locales
-  xvfb xauth xdotool dbus dbus-x11 at-spi2-core python3-pyatspi
+  xvfb xauth xdotool fonts-dejavu-core dbus dbus-x11 at-spi2-core python3-pyatspi
   pulseaudio pulseaudio-utils sox espeak-ng lame
 )
 
