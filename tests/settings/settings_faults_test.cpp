@@ -21,7 +21,7 @@
 
 #include "settings/registry_store.h"
 #include "settings/settings_access.h"
-#include "settings/settings_json.h"
+#include "settings/settings_snapshot.h"
 #include "settings/settings_transaction.h"
 #include "settings_test_folder.h"
 
@@ -297,17 +297,20 @@ TEST_F(SettingsFaultTest, AStoreThatCannotBeWrittenFailsWritesAndDeliversDefault
   struct Case {
     const char* what;
     void (*block)(const std::string& home);
+    bool databaseThere;  // something stands at the database's path, so it is unreadable rather than absent
   };
   const Case cases[] = {
       {"the settings folder is a regular file",
-       [](const std::string& home) { WriteFileBytes(home + "/parlavoz", "occupied"); }},
+       [](const std::string& home) { WriteFileBytes(home + "/parlavoz", "occupied"); }, false},
       {"the configuration folder lies below a regular file",
        [](const std::string& home) {
          WriteFileBytes(home + "/plain", "occupied");
          setenv("XDG_CONFIG_HOME", (home + "/plain/config").c_str(), 1);
-       }},
+       },
+       false},
       {"the database file is a folder",
-       [](const std::string& home) { std::filesystem::create_directories(home + "/parlavoz/settings.db"); }},
+       [](const std::string& home) { std::filesystem::create_directories(home + "/parlavoz/settings.db"); },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -333,7 +336,9 @@ TEST_F(SettingsFaultTest, AStoreThatCannotBeWrittenFailsWritesAndDeliversDefault
       EXPECT_EQ(RegPutString(kUser, "Software", "n", "t"), 0);
       EXPECT_EQ(transaction.Commit(), 0);
     }
-    EXPECT_NE(SettingsAsJson().find("\"keys\": []"), std::string::npos);
+    SettingsSnapshot snapshot = ReadSettingsSnapshot();
+    EXPECT_TRUE(snapshot.keys.empty());
+    EXPECT_EQ(snapshot.unreadable, c.databaseThere);
     EXPECT_TRUE(AsideFiles(configHome_).empty());
   }
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "settings/settings_json.h"
 #include "tools/inspect/book_report.h"
+#include "tools/inspect/settings_report.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int Print(const std::string& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--settings") return Print(SettingsAsJson() + '\n');
+  if (argc == 2 && std::string_view(argv[1]) == "--settings") return Print(SettingsReport() + '\n');
   bool withClips = false;
   bool folderGiven = false;
   bool optionsEnded = false;

@@ -1,0 +1,75 @@
+#include "settings/settings_snapshot.h"
+
+#include <sys/stat.h>
+
+#include <map>
+
+#include "settings/key_tree.h"
+#include "settings/registry_store.h"
+#include "settings/settings_access.h"
+#include "settings/settings_location.h"
+#include "settings/sqlite_statement.h"
+
+namespace {
+
+struct KeyRow {
+  std::int64_t parent = kNoKey;
+  std::string name;
+  std::vector<std::int64_t> children;
+  std::vector<SnapshotValue> values;
+};
+
+using KeyTable = std::map<std::int64_t, KeyRow>;
+
+bool LoadKeys(SettingsDatabase& database, KeyTable& keys) {
+  Statement keyRows(database, "SELECT id, parent, name FROM keys ORDER BY id");
+  while (keyRows.Step()) {
+    KeyRow& row = keys[keyRows.Int(0)];
+    row.parent = keyRows.Int(1);
+    row.name.assign(keyRows.Bytes(2));
+    if (row.parent != kNoKey) keys[row.parent].children.push_back(keyRows.Int(0));
+  }
+  Statement valueRows(database, "SELECT key, name, type, data FROM key_values ORDER BY id");
+  while (valueRows.Step()) {
+    SnapshotValue value;
+    value.name.assign(valueRows.Bytes(1));
+    value.type = static_cast<std::uint32_t>(valueRows.Int(2));
+    if (value.type == REG_DWORD) {
+      value.number = static_cast<std::uint32_t>(valueRows.Int(3));
+    } else {
+      value.text.assign(valueRows.Bytes(3));
+    }
+    keys[valueRows.Int(0)].values.push_back(std::move(value));
+  }
+  return !database.Failed();
+}
+
+void AppendKey(const KeyTable& keys, std::int64_t id, const std::string& path,
+               std::vector<SnapshotKey>& out) {
+  const KeyRow& row = keys.at(id);
+  SnapshotKey key{path, row.values, {}};
+  for (std::int64_t child : row.children) key.subkeys.push_back(keys.at(child).name);
+  out.push_back(std::move(key));
+  for (std::int64_t child : row.children) AppendKey(keys, child, path + "\\" + keys.at(child).name, out);
+}
+
+}  // namespace
+
+SettingsSnapshot ReadSettingsSnapshot() {
+  SettingsSnapshot snapshot;
+  snapshot.database = SettingsDatabasePath();
+  KeyTable keys;
+  struct stat info {};
+  bool present = !snapshot.database.empty() && stat(snapshot.database.c_str(), &info) == 0;
+  bool loaded = present && RunSettingsCall(SettingsAccess::kRead, [&](SettingsDatabase& database) {
+                             keys.clear();
+                             return LoadKeys(database, keys) ? 1 : 0;
+                           }) != 0;
+  snapshot.unreadable = present && !loaded;
+
+  for (const auto& [id, row] : keys) {
+    bool used = !row.children.empty() || !row.values.empty();
+    if (row.parent == kNoKey && used) AppendKey(keys, id, row.name, snapshot.keys);
+  }
+  return snapshot;
+}
