@@ -21,6 +21,7 @@ constexpr int kPlayIcon = 102;
 constexpr int kPauseIcon = 103;
 constexpr int kClipString = 109;
 constexpr int kOpenFailedString = 114;
+constexpr int kAudioFailedString = 121;
 constexpr int kBookmarkString = 119;
 constexpr int kTitleString = 120;
 constexpr int kTickMilliseconds = 250;
@@ -85,7 +86,14 @@ HRESULT MainWindow::TogglePlay() {
   if (!navigator) return E_FAIL;
   if (playing == 0) {
     ApplySliders();
-    if (Failed(navigator->StartPlayback())) return E_FAIL;
+    if (Failed(navigator->StartPlayback())) {
+      // A section with clips is current, so its sound could not be played: a listener who
+      // hears nothing must be told why.
+      if (navigator->CurrentVolume() != nullptr && navigator->ClipCount() > 0) {
+        services->ShowMessage(std::string(StringTableText(kAudioFailedString)), MessageKind::Error);
+      }
+      return E_FAIL;
+    }
     SetButtonIcon(kPlayButton, kPauseIcon);
     StartTickTimer();
     playing = 1;

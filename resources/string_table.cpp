@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 15> kStrings{{
+constexpr std::array<std::pair<int, std::string_view>, 16> kStrings{{
     {106, "Abrir libro"},
     {107, "Libro DAISY"},
     {108, "Estructura libro"},
@@ -28,6 +28,9 @@ constexpr std::array<std::pair<int, std::string_view>, 15> kStrings{{
     {118, "¿Está seguro que desea eliminar todos los marcadores definidos para esta obra?"},
     {119, "%u de %u"},
     {120, "%s (de %s)"},
+    {121,
+     "No se puede reproducir el sonido del libro. Compruebe que sus archivos de audio existen y que hay "
+     "una salida de sonido disponible."},
 }};
 
 }  // namespace

@@ -202,10 +202,21 @@ TEST_F(MainWindowTest, ReopenedBookSetsSlidersFromItsSettingsEvenWithoutPlayable
     window->OnCommand(119, 0);
     Finish();
     if (!audioPresent) std::filesystem::remove(book.Folder() + "/tone.wav");
+    if (!audioPresent) AnswerNextMessageBox(QStringLiteral("Aceptar"));
     ShellOptions options;
     options.startBook = book.Folder();
     Start(std::move(options));
     EXPECT_EQ(window->IsPlaying(), audioPresent);
+    // A listener who would hear nothing is told why.
+    if (!audioPresent) {
+      ASSERT_EQ(messageBoxes.size(), 1u);
+      EXPECT_TRUE(
+          messageBoxes[0].text.startsWith(QStringLiteral("No se puede reproducir el sonido del libro.")));
+      EXPECT_EQ(messageBoxes[0].title, QStringLiteral("Parlavoz"));
+      messageBoxes.clear();
+    } else {
+      EXPECT_TRUE(messageBoxes.empty());
+    }
     // The sliders show what the book asked for, and playing does not store anything else.
     EXPECT_EQ(window->VolumeSlider().GetPos(), -200);
     EXPECT_EQ(window->SpeedSlider().GetPos(), 95);
