@@ -1,4 +1,4 @@
-#include "tools/inspect/settings_report.h"
+#include "tools/report/settings_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/inspect/book_report.h"
+#include "tools/report/book_report.h"
 
 #include <gtest/gtest.h>
 

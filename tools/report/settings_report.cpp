@@ -1,4 +1,4 @@
-#include "tools/inspect/settings_report.h"
+#include "tools/report/settings_report.h"
 
 #include <cstdint>
 #include <string_view>
@@ -6,7 +6,7 @@
 #include "book/display_text.h"
 #include "settings/registry_store.h"
 #include "settings/settings_snapshot.h"
-#include "tools/inspect/json_writer.h"
+#include "tools/report/json_writer.h"
 
 namespace {
 

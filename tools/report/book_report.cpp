@@ -1,4 +1,4 @@
-#include "tools/inspect/book_report.h"
+#include "tools/report/book_report.h"
 
 #include <cstring>
 
@@ -8,7 +8,7 @@
 #include "book/reading_choice.h"
 #include "book/section_tree.h"
 #include "navigator/heading_text_decoder.h"
-#include "tools/inspect/json_writer.h"
+#include "tools/report/json_writer.h"
 
 namespace {
 

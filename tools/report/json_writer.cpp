@@ -1,4 +1,4 @@
-#include "tools/inspect/json_writer.h"
+#include "tools/report/json_writer.h"
 
 #include <charconv>
 #include <cmath>

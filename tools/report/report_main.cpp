@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/inspect/book_report.h"
-#include "tools/inspect/settings_report.h"
+#include "tools/report/book_report.h"
+#include "tools/report/settings_report.h"
 
 namespace {
 
