@@ -2,19 +2,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
-
 #include <QtWidgets/QApplication>
+
+#include "temp_folder.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  std::string folder = (std::filesystem::temp_directory_path() / "parlavoz-app-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) return 1;
-  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  TempFolder settings;
+  setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
   QApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  std::error_code error;
-  std::filesystem::remove_all(folder, error);
-  return result;
+  return RUN_ALL_TESTS();
 }

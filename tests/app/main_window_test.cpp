@@ -29,7 +29,7 @@ using MainWindowTest = ShellTest;
 TEST_F(MainWindowTest, StartUpOpensDriveBookElseLastBookElseNothing) {
   ShellBook driveBook("Libro del disco", kHeadings, 1.0);
   ShellBook lastBook("Libro anterior", kHeadings, 1.0);
-  TempBookFolder emptyRoot;
+  TempFolder emptyRoot;
   struct Case {
     const char* why;
     bool rememberLastBook;
@@ -104,7 +104,7 @@ TEST_F(MainWindowTest, TitleFieldDecodesLikeTheTreeAndHoldsAtMost499Characters) 
 }
 
 TEST_F(MainWindowTest, ArgumentWithoutBookSaysSoAndPlaysNothing) {
-  TempBookFolder empty;
+  TempFolder empty;
   AnswerNextMessageBox(QStringLiteral("Aceptar"));
   ShellOptions options;
   options.startBook = empty.Path();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/book/temp_book_folder.h"
+#include "temp_folder.h"
 
 struct ShellHeading {
   int level;
@@ -22,5 +22,5 @@ class ShellBook {
   std::string NccPath() const { return Folder() + "/NCC.HTML"; }
 
  private:
-  TempBookFolder folder;
+  TempFolder folder;
 };

@@ -10,12 +10,12 @@
 #include <QtGui/QFileSystemModel>
 #include <QtWidgets/QTreeWidget>
 
-#include "tests/book/temp_book_folder.h"
+#include "temp_folder.h"
 
 namespace {
 
 TEST(QtWindowServicesTest, OpenDialogOffersBookFilesWhateverTheirLetterCase) {
-  TempBookFolder folder;
+  TempFolder folder;
   for (const char* name : {"NCC.HTML", "Discinfo.Html", "notas.txt"}) folder.Write(name, "x");
   QtWindowServices services(nullptr, nullptr, nullptr, {});
   QStringList offered;

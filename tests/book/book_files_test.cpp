@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "temp_book_folder.h"
+#include "temp_folder.h"
 
 namespace {
 
 TEST(BookFilesTest, ExactNameWinsOverOtherCases) {
-  TempBookFolder book;
+  TempFolder book;
   book.Write("NCC.HTML", "upper");
   book.Write("ncc.html", "lower");
   EXPECT_EQ(FindBookFile(book.Path() + "/ncc.html"), book.Path() + "/ncc.html");
@@ -20,7 +20,7 @@ TEST(BookFilesTest, ExactNameWinsOverOtherCases) {
 }
 
 TEST(BookFilesTest, EachComponentIsMatchedIgnoringAsciiCase) {
-  TempBookFolder book;
+  TempFolder book;
   book.Write("Vol1/Sub/ncc.html", "x");
   EXPECT_EQ(FindBookFile(book.Path() + "/VOL1/sub/NCC.HTML"), book.Path() + "/Vol1/Sub/ncc.html");
   EXPECT_EQ(FindBookFile(book.Path() + "/vol1/./sub/../Sub/Ncc.html"),
@@ -30,14 +30,14 @@ TEST(BookFilesTest, EachComponentIsMatchedIgnoringAsciiCase) {
 }
 
 TEST(BookFilesTest, NonAsciiLettersMustMatchExactly) {
-  TempBookFolder book;
+  TempFolder book;
   book.Write("\xC3\xA9t\xC3\xA9.smil", "x");  // "été" in UTF-8
   EXPECT_TRUE(BookFileExists(book.Path() + "/\xC3\xA9T\xC3\xA9.SMIL"));
   EXPECT_FALSE(BookFileExists(book.Path() + "/\xC3\x89T\xC3\x89.SMIL"));  // "ÉTÉ"
 }
 
 TEST(BookFilesTest, OnlyRegularFilesCount) {
-  TempBookFolder book;
+  TempFolder book;
   std::filesystem::create_directories(book.Path() + "/ncc.html");
   std::filesystem::create_directory_symlink(book.Path() + "/ncc.html", book.Path() + "/link.html");
   ASSERT_EQ(mkfifo((book.Path() + "/fifo.smil").c_str(), 0600), 0);

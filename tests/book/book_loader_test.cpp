@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "temp_book_folder.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class BookLoaderTest : public ::testing::Test {
     UnloadBook();
     ReleaseSupersededBooks();
   }
-  TempBookFolder book;
+  TempFolder book;
 };
 
 TEST_F(BookLoaderTest, FolderGetsExactlyOneTrailingSlash) {
@@ -163,7 +163,7 @@ TEST_F(BookLoaderTest, FingerprintCountsEveryByte) {
     EXPECT_EQ(BookFingerprint(book.Write(c.name, c.bytes)), c.fingerprint) << c.name;
   }
   EXPECT_EQ(BookFingerprint(book.Path() + "/missing"), 0u);
-  TempBookFolder elsewhere;
+  TempFolder elsewhere;
   EXPECT_EQ(BookFingerprint(elsewhere.Write("ABC", "abc\r\n")), 205116u);
   // A file larger than one read block, modulo 2^32.
   std::string big(200000, 'a');

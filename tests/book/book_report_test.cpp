@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "json_value.h"
-#include "temp_book_folder.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::vector<const JsonValue*> Nodes(const JsonValue& report) {
 
 // Runs the program itself; returns its exit status and standard output.
 int RunInspector(const std::string& arguments, std::string& output) {
-  TempBookFolder scratch;
+  TempFolder scratch;
   std::string outPath = scratch.Path() + "/out.json";
   std::string command =
       std::string("'") + PARLAVOZ_INSPECT_PROGRAM + "' " + arguments + " >'" + outPath + "' 2>/dev/null";
@@ -114,7 +114,7 @@ TEST(InspectReportTest, CorpusBooksAsTheLineReaderAndTheTolerantReadingSeeThem) 
 }
 
 TEST(InspectReportTest, FieldsAndTextsOfASmallBook) {
-  TempBookFolder book;
+  TempFolder book;
   book.Write("ncc.html",
              "<meta name=\"dc:title\" content=\"Caf\xE9 \\ &quot;x&quot;\"/>\r\n"
              "<meta name=\"dc:creator\" content=\"Ana\tP\xC3\xA9rez\"/>\r\n<body>\r\n"
@@ -169,7 +169,7 @@ TEST(InspectReportTest, FieldsAndTextsOfASmallBook) {
 }
 
 TEST(InspectReportTest, NothingLoadedGivesANullTree) {
-  TempBookFolder book;
+  TempFolder book;
   EXPECT_EQ(InspectBook(book.Path() + "/missing", false),
             R"({"folder":")" + book.Path() + R"(/missing/","loaded":false,"volumes":[],"tree":null})");
 
@@ -192,7 +192,7 @@ TEST(InspectReportTest, NothingLoadedGivesANullTree) {
 }
 
 TEST(InspectProgramTest, ExitStatusAndOutput) {
-  TempBookFolder book;
+  TempFolder book;
   book.Write("NCC.HTML", "<body>\n<h1><a href=\"a.smil#1\">Uno</a></h1>\n</body>\n");
   struct Case {
     std::string arguments;

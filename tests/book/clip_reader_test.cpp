@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "temp_book_folder.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class ClipReaderTest : public ::testing::Test {
     return *node;
   }
 
-  TempBookFolder book;
+  TempFolder book;
   std::unique_ptr<SectionNode> node;
 };
 

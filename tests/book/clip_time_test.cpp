@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "temp_book_folder.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST(ClipTimeTest, DigitsRoundTripExactly) {
 }
 
 TEST(ClipTimeTest, ASpanishLocaleLeavesTheDecimalPointAlone) {
-  TempBookFolder locales;
+  TempFolder locales;
   const std::string spanish = locales.Path() + "/es_ES.UTF-8";
   std::string build = "localedef -c -i es_ES -f UTF-8 '" + spanish + "' >/dev/null 2>&1";
   if (std::system(build.c_str()) == -1 || !std::filesystem::exists(spanish)) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_book_folder.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST(TagAttributeTest, LongValueIsCutToTheBufferAndNeverOverruns) {
 }
 
 TEST(MetaContentTest, ReadsOnlyTheFirstLineThatNamesTheField) {
-  TempBookFolder book;
+  TempFolder book;
   std::string good = book.Write("good.html", "<html>\n<meta name=\"dc:title\" content=\"Mi libro\" />\n");
   std::string reversed = book.Write("reversed.html",
                                     "<meta content=\"Mi libro\" name=\"dc:title\" />\n"
@@ -90,7 +90,7 @@ TEST(MetaContentTest, ReadsOnlyTheFirstLineThatNamesTheField) {
 }
 
 TEST(MetaContentTest, OnePassGivesWhatEachCallGives) {
-  TempBookFolder book;
+  TempFolder book;
   std::string path =
       book.Write("ncc.html",
                  "<meta content=\"x\" name=\"dc:title\" />\r\n"
@@ -109,7 +109,7 @@ TEST(MetaContentTest, OnePassGivesWhatEachCallGives) {
 }
 
 TEST(LineReaderTest, CrLfEndsALineAndLongLinesComeInPiecesOf511) {
-  TempBookFolder book;
+  TempFolder book;
   std::string longLine(509, 'x');
   longLine += "<BODY>";  // the marker begins at byte 510 and straddles the cut
   longLine += std::string(600 - longLine.size(), 'y');
@@ -130,7 +130,7 @@ TEST(LineReaderTest, CrLfEndsALineAndLongLinesComeInPiecesOf511) {
 }
 
 TEST(SeekLineTest, ConsumesTheMatchingLineAndStopsAtEnd) {
-  TempBookFolder book;
+  TempFolder book;
   std::string path = book.Write("seek.html", "<SEQ>\nsecond\n<seq>\nlast\n");
   BookTextFile file(path);
   char line[kTextCapacity];

@@ -7,7 +7,7 @@
 
 #include "book/book_files.h"
 #include "book/book_loader.h"
-#include "temp_book_folder.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ class SectionTreeTest : public ::testing::Test {
     return list ? list->head : nullptr;
   }
 
-  TempBookFolder book;
+  TempFolder book;
 };
 
 TEST_F(SectionTreeTest, TitleHeadingBecomesFirstChildOfTheRoot) {

@@ -10,7 +10,7 @@
 #include "book/clip_reader.h"
 #include "book/display_text.h"
 #include "book/section_tree.h"
-#include "temp_book_folder.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class TolerantReadingTest : public ::testing::Test {
     return std::make_unique<SectionNode>(1, 1, SectionKindHeading, "h", book.Write("s.smil", smil));
   }
 
-  TempBookFolder book;
+  TempFolder book;
 };
 
 TEST_F(TolerantReadingTest, HeadingsOverSeveralLinesMakeTheTree) {

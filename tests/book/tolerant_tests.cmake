@@ -5,7 +5,7 @@ add_executable(tolerant_book_tests
   ${CMAKE_CURRENT_LIST_DIR}/tolerant_smil_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tolerant_reading_test.cpp
 )
-target_link_libraries(tolerant_book_tests PRIVATE book book_test_support GTest::gtest_main)
+target_link_libraries(tolerant_book_tests PRIVATE book test_support GTest::gtest_main)
 gtest_discover_tests(tolerant_book_tests DISCOVERY_TIMEOUT 60)
 
 add_executable(tolerant_corpus_tests ${CMAKE_CURRENT_LIST_DIR}/tolerant_corpus_test.cpp)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/book/temp_book_folder.h"
+#include "temp_folder.h"
 
 // How a heading's SMIL file is written.
 enum class SectionAudio {
@@ -47,5 +47,5 @@ class BookFixture {
   static void WriteTone(const std::string& path);
 
  private:
-  TempBookFolder folder;
+  TempFolder folder;
 };

@@ -32,7 +32,7 @@ struct LibraryFixture {
     discinfo += "</body>\n</html>\n";
     folder.Write("DISCINFO.HTML", discinfo);
   }
-  TempBookFolder folder;
+  TempFolder folder;
 };
 
 TEST_F(OpeningTest, FirstOpenShowsTheTitleAndRecordsTheBook) {
@@ -160,8 +160,8 @@ TEST_F(OpeningTest, FailedOpeningsKeepTheBookOnShow) {
   BookFixture book("Libro", {{1, "Uno", 3}});
   StoreString(book.BookKey(), "UltimoParrafo", "2;3;1");
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
-  TempBookFolder empty;
-  TempBookFolder emptyLibrary;
+  TempFolder empty;
+  TempFolder emptyLibrary;
   emptyLibrary.Write("DISCINFO.HTML", "<html>\n<body>\n</body>\n</html>\n");
   const std::string outline = services.TreeOutline();
   BookVolume* volume = navigator->CurrentVolume();
@@ -247,8 +247,8 @@ TEST_F(OpeningTest, VolumeAndSpeedReachOnlyThePlayerWithoutABook) {
 // Media roots are tried in the order given; a root's folder stands where a drive letter would.
 TEST_F(OpeningTest, DriveScanOpensTheFirstPresentMediumWithABook) {
   BookFixture absent("Ausente", {{1, "Uno"}});
-  TempBookFolder noBook;
-  TempBookFolder onlyLibrary;
+  TempFolder noBook;
+  TempFolder onlyLibrary;
   onlyLibrary.Write("DISCINFO.HTML", "<html>\n<body>\n</body>\n</html>\n");
   BookFixture wanted("Buscado", {{1, "Uno"}});
   std::filesystem::rename(wanted.Folder() + "/NCC.HTML", wanted.Folder() + "/ncc.html");

@@ -2,36 +2,16 @@
 
 #include <stdlib.h>
 
-#include <filesystem>
-
 #include "playback/audio_sink_for_tests.h"
 #include "playback/section_player.h"
 #include "settings/registry_store.h"
 #include "tests/support/main_context.h"
-
-namespace {
-
-// One settings folder per test process, removed when the process ends.
-class SettingsFolder {
- public:
-  SettingsFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "parlavoz-settings-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    setenv("XDG_CONFIG_HOME", path.c_str(), 1);
-  }
-  ~SettingsFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path, error);
-  }
-
- private:
-  std::string path;
-};
-
-}  // namespace
+#include "tests/support/temp_folder.h"
 
 void PrepareTestProcess() {
-  static SettingsFolder folder;
+  // One settings folder per test process, removed when the process ends.
+  static TempFolder settings;
+  setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
   SetAudioSinkForTests("fakesink sync=true");
 }
 

@@ -1,19 +1,9 @@
 #include "playback_fixture.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "main_context.h"
 
 void PlaybackTest::SetUp() {
-  char pattern[] = "/tmp/parlavoz-playback-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  folder = pattern;
   ASSERT_TRUE(WriteToneWav(ToneWav(), 6.0));
-}
-
-void PlaybackTest::TearDown() {
-  std::filesystem::remove_all(folder);
 }
 
 std::int32_t WaitForEvent(MediaPlayer& player, double timeoutSeconds) {

@@ -10,6 +10,7 @@
 
 #include "audio_capture.h"
 #include "playback/media_player.h"
+#include "temp_folder.h"
 #include "tone_files.h"
 
 class CountingWindow : public NotifyWindow {
@@ -21,13 +22,13 @@ class CountingWindow : public NotifyWindow {
 class PlaybackTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // A tone file of six seconds in the folder.
   std::string ToneWav() const { return folder + "/tone.wav"; }
   std::string Path(const std::string& name) const { return folder + "/" + name; }
 
-  std::string folder;
+  TempFolder temp;
+  const std::string folder = temp.Path();
 };
 
 // Position in samples of a time in a tone file.

@@ -4,25 +4,20 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "settings/settings_access.h"
 
 void SettingsTest::SetUp() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/parlavoz-settings-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  configHome_ = pattern;
+  configFolder = std::make_unique<TempFolder>();
+  configHome_ = configFolder->Path();
   setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
 }
 
 void SettingsTest::TearDown() {
   CloseSettingsDatabase();
-  std::error_code ignored;
-  std::filesystem::remove_all(configHome_, ignored);
+  configFolder.reset();
 }
 
 std::string SettingsTest::QueryDirectly(const std::string& sql) const {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+
+#include "temp_folder.h"
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -16,6 +19,7 @@ class SettingsTest : public ::testing::Test {
   // Runs one SQL query on the database file directly and returns its first column, rows joined by "\n".
   std::string QueryDirectly(const std::string& sql) const;
 
+  std::unique_ptr<TempFolder> configFolder;
   std::string configHome_;
 };
 

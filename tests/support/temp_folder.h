@@ -1,15 +1,15 @@
-// A temporary folder for the small book files a test writes; removed with everything
+// A temporary folder for the files a test writes; removed with everything
 // in it when the test ends.
 #pragma once
 
 #include <string>
 
-class TempBookFolder {
+class TempFolder {
  public:
-  TempBookFolder();
-  TempBookFolder(const TempBookFolder&) = delete;
-  TempBookFolder& operator=(const TempBookFolder&) = delete;
-  ~TempBookFolder();
+  TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder();
 
   // The folder's path, without a trailing "/".
   const std::string& Path() const { return path; }
