@@ -9,6 +9,16 @@ SpokenTitle() {
 # Seconds as hh:mm:ss.
 ClockTime() { awk -v t="$1" 'BEGIN { t = int(t + 0.5); printf "%02d:%02d:%02d", t / 3600, (t % 3600) / 60, t % 60 }'; }
 
+# The start of an XHTML file up to its title, as NCC.HTML and DISCINFO.HTML begin.
+XhtmlHead() {
+  echo '<?xml version="1.0" encoding="utf-8"?>'
+  echo '<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">'
+  echo '<html xmlns="http://www.w3.org/1999/xhtml">'
+  echo '<head>'
+  echo '<meta http-equiv="Content-type" content="text/html; charset=utf-8"/>'
+  echo "<title>$1</title>"
+}
+
 # WriteBook DIR TITLE CREATOR IDENTIFIER, section lines on standard input
 # (level|class|title|audio file|sentence|sentence...).
 WriteBook() {
@@ -105,12 +115,7 @@ WriteBook() {
   done
 
   {
-    echo '<?xml version="1.0" encoding="utf-8"?>'
-    echo '<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">'
-    echo '<html xmlns="http://www.w3.org/1999/xhtml">'
-    echo '<head>'
-    echo '<meta http-equiv="Content-type" content="text/html; charset=utf-8"/>'
-    echo "<title>$title</title>"
+    XhtmlHead "$title"
     echo "<meta name=\"dc:title\" content=\"$title\"/>"
     echo "<meta name=\"dc:creator\" content=\"$creator\"/>"
     echo "<meta name=\"dc:identifier\" content=\"$identifier\"/>"
@@ -144,12 +149,7 @@ WriteLibrary() {
   local dir=$1 title=$2
   shift 2
   {
-    echo '<?xml version="1.0" encoding="utf-8"?>'
-    echo '<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">'
-    echo '<html xmlns="http://www.w3.org/1999/xhtml">'
-    echo '<head>'
-    echo '<meta http-equiv="Content-type" content="text/html; charset=utf-8"/>'
-    echo "<title>$title</title>"
+    XhtmlHead "$title"
     echo '</head>'
     echo '<body>'
     local volume
