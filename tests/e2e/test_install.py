@@ -7,6 +7,8 @@ import subprocess
 import sys
 import tempfile
 
+from outcome import report
+
 ENTRY = {
     "Type": "Application",
     "Exec": "parlavoz %f",
@@ -47,11 +49,7 @@ def main():
                     problems.append(f"desktop entry has no {key}")
             if "libros" not in entry.get("Comment", ""):
                 problems.append(f"desktop entry's Comment is not Spanish: «{entry.get('Comment')}»")
-    if problems:
-        print("FAIL: " + "; ".join(problems))
-        return 1
-    print("PASS")
-    return 0
+    return report(problems)
 
 
 if __name__ == "__main__":

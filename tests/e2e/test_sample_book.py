@@ -8,6 +8,8 @@ import subprocess
 import sys
 import tempfile
 
+from outcome import report
+
 LEVELS = [1, 1, 2, 2, 3, 1, 2, 3, 1, 2]
 TITLES = ["Paseo por la montaña", "Capítulo 1. El camino", "1.1 La fuente", "1.2 El puente",
           "¿Quién cruza primero?", "Capítulo 2. Más arriba", "2.1 El refugio", "Una noche fría",
@@ -80,11 +82,7 @@ def main():
             check_clips(os.path.join(out, "biblioteca", "vol1"), first, problems)
             second = inspect(program, os.path.join(out, "biblioteca", "vol2"))
             check_clips(os.path.join(out, "biblioteca", "vol2"), list(headings(second["tree"]["root"])), problems)
-    if problems:
-        print("FAIL: " + "; ".join(problems))
-        return 1
-    print("PASS")
-    return 0
+    return report(problems)
 
 
 if __name__ == "__main__":
