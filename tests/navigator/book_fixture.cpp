@@ -1,61 +1,28 @@
 #include "tests/navigator/book_fixture.h"
 
-#include <cstdio>
-
 #include "book/book_loader.h"
+#include "tests/support/book_text.h"
 #include "tests/support/tone_files.h"
-
-namespace {
-
-std::string SmilName(std::size_t id) {
-  return "s" + std::to_string(id) + ".smil";
-}
-
-std::string Seconds(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", value);
-  return text;
-}
-
-}  // namespace
 
 std::string BookFixture::NccText(const std::string& title, const std::vector<HeadingSpec>& headings,
                                  const std::string& smilFolder, std::size_t padTo) {
-  std::string ncc =
-      "<html>\n<head>\n"
-      "<meta name=\"dc:title\" content=\"" +
-      title +
-      "\" />\n"
-      "<meta name=\"dc:creator\" content=\"Ana Prueba\" />\n"
-      "</head>\n";
-  while (ncc.size() < padTo) ncc += "<!-- relleno relleno relleno relleno relleno relleno relleno -->\n";
-  ncc += "<body>\n";
-  for (std::size_t i = 0; i < headings.size(); ++i) {
-    const std::string level = std::to_string(headings[i].level);
-    ncc += "<h" + level + " id=\"h" + std::to_string(i + 1) + "\"><a href=\"" + smilFolder + SmilName(i + 1) +
-           "#p1\">" + headings[i].title + "</a></h" + level + ">\n";
-  }
-  ncc += "</body>\n</html>\n";
-  return ncc;
+  std::vector<BookHeading> plain;
+  for (const HeadingSpec& heading : headings) plain.push_back({heading.level, heading.title});
+  return ::NccText(title, "Ana Prueba", plain, smilFolder, padTo);
 }
 
 std::string BookFixture::SmilText(const std::string& audioName, int clips, SectionAudio audio) {
+  if (audio == SectionAudio::Clips || audio == SectionAudio::MissingSmil) {
+    return ::SmilText(audioName, clips, kClipSeconds);
+  }
   std::string smil = "<smil>\n<body>\n";
-  if (audio != SectionAudio::NoClips) {
+  if (audio == SectionAudio::NoAudioElement) {
     smil += "<seq>\n";
-    for (int k = 0; k < clips; ++k) {
-      if (audio == SectionAudio::NoAudioElement) {
-        smil += "<text src=\"t.html#x\" id=\"t" + std::to_string(k + 1) + "\"/>\n";
-      } else {
-        smil += "<audio src=\"" + audioName + "\" clip-begin=\"npt=" + Seconds(k * kClipSeconds) +
-                "s\" clip-end=\"npt=" + Seconds((k + 1) * kClipSeconds) + "s\" id=\"a" +
-                std::to_string(k + 1) + "\"/>\n";
-      }
-    }
+    for (int k = 0; k < clips; ++k)
+      smil += "<text src=\"t.html#x\" id=\"t" + std::to_string(k + 1) + "\"/>\n";
     smil += "</seq>\n";
   }
-  smil += "</body>\n</smil>\n";
-  return smil;
+  return smil + "</body>\n</smil>\n";
 }
 
 void BookFixture::WriteTone(const std::string& path) {
