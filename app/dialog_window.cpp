@@ -8,12 +8,6 @@
 #include "app/dialog_controls.h"
 #include "app/program_icons.h"
 
-namespace {
-
-constexpr int kProgramIcon = 101;
-
-}  // namespace
-
 DialogWindow::DialogWindow(const ResourceModule* module, QWidget* ownerWindow)
     : instance(module), owner(ownerWindow) {}
 

@@ -5,5 +5,8 @@
 
 #include "resources/resource_module.h"
 
+// Icon 101, an open book with a bookmark and a play arrow: the window's and the About box's.
+constexpr int kProgramIcon = 101;
+
 // A null icon when the module has no icon of that id.
 QIcon LoadProgramIcon(const ResourceModule* module, int iconId);
