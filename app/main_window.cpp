@@ -13,7 +13,6 @@
 #include "book/display_text.h"
 #include "navigator/book_navigator.h"
 #include "playback/beep_player.h"
-#include "resources/string_table.h"
 
 namespace {
 
@@ -90,7 +89,7 @@ HRESULT MainWindow::TogglePlay() {
       // A section with clips is current, so its sound could not be played: a listener who
       // hears nothing must be told why.
       if (navigator->CurrentVolume() != nullptr && navigator->ClipCount() > 0) {
-        services->ShowMessage(std::string(StringTableText(kAudioFailedString)), MessageKind::Error);
+        services->ShowMessage(services->LoadString(kAudioFailedString), MessageKind::Error);
       }
       return E_FAIL;
     }
@@ -170,7 +169,7 @@ HRESULT MainWindow::OnSectionSelected(SectionNode* node) {
 HRESULT MainWindow::OpenStartBook() {
   const std::string folder = StartBookFolder(options.startBook);
   if (!folder.empty() && Succeeded(navigator->OpenBookFolder(folder.c_str()))) return S_OK;
-  services->ShowMessage(std::string(StringTableText(kOpenFailedString)), MessageKind::Error);
+  services->ShowMessage(services->LoadString(kOpenFailedString), MessageKind::Error);
   return E_FAIL;
 }
 
