@@ -20,6 +20,10 @@ constexpr gulong kTailPollMicros = 2000;
 // output takes to start (a null sink's first stream took 1.4 s, Bluetooth outputs wake slowly).
 constexpr double kWatchdogMargin = 4.0;
 constexpr double kLongestSeconds = 1e7;
+// How far the output's buffer runs ahead of what is heard. A clip's end is reported about
+// half of it early, which is the time the window has to join the next clip of the same file
+// on without a pause; the 200 ms default left only some 65 ms for a busy moment.
+constexpr gint64 kOutputBufferMicros = 400000;
 constexpr const char* kStreamEndMessage = "parlavoz-stream-end";
 
 gint64 ToNanoseconds(double seconds) {
@@ -44,6 +48,11 @@ bool FellBackToFakeSink(GstElement* sink) {
   return fake;
 }
 
+void SetOutputBuffer(GstBin*, GstBin*, GstElement* element, gpointer) {
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "buffer-time") != nullptr)
+    g_object_set(element, "buffer-time", kOutputBufferMicros, nullptr);
+}
+
 }  // namespace
 
 AudioEngine::AudioEngine() {
@@ -58,6 +67,7 @@ AudioEngine::~AudioEngine() {
 
 void AudioEngine::CreatePipeline() {
   pipeline = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr)));
+  g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(&SetOutputBuffer), nullptr);
   GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline));
   busWatch = gst_bus_create_watch(bus);
   g_source_set_callback(busWatch, G_SOURCE_FUNC(&AudioEngine::OnBusMessage), this, nullptr);

@@ -103,7 +103,7 @@ def segments(samples, rate, threshold=1500, split=0.06):
             start = None
 
     found = []
-    for first, last in regions:
+    for region, (first, last) in enumerate(regions):
         # Rising zero crossings, interpolated between samples.
         crossings = []
         previous = samples[first]
@@ -126,7 +126,7 @@ def segments(samples, rate, threshold=1500, split=0.06):
                     begin = first if run_start == 0 else crossings[run_start]
                     end = last if i == len(smooth) else crossings[i]
                     span = crossings[i] - crossings[run_start]
-                    found.append({"start": begin / rate, "end": end / rate,
+                    found.append({"start": begin / rate, "end": end / rate, "region": region,
                                   "frequency": (i - run_start) / span * rate})
                 run_start = i
     # Trim the block rounding of a region's ends to the first and last loud sample.
@@ -145,9 +145,29 @@ def _trim(samples, rate, start, end, threshold):
     return max(0, a - 1) / rate, b / rate
 
 
-def heard(found, tolerance=0.03, shortest=0.02):
-    """Joins segments of one frequency that follow one another (a tone cut by a dip shorter
-    than 5 ms) and drops clicks shorter than the shortest clip."""
+def heard(found, tolerance=0.03, shortest=0.05):
+    """The tones heard: segments of one frequency that follow one another are joined (a tone
+    cut by a dip shorter than 5 ms). A piece shorter than the shortest clip within unbroken
+    sound, such as the time stretcher's cross-fade where one tone turns into the next, is no
+    tone of its own: its neighbours meet in its middle, so no pause is seen where there was
+    sound. Alone between silences it is a click and is dropped."""
+    pieces = _join(found, tolerance)
+    kept = [dict(s) for s in pieces if s["end"] - s["start"] >= shortest]
+    sound = {}
+    for s in pieces:
+        start, end = sound.get(s["region"], (s["start"], s["end"]))
+        sound[s["region"]] = (min(start, s["start"]), max(end, s["end"]))
+    for i, seg in enumerate(kept):
+        if i == 0 or kept[i - 1]["region"] != seg["region"]:
+            seg["start"] = sound[seg["region"]][0]
+        if i + 1 == len(kept) or kept[i + 1]["region"] != seg["region"]:
+            seg["end"] = sound[seg["region"]][1]
+        else:
+            seg["end"] = kept[i + 1]["start"] = (seg["end"] + kept[i + 1]["start"]) / 2
+    return _join(kept, tolerance)
+
+
+def _join(found, tolerance):
     joined = []
     for seg in found:
         if joined and abs(seg["frequency"] / joined[-1]["frequency"] - 1) < tolerance \
@@ -155,7 +175,7 @@ def heard(found, tolerance=0.03, shortest=0.02):
             joined[-1]["end"] = seg["end"]
         else:
             joined.append(dict(seg))
-    return [s for s in joined if s["end"] - s["start"] >= shortest]
+    return joined
 
 
 def same_frequency(a, b, tolerance=0.03):

@@ -145,6 +145,25 @@ std::vector<int> ToneSequence(const std::vector<std::int16_t>& recording, int se
   return sequence;
 }
 
+double LongestInnerSilence(const std::vector<std::int16_t>& recording) {
+  // A tone's noise keeps it off zero for more than a sample or two; an output playing
+  // nothing records zeros.
+  constexpr int kSilent = 2;
+  std::size_t longest = 0;
+  std::size_t quiet = 0;
+  bool heardSound = false;
+  for (const std::int16_t sample : recording) {
+    if (std::abs(sample) <= kSilent) {
+      ++quiet;
+      continue;
+    }
+    if (heardSound) longest = std::max(longest, quiet);
+    heardSound = true;
+    quiet = 0;
+  }
+  return static_cast<double>(longest) / kToneSampleRate;
+}
+
 std::int64_t LocateInToneFile(const std::int16_t* samples, std::size_t length, std::int64_t expected,
                               std::int64_t window) {
   std::int64_t best = expected;

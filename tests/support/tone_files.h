@@ -33,6 +33,9 @@ double EstimateFrequency(const std::int16_t* samples, std::size_t count);
 // as their seconds; silence and repeats of the same tone do not count.
 std::vector<int> ToneSequence(const std::vector<std::int16_t>& recording, int seconds);
 
+// The longest silence, in seconds, between the first and the last sound of a recording.
+double LongestInnerSilence(const std::vector<std::int16_t>& recording);
+
 // Where in a tone file the captured samples start: the position near `expected`
 // (within `window`) that differs least from them, compared over `length` samples.
 std::int64_t LocateInToneFile(const std::int16_t* samples, std::size_t length, std::int64_t expected,
