@@ -137,22 +137,11 @@ void SilenceThroughPulseAudio() {
     server.StopRecording();
   }
   server.Stop();
-  // The tones carry noise, so a run of near-zero samples inside the played stretch is inserted.
-  const std::vector<std::int16_t> samples = ReadRawSamples(recording);
-  std::size_t first = 0, last = samples.size();
-  while (first < last && std::abs(samples[first]) < 1000) ++first;
-  while (last > first && std::abs(samples[last - 1]) < 1000) --last;
-  std::size_t run = 0, inserted = 0, longest = 0;
-  for (std::size_t i = first; i < last; ++i) {
-    run = std::abs(samples[i]) < 24 ? run + 1 : 0;
-    if (run == 4) inserted += 4;
-    if (run > 4) ++inserted;
-    longest = std::max(longest, run);
-  }
-  silences.Add(1000.0 * static_cast<double>(inserted) / kToneSampleRate);
+  const InnerSilence silence = MeasureInnerSilence(ReadRawSamples(recording));
+  silences.Add(1000.0 * silence.inserted);
   Print("silence inserted in 8 joins, PulseAudio (total)", "ms", silences);
   Figures longestRun;
-  longestRun.Add(1000.0 * static_cast<double>(longest) / kToneSampleRate);
+  longestRun.Add(1000.0 * silence.longest);
   Print("longest silence in 8 joins, PulseAudio", "ms", longestRun);
   SetAudioSinkForTests("");
 }

@@ -106,7 +106,7 @@ TEST_F(PulsePlaybackTest, ClipsOfOneFileJoinWithoutAPauseWhileTheWindowIsBusy) {
   server.StopRecording();
   const std::vector<std::int16_t> recording = ReadRawSamples(Path("recording.raw"));
   EXPECT_EQ(ToneSequence(recording, kSeconds), (std::vector<int>{1, 2, 3}));
-  EXPECT_LT(LongestInnerSilence(recording), 0.002);
+  EXPECT_LT(MeasureInnerSilence(recording).longest, 0.002);
 }
 
 }  // namespace

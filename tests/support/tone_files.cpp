@@ -1,5 +1,6 @@
 #include "tone_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -145,23 +146,19 @@ std::vector<int> ToneSequence(const std::vector<std::int16_t>& recording, int se
   return sequence;
 }
 
-double LongestInnerSilence(const std::vector<std::int16_t>& recording) {
-  // A tone's noise keeps it off zero for more than a sample or two; an output playing
-  // nothing records zeros.
-  constexpr int kSilent = 2;
-  std::size_t longest = 0;
-  std::size_t quiet = 0;
-  bool heardSound = false;
-  for (const std::int16_t sample : recording) {
-    if (std::abs(sample) <= kSilent) {
-      ++quiet;
-      continue;
-    }
-    if (heardSound) longest = std::max(longest, quiet);
-    heardSound = true;
-    quiet = 0;
+InnerSilence MeasureInnerSilence(const std::vector<std::int16_t>& recording) {
+  // The tones carry noise, so a run of near-zero samples inside the played stretch is inserted.
+  std::size_t first = 0, last = recording.size();
+  while (first < last && std::abs(recording[first]) < 1000) ++first;
+  while (last > first && std::abs(recording[last - 1]) < 1000) --last;
+  std::size_t run = 0, inserted = 0, longest = 0;
+  for (std::size_t i = first; i < last; ++i) {
+    run = std::abs(recording[i]) < 24 ? run + 1 : 0;
+    if (run == 4) inserted += 4;
+    if (run > 4) ++inserted;
+    longest = std::max(longest, run);
   }
-  return static_cast<double>(longest) / kToneSampleRate;
+  return {static_cast<double>(inserted) / kToneSampleRate, static_cast<double>(longest) / kToneSampleRate};
 }
 
 std::int64_t LocateInToneFile(const std::int16_t* samples, std::size_t length, std::int64_t expected,

@@ -33,8 +33,13 @@ double EstimateFrequency(const std::int16_t* samples, std::size_t count);
 // as their seconds; silence and repeats of the same tone do not count.
 std::vector<int> ToneSequence(const std::vector<std::int16_t>& recording, int seconds);
 
-// The longest silence, in seconds, between the first and the last sound of a recording.
-double LongestInnerSilence(const std::vector<std::int16_t>& recording);
+// Silence between the first and the last sound of a recording of tone clips, in seconds:
+// all that was inserted (runs of four near-zero samples or more), and the longest run.
+struct InnerSilence {
+  double inserted = 0.0;
+  double longest = 0.0;
+};
+InnerSilence MeasureInnerSilence(const std::vector<std::int16_t>& recording);
 
 // Where in a tone file the captured samples start: the position near `expected`
 // (within `window`) that differs least from them, compared over `length` samples.
