@@ -15,7 +15,7 @@
 #include "app/dialog_window.h"
 #include "app/slider_control.h"
 #include "app/version_info.h"
-#include "app/window_services.h"
+#include "navigator/window_services.h"
 #include "playback/notify_window.h"
 
 class BeepPlayer;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/window_services.h"
+#include "navigator/window_services.h"
 
 // The candidates of a mount table's text (the format of /proc/self/mounts), in path
 // order; mediumPresent is left false.

@@ -9,7 +9,7 @@
 
 #include <QtCore/QMetaObject>
 
-#include "app/window_services.h"
+#include "navigator/window_services.h"
 
 class BeepPlayer;
 class QTreeWidget;

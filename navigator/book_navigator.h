@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/window_services.h"
+#include "navigator/window_services.h"
 #include "book/book_model.h"
 #include "playback/section_player.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window_services.h"
+#include "navigator/window_services.h"
 
 class HeadlessWindowServices : public WindowServices {
  public:
