@@ -13,15 +13,15 @@
 constexpr std::int64_t kNoKey = 0;
 
 // The row that stands for a root handle's key (the seven roots are rows 1 to 7).
-std::int64_t RootKeyId(std::uintptr_t root);
+[[nodiscard]] std::int64_t RootKeyId(std::uintptr_t root);
 
 // A key path names keys below the root, separated by "\"; the empty path is the root itself,
 // and a path with an empty component names no key. Absent or malformed: kNoKey.
-std::int64_t FindKey(SettingsDatabase& database, std::int64_t root, std::string_view path);
+[[nodiscard]] std::int64_t FindKey(SettingsDatabase& database, std::int64_t root, std::string_view path);
 // Creates the key and every missing key above it; kNoKey when it cannot.
-std::int64_t CreateKey(SettingsDatabase& database, std::int64_t root, std::string_view path);
+[[nodiscard]] std::int64_t CreateKey(SettingsDatabase& database, std::int64_t root, std::string_view path);
 // Deletes the key with all keys and values below it; a root cannot be deleted.
-bool DeleteKey(SettingsDatabase& database, std::int64_t key);
+[[nodiscard]] bool DeleteKey(SettingsDatabase& database, std::int64_t key);
 
 struct StoredValue {
   std::uint32_t type = 0;
@@ -29,9 +29,12 @@ struct StoredValue {
   std::uint32_t number = 0;  // REG_DWORD
 };
 
-bool ReadValue(SettingsDatabase& database, std::int64_t key, std::string_view name, StoredValue* value);
-bool WriteString(SettingsDatabase& database, std::int64_t key, std::string_view name, std::string_view text);
-bool WriteDword(SettingsDatabase& database, std::int64_t key, std::string_view name, std::uint32_t number);
+[[nodiscard]] bool ReadValue(SettingsDatabase& database, std::int64_t key, std::string_view name,
+                             StoredValue* value);
+[[nodiscard]] bool WriteString(SettingsDatabase& database, std::int64_t key, std::string_view name,
+                               std::string_view text);
+[[nodiscard]] bool WriteDword(SettingsDatabase& database, std::int64_t key, std::string_view name,
+                              std::uint32_t number);
 // True when a value was there and is gone.
-bool DeleteValue(SettingsDatabase& database, std::int64_t key, std::string_view name);
-std::int64_t CountValues(SettingsDatabase& database, std::int64_t key);
+[[nodiscard]] bool DeleteValue(SettingsDatabase& database, std::int64_t key, std::string_view name);
+[[nodiscard]] std::int64_t CountValues(SettingsDatabase& database, std::int64_t key);

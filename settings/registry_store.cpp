@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "settings/key_tree.h"
 #include "settings/settings_access.h"
+#include "settings/store_write_hook.h"
 
 namespace {
 
@@ -26,6 +28,11 @@ std::string_view NameOf(const char* name) {
   return name == nullptr ? std::string_view() : name;
 }
 
+StringWriteHook& WriteHook() {
+  static StringWriteHook hook;
+  return hook;
+}
+
 void DeliverDefault(const char* defaultText, char* output, std::size_t budget) {
   std::size_t length = strnlen(defaultText, budget);
   std::memcpy(output, defaultText, length);
@@ -34,12 +41,18 @@ void DeliverDefault(const char* defaultText, char* output, std::size_t budget) {
 
 }  // namespace
 
+void SetStringWriteHookForTests(StringWriteHook hook) {
+  std::lock_guard lock(SettingsMutex());
+  WriteHook() = std::move(hook);
+}
+
 int RegCreateKeyPath(HKEY root, const char* keyPath, const char* text) {
   if (!IsRoot(root) || keyPath == nullptr || !Fits(keyPath) || !Fits(text)) return 0;
   return RunSettingsCall(SettingsAccess::kCreate, [&](SettingsDatabase& database) {
     std::int64_t key = CreateKey(database, RootKeyId(root), keyPath);
     if (key == kNoKey) return 0;
-    if (text != nullptr) WriteString(database, key, {}, text);
+    // A failed write is recorded on the database, and the whole call then fails.
+    if (text != nullptr) static_cast<void>(WriteString(database, key, {}, text));
     return 1;
   });
 }
@@ -79,6 +92,7 @@ int RegPutString(HKEY root, const char* keyPath, const char* valueName, const ch
   return RunSettingsCall(SettingsAccess::kCreate, [&](SettingsDatabase& database) {
     std::int64_t key = CreateKey(database, RootKeyId(root), keyPath);
     if (key == kNoKey || !Fits(valueName) || !Fits(text)) return 0;
+    if (WriteHook() && !WriteHook()()) return 0;
     return WriteString(database, key, NameOf(valueName), text) ? 1 : 0;
   });
 }

@@ -3,6 +3,7 @@
 // Results: 1 for success, 0 for failure (a failed read delivers the default).
 // Each call is one transaction; one that returned 1 has reached the disk. A damaged database is
 // moved aside and a new one started; a store that cannot be written fails writes and reads defaults.
+// Both are logged as warnings, the second once until a write lands again, not at every write.
 // RegGetString writes at most size bytes, always terminated: it reads a string of at most
 // min(size - 1, 259) characters and cuts the default to the same; size 0 is refused.
 // The null and the empty value name both address the unnamed value.
@@ -24,15 +25,17 @@ constexpr HKEY HKEY_DYN_DATA = 0x80000006u;
 constexpr std::uint32_t REG_SZ = 1;
 constexpr std::uint32_t REG_DWORD = 4;
 
-int RegCreateKeyPath(HKEY root, const char* keyPath, const char* text);
+[[nodiscard]] int RegCreateKeyPath(HKEY root, const char* keyPath, const char* text);
 int RegDeleteKeyTree(HKEY root, const char* keyPath);
-int RegDeleteNamedValue(HKEY root, const char* keyPath, const char* valueName);
-int RegWriteStringValue(HKEY root, const char* keyPath, const char* valueName, const char* text);
+[[nodiscard]] int RegDeleteNamedValue(HKEY root, const char* keyPath, const char* valueName);
+[[nodiscard]] int RegWriteStringValue(HKEY root, const char* keyPath, const char* valueName,
+                                      const char* text);
 int RegPutString(HKEY root, const char* keyPath, const char* valueName, const char* text);
 int RegGetString(HKEY root, const char* keyPath, const char* valueName, const char* defaultText, char* output,
                  std::uint32_t size);
-int RegWriteDwordValue(HKEY root, const char* keyPath, const char* valueName, std::uint32_t value);
+[[nodiscard]] int RegWriteDwordValue(HKEY root, const char* keyPath, const char* valueName,
+                                     std::uint32_t value);
 int RegPutDword(HKEY root, const char* keyPath, const char* valueName, std::uint32_t value);
 int RegGetDword(HKEY root, const char* keyPath, const char* valueName, std::uint32_t* output,
                 std::uint32_t defaultValue);
-std::uint32_t RegCountValues(HKEY root, const char* keyPath);
+[[nodiscard]] std::uint32_t RegCountValues(HKEY root, const char* keyPath);

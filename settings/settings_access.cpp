@@ -3,10 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "logging/log.h"
 #include "settings/settings_location.h"
 
 namespace {
@@ -15,8 +19,9 @@ struct AccessState {
   std::unique_ptr<SettingsDatabase> database;
   pid_t owner = 0;
   int scopeDepth = 0;
-  bool scopeUnusable = false;  // the scope's transaction could not begin: every call in it fails
-  bool scopeSpoiled = false;   // an inner scope ended without committing: the outer one cannot commit
+  bool scopeUnusable = false;        // the scope's transaction could not begin: every call in it fails
+  bool scopeSpoiled = false;         // an inner scope ended without committing: the outer one cannot commit
+  std::string reportedWriteProblem;  // empty while writes land
 };
 
 AccessState& State() {
@@ -35,7 +40,26 @@ void ForgetParentsConnection(AccessState& state) {
   inherited->push_back(state.database.release());
 }
 
-SettingsDatabase* Connect(SettingsAccess access) {
+bool Writes(SettingsAccess access) {
+  return access != SettingsAccess::kRead;
+}
+
+// Unsaved settings are worth one warning, not one per write: a problem is logged when it differs
+// from the one last logged, and a write that lands again clears it. Returns 0, the failed result.
+int ReportWriteProblem(AccessState& state, SettingsAccess access, std::string problem) {
+  if (!Writes(access) || problem.empty() || problem == state.reportedWriteProblem) return 0;
+  LogWarning(LogArea::Settings, "settings are not being saved: " + problem);
+  state.reportedWriteProblem = std::move(problem);
+  return 0;
+}
+
+void NoteWriteLanded(AccessState& state, SettingsAccess access) {
+  if (Writes(access)) state.reportedWriteProblem.clear();
+}
+
+// Null when the database cannot be used; problem then says why, unless there was nothing to use
+// (an absent database that this access does not create).
+SettingsDatabase* Connect(SettingsAccess access, std::string* problem) {
   AccessState& state = State();
   if (state.database && state.owner != getpid()) ForgetParentsConnection(state);
   std::string path = SettingsDatabasePath();
@@ -43,23 +67,41 @@ SettingsDatabase* Connect(SettingsAccess access) {
     state.database.reset();
   }
   if (state.database) return state.database.get();
-  if (path.empty()) return nullptr;
+  if (path.empty()) {
+    *problem = "no configuration folder can be named (neither XDG_CONFIG_HOME nor HOME)";
+    return nullptr;
+  }
 
   bool create = access == SettingsAccess::kCreate;
   if (!create && !Exists(path)) return nullptr;
-  if (create && !CreateSettingsFolder(SettingsFolder())) return nullptr;
+  if (create && !CreateSettingsFolder(SettingsFolder())) {
+    *problem = "the folder " + SettingsFolder() + " cannot be made (" + std::strerror(errno) + ")";
+    return nullptr;
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
     SettingsDatabase::OpenResult result;
     std::unique_ptr<SettingsDatabase> database = SettingsDatabase::Open(path, create, &result);
-    if (result == SettingsDatabase::OpenResult::kOpened) {
-      state.database = std::move(database);
-      state.owner = getpid();
-      return state.database.get();
+    switch (result) {
+      case SettingsDatabase::OpenResult::kOpened:
+        state.database = std::move(database);
+        state.owner = getpid();
+        return state.database.get();
+      case SettingsDatabase::OpenResult::kNewer:
+        *problem = path + " was written by a newer version of the program";
+        return nullptr;
+      case SettingsDatabase::OpenResult::kFailed:
+        *problem = path + " cannot be opened";
+        return nullptr;
+      case SettingsDatabase::OpenResult::kCorrupt:
+        break;
     }
-    if (result != SettingsDatabase::OpenResult::kCorrupt) return nullptr;
-    MoveDatabaseAside(path);
+    if (!MoveDatabaseAside(path)) {
+      *problem = path + " is damaged and cannot be moved aside";
+      return nullptr;
+    }
     if (!create) return nullptr;
   }
+  *problem = path + " is damaged again as soon as it is made";
   return nullptr;
 }
 
@@ -67,17 +109,25 @@ void RollBackIfOpen(SettingsDatabase& database) {
   if (sqlite3_get_autocommit(database.Handle()) == 0) database.Execute("ROLLBACK");
 }
 
-int RunInScope(AccessState& state, const std::function<int(SettingsDatabase&)>& body) {
+// A scope that could not begin has said so already.
+int RunInScope(AccessState& state, SettingsAccess access, const std::function<int(SettingsDatabase&)>& body) {
   if (state.scopeUnusable || !state.database) return 0;
   SettingsDatabase& database = *state.database;
   database.ClearFaults();
-  if (!database.Execute("SAVEPOINT settings_call")) return 0;
+  if (!database.Execute("SAVEPOINT settings_call")) {
+    return ReportWriteProblem(state, access, database.Path() + ": " + database.FaultText());
+  }
   int result = body(database);
   bool failed = database.Failed();
+  if (!failed) {
+    database.Execute("RELEASE settings_call");
+    return result;
+  }
+  std::string problem = database.Path() + ": " + database.FaultText();
   if (database.Corrupt()) state.scopeSpoiled = true;
-  if (failed) database.Execute("ROLLBACK TO settings_call");
+  database.Execute("ROLLBACK TO settings_call");
   database.Execute("RELEASE settings_call");
-  return failed ? 0 : result;
+  return ReportWriteProblem(state, access, std::move(problem));
 }
 
 }  // namespace
@@ -90,26 +140,33 @@ std::recursive_mutex& SettingsMutex() {
 int RunSettingsCall(SettingsAccess access, const std::function<int(SettingsDatabase&)>& body) {
   std::lock_guard lock(SettingsMutex());
   AccessState& state = State();
-  if (state.scopeDepth > 0) return RunInScope(state, body);
+  if (state.scopeDepth > 0) return RunInScope(state, access, body);
 
   for (int attempt = 0; attempt < 2; ++attempt) {
-    SettingsDatabase* database = Connect(access);
-    if (database == nullptr) return 0;
+    std::string problem;
+    SettingsDatabase* database = Connect(access, &problem);
+    if (database == nullptr) return ReportWriteProblem(state, access, std::move(problem));
     database->ClearFaults();
     // Writers take the write lock at the start, so the busy timeout covers the whole call.
-    if (database->Execute(access == SettingsAccess::kRead ? "BEGIN" : "BEGIN IMMEDIATE")) {
+    if (database->Execute(Writes(access) ? "BEGIN IMMEDIATE" : "BEGIN")) {
       int result = body(*database);
-      if (!database->Failed() && database->Execute("COMMIT")) return result;
-      RollBackIfOpen(*database);
+      if (!database->Failed() && database->Execute("COMMIT")) {
+        NoteWriteLanded(state, access);
+        return result;
+      }
     }
-    if (!database->Corrupt()) return 0;
     std::string path = database->Path();
+    problem = path + ": " + database->FaultText();
+    RollBackIfOpen(*database);
+    if (!database->Corrupt()) return ReportWriteProblem(state, access, std::move(problem));
     database->KeepFilesOnClose();
     state.database.reset();
-    MoveDatabaseAside(path);
-    if (access == SettingsAccess::kRead) return 0;
+    if (!MoveDatabaseAside(path)) {
+      return ReportWriteProblem(state, access, path + " is damaged and cannot be moved aside");
+    }
+    if (!Writes(access)) return 0;
   }
-  return 0;
+  return ReportWriteProblem(state, access, "the settings database is damaged again as soon as it is made");
 }
 
 void CloseSettingsDatabase() {
@@ -122,20 +179,40 @@ void BeginSettingsScope() {
   AccessState& state = State();
   if (state.scopeDepth++ > 0) return;
   state.scopeSpoiled = false;
-  SettingsDatabase* database = Connect(SettingsAccess::kCreate);
-  state.scopeUnusable = database == nullptr || !database->Execute("BEGIN IMMEDIATE");
+  std::string problem;
+  SettingsDatabase* database = Connect(SettingsAccess::kCreate, &problem);
+  if (database != nullptr) {
+    database->ClearFaults();
+    if (!database->Execute("BEGIN IMMEDIATE")) problem = database->Path() + ": " + database->FaultText();
+  }
+  state.scopeUnusable = database == nullptr || !problem.empty();
+  ReportWriteProblem(state, SettingsAccess::kCreate, std::move(problem));
 }
 
-int EndSettingsScope(bool commit) {
+int CommitSettingsScope() {
   AccessState& state = State();
-  if (--state.scopeDepth > 0) {
-    if (!commit) state.scopeSpoiled = true;
-    return commit && !state.scopeUnusable && !state.scopeSpoiled ? 1 : 0;
-  }
+  if (--state.scopeDepth > 0) return !state.scopeUnusable && !state.scopeSpoiled ? 1 : 0;
   if (state.scopeUnusable || !state.database) return 0;
   SettingsDatabase& database = *state.database;
   database.ClearFaults();
-  bool committed = commit && !state.scopeSpoiled && database.Execute("COMMIT");
-  if (!committed) RollBackIfOpen(database);
-  return committed ? 1 : 0;
+  if (state.scopeSpoiled) {
+    RollBackIfOpen(database);
+    return 0;
+  }
+  if (!database.Execute("COMMIT")) {
+    std::string problem = database.Path() + ": " + database.FaultText();
+    RollBackIfOpen(database);
+    return ReportWriteProblem(state, SettingsAccess::kCreate, std::move(problem));
+  }
+  NoteWriteLanded(state, SettingsAccess::kCreate);
+  return 1;
+}
+
+void DropSettingsScope() {
+  AccessState& state = State();
+  if (--state.scopeDepth > 0) {
+    state.scopeSpoiled = true;
+    return;
+  }
+  if (!state.scopeUnusable && state.database) RollBackIfOpen(*state.database);
 }

@@ -15,14 +15,17 @@ enum class SettingsAccess {
 
 // Runs body as one transaction (inside an open scope, as one part of it) and returns its
 // result; 0 when the database cannot be used or any of the body's SQL failed. A damaged
-// file found on the way is moved aside; a write then runs once more on a new database.
-int RunSettingsCall(SettingsAccess access, const std::function<int(SettingsDatabase&)>& body);
+// file found on the way is moved aside; a write then runs once more on a new database. A write
+// that cannot land logs why, unless the same reason was logged last and no write landed since.
+[[nodiscard]] int RunSettingsCall(SettingsAccess access, const std::function<int(SettingsDatabase&)>& body);
 
 // Closes the process's connection (outside a scope); the next call opens the file again.
 void CloseSettingsDatabase();
 
 // The lock that a transaction scope holds for its whole life.
 std::recursive_mutex& SettingsMutex();
-// Called with SettingsMutex held. Opening nests; only the outermost end commits.
+// Called with SettingsMutex held. Scopes nest; only the outermost commit writes, and an inner
+// scope dropped makes the outer commit fail.
 void BeginSettingsScope();
-int EndSettingsScope(bool commit);
+[[nodiscard]] int CommitSettingsScope();
+void DropSettingsScope();

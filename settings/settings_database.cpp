@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "logging/log.h"
 #include "settings/settings_schema.h"
 
 namespace {
@@ -111,10 +112,11 @@ bool SettingsDatabase::Execute(const char* sql) {
 void SettingsDatabase::NoteResult(int code) {
   if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return;
   failed_ = true;
+  faultCode_ = code;
   if (IsCorruption(code)) corrupt_ = true;
 }
 
-std::string MoveDatabaseAside(const std::string& path) {
+bool MoveDatabaseAside(const std::string& path) {
   std::size_t slash = path.rfind('/');
   std::size_t dot = path.rfind('.');
   std::string stem = dot != std::string::npos && dot > slash + 1 ? path.substr(0, dot) : path;
@@ -130,11 +132,12 @@ std::string MoveDatabaseAside(const std::string& path) {
   for (int serial = 2; Exists(aside) || Exists(aside + "-wal"); ++serial) {
     aside = stem + "-corrupt-" + stamp + "-" + std::to_string(serial) + extension;
   }
-  if (std::rename(path.c_str(), aside.c_str()) != 0) return {};
+  if (std::rename(path.c_str(), aside.c_str()) != 0) return false;
   // The log and its index belong to the damaged file: a new database must not replay them.
   for (const char* suffix : {"-wal", "-shm"}) {
     std::string from = path + suffix;
     if (Exists(from)) std::rename(from.c_str(), (aside + suffix).c_str());
   }
-  return aside;
+  LogWarning(LogArea::Settings, "settings file " + path + " is damaged or not ours; moved aside to " + aside);
+  return true;
 }

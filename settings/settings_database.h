@@ -14,7 +14,8 @@ class SettingsDatabase {
   enum class OpenResult { kOpened, kCorrupt, kNewer, kFailed };
 
   // Opens (and with create, first makes) the database at path and brings its schema up to date.
-  static std::unique_ptr<SettingsDatabase> Open(const std::string& path, bool create, OpenResult* result);
+  [[nodiscard]] static std::unique_ptr<SettingsDatabase> Open(const std::string& path, bool create,
+                                                              OpenResult* result);
   ~SettingsDatabase();
   SettingsDatabase(const SettingsDatabase&) = delete;
   SettingsDatabase& operator=(const SettingsDatabase&) = delete;
@@ -22,20 +23,25 @@ class SettingsDatabase {
   sqlite3* Handle() { return handle_; }
   const std::string& Path() const { return path_; }
   // True while the file at the path is still the one this connection opened.
-  bool StillAtPath() const;
+  [[nodiscard]] bool StillAtPath() const;
 
   // Closing will leave the log file as it is, for a file that is about to be moved aside.
   void KeepFilesOnClose();
 
   // Prepared once per connection; null when it cannot be prepared (recorded as a failure).
-  sqlite3_stmt* Prepared(const char* sql);
+  [[nodiscard]] sqlite3_stmt* Prepared(const char* sql);
   bool Execute(const char* sql);
 
   // Every SQLite result passes through here, so a call can tell failure and corruption apart.
   void NoteResult(int code);
-  void ClearFaults() { failed_ = corrupt_ = false; }
+  void ClearFaults() {
+    failed_ = corrupt_ = false;
+    faultCode_ = SQLITE_OK;
+  }
   bool Failed() const { return failed_; }
   bool Corrupt() const { return corrupt_; }
+  // SQLite's words for the last fault since ClearFaults.
+  const char* FaultText() const { return sqlite3_errstr(faultCode_); }
 
  private:
   SettingsDatabase(sqlite3* handle, std::string path);
@@ -47,8 +53,9 @@ class SettingsDatabase {
   std::map<const char*, sqlite3_stmt*> statements_;
   bool failed_ = false;
   bool corrupt_ = false;
+  int faultCode_ = SQLITE_OK;
 };
 
-// Renames the database and its journal files aside, next to it, with the time in the name; never deletes.
-// Returns the new name of the database file, empty when nothing could be moved.
-std::string MoveDatabaseAside(const std::string& path);
+// Renames a damaged database and its journal files aside, next to it, with the time in the name, and
+// logs both names; never deletes. False when the database file could not be moved.
+[[nodiscard]] bool MoveDatabaseAside(const std::string& path);

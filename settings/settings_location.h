@@ -9,4 +9,4 @@ std::string SettingsFolder();
 std::string SettingsDatabasePath();
 
 // Creates the folder and any missing parents with owner-only access; true when it is a folder afterwards.
-bool CreateSettingsFolder(const std::string& folder);
+[[nodiscard]] bool CreateSettingsFolder(const std::string& folder);

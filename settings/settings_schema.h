@@ -12,4 +12,4 @@ enum class SchemaStatus { kReady, kCorrupt, kNewer, kFailed };
 
 // Configures the connection (WAL, synchronous commits, cascading deletes), creates or migrates
 // the schema inside one transaction and checks the file's integrity.
-SchemaStatus PrepareSchema(SettingsDatabase& database);
+[[nodiscard]] SchemaStatus PrepareSchema(SettingsDatabase& database);

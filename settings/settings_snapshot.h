@@ -26,4 +26,4 @@ struct SettingsSnapshot {
   std::vector<SnapshotKey> keys;
 };
 
-SettingsSnapshot ReadSettingsSnapshot();
+[[nodiscard]] SettingsSnapshot ReadSettingsSnapshot();

@@ -7,13 +7,13 @@ SettingsTransaction::SettingsTransaction() : lock_(SettingsMutex()) {
 }
 
 SettingsTransaction::~SettingsTransaction() {
-  if (!ended_) EndSettingsScope(false);
+  if (!ended_) DropSettingsScope();
 }
 
 int SettingsTransaction::Commit() {
   if (ended_) return 0;
   ended_ = true;
-  int committed = EndSettingsScope(true);
+  int committed = CommitSettingsScope();
   lock_.unlock();
   return committed;
 }

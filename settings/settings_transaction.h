@@ -17,7 +17,7 @@ class SettingsTransaction {
 
   // 1 when the writes have landed (for an inner scope: when the outer one can still commit).
   // A second call returns 0 and changes nothing.
-  int Commit();
+  [[nodiscard]] int Commit();
 
  private:
   std::unique_lock<std::recursive_mutex> lock_;

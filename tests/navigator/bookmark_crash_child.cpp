@@ -37,8 +37,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!StandOn(navigator, 1)) return 12;
-  StoreWriteFault::writesBeforeFault = 1;
-  StoreWriteFault::crash = true;
+  StoreWriteFault fault(1, StoreWriteFault::Outcome::kCrash);
   navigator.DeleteBookmark();
   return 13;
 }

@@ -49,9 +49,10 @@ TEST_F(BookmarkFaultTest, FailedWriteWhileRenumberingKeepsTheOldList) {
   ASSERT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, 1, nullptr)), S_OK);
   ASSERT_EQ(navigator->SelectClip(1), S_OK);
 
-  StoreWriteFault::writesBeforeFault = 1;  // the first move lands, the second fails
-  EXPECT_EQ(navigator->DeleteBookmark(), E_FAIL);
-  StoreWriteFault::writesBeforeFault = -1;
+  {
+    StoreWriteFault fault(1, StoreWriteFault::Outcome::kFail);  // the first move lands, the second fails
+    EXPECT_EQ(navigator->DeleteBookmark(), E_FAIL);
+  }
   EXPECT_EQ(StoredList(), kOldList);
 
   ASSERT_EQ(navigator->DeleteBookmark(), S_OK);

@@ -2,17 +2,19 @@
 
 #include <unistd.h>
 
-#include "settings/registry_store.h"
+#include "settings/store_write_hook.h"
 
-extern "C" int __real__Z12RegPutStringmPKcS0_S0_(HKEY root, const char* keyPath, const char* valueName,
-                                                 const char* text);
+StoreWriteFault::StoreWriteFault(int writesBeforeFault, Outcome outcome) {
+  SetStringWriteHookForTests([writesLeft = writesBeforeFault, outcome]() mutable {
+    if (writesLeft > 0) {
+      --writesLeft;
+      return true;
+    }
+    if (outcome == Outcome::kCrash) _exit(kCrashExitCode);
+    return false;
+  });
+}
 
-extern "C" int __wrap__Z12RegPutStringmPKcS0_S0_(HKEY root, const char* keyPath, const char* valueName,
-                                                 const char* text) {
-  if (StoreWriteFault::writesBeforeFault == 0) {
-    if (StoreWriteFault::crash) _exit(StoreWriteFault::kCrashExitCode);
-    return 0;
-  }
-  if (StoreWriteFault::writesBeforeFault > 0) --StoreWriteFault::writesBeforeFault;
-  return __real__Z12RegPutStringmPKcS0_S0_(root, keyPath, valueName, text);
+StoreWriteFault::~StoreWriteFault() {
+  SetStringWriteHookForTests({});
 }

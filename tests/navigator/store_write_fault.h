@@ -1,9 +1,14 @@
-// Makes the settings store's string writes fail, or end the process, on demand. The
-// executable that links this wraps RegPutString at link time (--wrap).
+// Makes the settings store's string writes fail, or end the process, after a number of writes
+// that still land; for as long as the object lives.
 #pragma once
 
-struct StoreWriteFault {
-  static inline int writesBeforeFault = -1;  // below 0: no fault
-  static inline bool crash = false;          // end the process instead of failing
+class StoreWriteFault {
+ public:
+  enum class Outcome { kFail, kCrash };
   static constexpr int kCrashExitCode = 3;
+
+  StoreWriteFault(int writesBeforeFault, Outcome outcome);
+  ~StoreWriteFault();
+  StoreWriteFault(const StoreWriteFault&) = delete;
+  StoreWriteFault& operator=(const StoreWriteFault&) = delete;
 };

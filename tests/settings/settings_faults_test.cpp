@@ -268,6 +268,9 @@ TEST_F(SettingsFaultTest, ADamagedFileIsMovedAsideAndANewStoreStarts) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadFileBytes(aside[0]), damaged);
     EXPECT_FALSE(FileExists(DatabasePath()));
+    EXPECT_EQ(TakeWarnings(),
+              (std::vector<std::string>{"settings file " + DatabasePath() +
+                                        " is damaged or not ours; moved aside to " + aside[0]}));
 
     // The program goes on with a new store.
     EXPECT_EQ(RegPutString(kUser, "Software\\Parlavoz", "UltimoLibro", "42"), 1);
@@ -287,6 +290,9 @@ TEST_F(SettingsFaultTest, AWriteFindingADamagedFileLandsInANewStore) {
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(ReadFileBytes(aside[0]), std::string(8192, '\x01'));
   EXPECT_EQ(ReadFileBytes(aside[0] + "-wal"), "stale log");
+  EXPECT_EQ(TakeWarnings(),
+            (std::vector<std::string>{"settings file " + DatabasePath() +
+                                      " is damaged or not ours; moved aside to " + aside[0]}));
   std::uint32_t speed = 0;
   EXPECT_EQ(RegGetDword(kUser, "Software\\Parlavoz\\9", "UltimaVelocidad", &speed, 100), 1);
   EXPECT_EQ(speed, 120u);
@@ -297,20 +303,21 @@ TEST_F(SettingsFaultTest, AStoreThatCannotBeWrittenFailsWritesAndDeliversDefault
   struct Case {
     const char* what;
     void (*block)(const std::string& home);
-    bool databaseThere;  // something stands at the database's path, so it is unreadable rather than absent
+    bool databaseThere;   // something stands at the database's path, so it is unreadable rather than absent
+    const char* blocked;  // below the home: what the warning names
   };
   const Case cases[] = {
       {"the settings folder is a regular file",
-       [](const std::string& home) { WriteFileBytes(home + "/parlavoz", "occupied"); }, false},
+       [](const std::string& home) { WriteFileBytes(home + "/parlavoz", "occupied"); }, false, "/parlavoz "},
       {"the configuration folder lies below a regular file",
        [](const std::string& home) {
          WriteFileBytes(home + "/plain", "occupied");
          setenv("XDG_CONFIG_HOME", (home + "/plain/config").c_str(), 1);
        },
-       false},
+       false, "/plain/config/parlavoz "},
       {"the database file is a folder",
        [](const std::string& home) { std::filesystem::create_directories(home + "/parlavoz/settings.db"); },
-       true},
+       true, "/parlavoz/settings.db "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -340,7 +347,31 @@ TEST_F(SettingsFaultTest, AStoreThatCannotBeWrittenFailsWritesAndDeliversDefault
     EXPECT_TRUE(snapshot.keys.empty());
     EXPECT_EQ(snapshot.unreadable, c.databaseThere);
     EXPECT_TRUE(AsideFiles(configHome_).empty());
+    // Said once for all of these writes.
+    std::vector<std::string> warnings = TakeWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].starts_with("settings are not being saved: ")) << warnings[0];
+    EXPECT_NE(warnings[0].find(configHome_ + c.blocked), std::string::npos) << warnings[0];
   }
+}
+
+TEST_F(SettingsFaultTest, UnsavedSettingsAreToldAgainOnlyAfterAWriteHasLanded) {
+  const std::string folder = SettingsDir();
+  const auto blockedWrites = [&] {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(RegPutDword(kUser, kTestKey, "UltimoVolumen", 1), 0);
+  };
+  WriteFileBytes(folder, "occupied");
+  blockedWrites();
+  EXPECT_EQ(TakeWarnings().size(), 1u);
+
+  std::filesystem::remove(folder);
+  EXPECT_EQ(RegPutDword(kUser, kTestKey, "UltimoVolumen", 1), 1);
+  EXPECT_TRUE(TakeWarnings().empty());
+
+  std::filesystem::remove_all(folder);
+  WriteFileBytes(folder, "occupied");
+  blockedWrites();
+  EXPECT_EQ(TakeWarnings().size(), 1u);
 }
 
 // Root ignores permission bits, but not the immutable attribute of ext4 and similar file systems.
@@ -397,6 +428,9 @@ TEST_F(SettingsFaultTest, AStoreThatBecameReadOnlyIsNeitherChangedNorMovedAside)
   CloseSettingsDatabase();
   EXPECT_EQ(ReadFileBytes(DatabasePath()), before);
   EXPECT_TRUE(AsideFiles(SettingsDir()).empty());
+  std::vector<std::string> warnings = TakeWarnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(DatabasePath()), std::string::npos) << warnings[0];
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ TEST_F(SettingsSchemaTest, AFileOfANewerVersionIsLeftAlone) {
   EXPECT_EQ(RegGetString(kUser, "Software\\Parlavoz", "UltimoLibro", "def", buffer, sizeof buffer), 0);
   EXPECT_STREQ(buffer, "def");
   EXPECT_EQ(RegPutString(kUser, "Software\\Parlavoz", "UltimoLibro", "2"), 0);
+  EXPECT_EQ(TakeWarnings(), (std::vector<std::string>{"settings are not being saved: " + DatabasePath() +
+                                                      " was written by a newer version of the program"}));
   CloseSettingsDatabase();
   EXPECT_EQ(ReadFileBytes(DatabasePath()), before);
   for (const auto& entry : std::filesystem::directory_iterator(SettingsDir())) {
@@ -66,6 +68,11 @@ TEST_F(SettingsSchemaTest, ADatabaseOfAnotherProgramIsMovedAsideNotUsed) {
     }
   }
   EXPECT_EQ(kept, 1);
+  std::vector<std::string> warnings = TakeWarnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(
+      warnings[0].starts_with("settings file " + DatabasePath() + " is damaged or not ours; moved aside to "))
+      << warnings[0];
 }
 
 TEST_F(SettingsSchemaTest, TheFolderFollowsTheXdgRules) {

@@ -6,18 +6,31 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
+#include "logging/log.h"
 #include "settings/settings_access.h"
 
 void SettingsTest::SetUp() {
   configFolder = std::make_unique<TempFolder>();
   configHome_ = configFolder->Path();
   setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+  SetLogHandler([this](LogArea area, std::string_view message) {
+    std::lock_guard lock(warningsMutex_);
+    warnings_.push_back((area == LogArea::Settings ? "" : "(not settings) ") + std::string(message));
+  });
 }
 
 void SettingsTest::TearDown() {
   CloseSettingsDatabase();
   configFolder.reset();
+  SetLogHandler({});
+  for (const std::string& warning : TakeWarnings()) ADD_FAILURE() << "unexpected warning: " << warning;
+}
+
+std::vector<std::string> SettingsTest::TakeWarnings() {
+  std::lock_guard lock(warningsMutex_);
+  return std::exchange(warnings_, {});
 }
 
 std::string SettingsTest::QueryDirectly(const std::string& sql) const {
