@@ -1,5 +1,7 @@
 #include "app/about_dialog.h"
 
+#include <QtCore/QCoreApplication>
+
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QDialog>
@@ -45,7 +47,7 @@ class AboutBox : public QDialog {
 };
 
 QLabel* AddText(QWidget* box, QGridLayout* layout, int id, int row) {
-  auto* label = new QLabel(QStringLiteral("Texto"), box);
+  auto* label = new QLabel(QCoreApplication::translate("AboutDialog", "Texto"), box);
   label->setTextFormat(Qt::PlainText);
   label->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
   SetControlId(label, id);
@@ -60,7 +62,7 @@ AboutDialog::AboutDialog(const ResourceModule* module, QWidget* ownerWindow)
 
 int AboutDialog::ShowModal() {
   AboutBox box(owner, this);
-  box.setWindowTitle(QStringLiteral("Acerca de Parlavoz"));
+  box.setWindowTitle(QCoreApplication::translate("AboutDialog", "Acerca de Parlavoz"));
   auto* layout = new QGridLayout(&box);
   auto* icon = new QLabel(&box);
   SetControlId(icon, kIconControl);
@@ -72,7 +74,7 @@ int AboutDialog::ShowModal() {
   QLabel* description = AddText(&box, layout, kDescriptionControl, 3);
   description->setWordWrap(true);
   description->setMinimumWidth(360);
-  auto* close = new QPushButton(QStringLiteral("&Cerrar"), &box);
+  auto* close = new QPushButton(QCoreApplication::translate("AboutDialog", "&Cerrar"), &box);
   SetControlId(close, kCloseButton);
   close->setDefault(true);
   close->setAutoDefault(true);

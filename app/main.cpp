@@ -1,6 +1,7 @@
 #include <QtCore/QByteArray>
 #include <QtWidgets/QApplication>
 
+#include "app/log_categories.h"
 #include "app/main_window.h"
 #include "resources/resource_module.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Parlavoz"));
   QApplication::setApplicationDisplayName(QStringLiteral("Parlavoz"));
+  RouteLibraryLogsToCategories();
   ShellOptions options;
   if (argc > 1) options.startBook = argv[1];
   {

@@ -1,7 +1,7 @@
 // The program's one top-level window: the structure tree, the play and step buttons,
-// the volume and speed sliders, the three status fields, the menu with its keys, and the
-// playback controller that turns commands, ticks and player events into calls on the
-// navigator. UI thread only.
+// the volume and speed sliders, the three status fields, the menu with its keys. It
+// shows what the reading controller tells it and routes commands, keys, ticks and the
+// start-up message to it. UI thread only.
 #pragma once
 
 #include <functional>
@@ -15,11 +15,12 @@
 #include "app/dialog_window.h"
 #include "app/slider_control.h"
 #include "app/version_info.h"
+#include "navigator/reading_controller.h"
+#include "navigator/reading_view.h"
 #include "navigator/window_services.h"
-#include "playback/notify_window.h"
 
 class BeepPlayer;
-class BookNavigator;
+class QLineEdit;
 class QtWindowServices;
 class QTreeWidget;
 
@@ -33,52 +34,22 @@ struct ShellOptions {
   std::function<std::vector<MediaRoot>()> mediaRoots;  // the system's mounted media when empty
 };
 
-class MainWindow : public QMainWindow, public DialogWindow, public NotifyWindow {
+class MainWindow : public QMainWindow, public DialogWindow, private ReadingView {
+  Q_OBJECT
+
  public:
   MainWindow(const ResourceModule* module, ShellOptions shellOptions);
   ~MainWindow() override;
 
-  // Builds and shows the window, creates the navigator, sets up the sliders and icons
+  // Builds and shows the window, creates the controller, sets up the sliders and icons
   // and posts the start-up message; Run does the same and then runs the event loop.
   HRESULT Create();
   int Run();
 
-  // Playback controller.
-  HRESULT TogglePlay();
-  HRESULT StopPlayback();
-  HRESULT ApplySliders();
-  HRESULT StartTickTimer();
-  HRESULT StopTickTimer();
-  HRESULT OnTimer();
-  HRESULT OnSectionSelected(SectionNode* node);
-  HRESULT OnPlayerStart();
-  HRESULT OnOpen();
-  HRESULT OnPreviousClip();
-  HRESULT OnNextClip();
-  HRESULT OnDefineBookmark();
-  HRESULT OnDeleteBookmark();
-  HRESULT OnDeleteAllBookmarks();
-  HRESULT OnNextBookmark();
-  HRESULT OnPreviousBookmark();
-  HRESULT ShowBookTitle();
-  HRESULT RefreshStatus();
-
-  // Message routing.
+  // The command table: every menu item, key and button ends here.
   void OnCommand(int id, int code);
-  HRESULT OnSliderEndTrack(int code, QWidget* control);
-  HRESULT OnVolumeUp();
-  HRESULT OnVolumeDown();
-  HRESULT OnVolumeDefault();
-  HRESULT OnSpeedUp();
-  HRESULT OnSpeedDown();
-  HRESULT OnSpeedDefault();
-  HRESULT OnTreeKeyDown(int virtualKey);
-  HRESULT OnReselect();
-  HRESULT OnAbout();
-  void PostGraphNotify() override;
 
-  bool IsPlaying() const { return playing != 0; }
-  BookNavigator* Navigator() const { return navigator.get(); }
+  ReadingController& Controller() const { return *controller; }
   QTreeWidget* StructureTree() const { return tree; }
   const SliderControl& VolumeSlider() const { return volumeSlider; }
   const SliderControl& SpeedSlider() const { return speedSlider; }
@@ -90,12 +61,32 @@ class MainWindow : public QMainWindow, public DialogWindow, public NotifyWindow 
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+ private slots:
+  void OnSliderEndTrack(int code, QWidget* control);
+  void OnVolumeUp();
+  void OnVolumeDown();
+  void OnVolumeDefault();
+  void OnSpeedUp();
+  void OnSpeedDown();
+  void OnSpeedDefault();
+  void OnReselect();
+  void OnAbout();
+
  private:
+  void ShowPlaying(bool playing) override;
+  bool StartTickTimer() override;
+  void StopTickTimer() override;
+  void ShowBookTitle(const std::string& title, const std::string& creator) override;
+  void ShowClipStatus(std::uint16_t index, std::uint16_t count) override;
+  void ShowBookmarkStatus(std::uint32_t current, std::uint32_t count) override;
+  std::int32_t VolumePosition() const override { return volumeSlider.GetPos(); }
+  std::int32_t SpeedPosition() const override { return speedSlider.GetPos(); }
+  void MoveVolumeSlider(std::int32_t position) override { volumeSlider.SetPos(position); }
+  void MoveSpeedSlider(std::int32_t position) override { speedSlider.SetPos(position); }
+
   void BuildWidgets();
   void BuildMenu();
-  HRESULT MoveSliderAndApply(SliderControl& slider, std::int32_t position);
-  HRESULT OpenStartBook();
-  HRESULT RunBookmarkCommand(HRESULT (BookNavigator::*operation)());
+  void MoveSliderAndApply(SliderControl& slider, std::int32_t position);
   void DeferEndTrack(QWidget* slider);
 
   ShellOptions options;
@@ -103,9 +94,11 @@ class MainWindow : public QMainWindow, public DialogWindow, public NotifyWindow 
   SliderControl speedSlider;
   std::unique_ptr<BeepPlayer> beepPlayer;
   std::unique_ptr<QtWindowServices> services;
-  std::unique_ptr<BookNavigator> navigator;
+  std::unique_ptr<ReadingController> controller;
   VersionInfo versionInfo;
-  std::uint32_t playing = 0;
   QBasicTimer tickTimer;
   QTreeWidget* tree = nullptr;
+  QLineEdit* titleField = nullptr;
+  QLineEdit* clipField = nullptr;
+  QLineEdit* bookmarkField = nullptr;
 };

@@ -129,6 +129,9 @@ void MainWindow::BuildWidgets() {
     QLineEdit* field = AddField(central, bottom, entry.id, entry.name, entry.stretch);
     label->setBuddy(field);
     tabOrder.push_back(field);
+    if (entry.id == kTitleField) titleField = field;
+    if (entry.id == kClipField) clipField = field;
+    if (entry.id == kBookmarkField) bookmarkField = field;
   }
   for (std::size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 

@@ -11,14 +11,10 @@
 #include "app/about_dialog.h"
 #include "app/main_window.h"
 #include "app/program_menu.h"
-#include "app/qt_window_services.h"
-#include "navigator/book_navigator.h"
 
 namespace {
 
-constexpr int kSpace = 32;  // VK_SPACE
 constexpr QEvent::Type kPlayerStartEvent = static_cast<QEvent::Type>(kPlayerStartMessage);
-constexpr QEvent::Type kGraphNotifyEvent = static_cast<QEvent::Type>(kGraphNotifyMessage);
 
 bool IsSliderMoveKey(int key) {
   switch (key) {
@@ -39,7 +35,7 @@ bool IsSliderMoveKey(int key) {
 }  // namespace
 
 void MainWindow::OnCommand(int id, int code) {
-  if (code != 0 && code != 1) return;
+  if ((code != 0 && code != 1) || !controller) return;
   switch (id) {
     case 1:
       OnReselect();
@@ -51,23 +47,23 @@ void MainWindow::OnCommand(int id, int code) {
       Close();
       break;
     case 106:
-      OnOpen();
+      controller->OnOpen();
       break;
     case 107:
     case 1004:
-      TogglePlay();
+      controller->TogglePlay();
       break;
     case 109:
     case 1001:
-      StopPlayback();
+      controller->StopPlayback();
       break;
     case 110:
     case 1002:
-      OnPreviousClip();
+      controller->OnPreviousClip();
       break;
     case 111:
     case 1003:
-      OnNextClip();
+      controller->OnNextClip();
       break;
     case 114:
       OnVolumeUp();
@@ -91,99 +87,78 @@ void MainWindow::OnCommand(int id, int code) {
       break;
     case 120:
     case 1008:
-      OnDefineBookmark();
+      controller->OnDefineBookmark();
       break;
     case 121:
     case 1006:
-      OnNextBookmark();
+      controller->OnNextBookmark();
       break;
     case 122:
     case 1005:
-      OnPreviousBookmark();
+      controller->OnPreviousBookmark();
       break;
     case 124:
-      OnDeleteBookmark();
+      controller->OnDeleteBookmark();
       break;
     case 125:
-      OnDeleteAllBookmarks();
+      controller->OnDeleteAllBookmarks();
       break;
     default:
       break;
   }
 }
 
-HRESULT MainWindow::OnSliderEndTrack(int code, QWidget* control) {
-  if (!navigator || code != kEndTrack || control == nullptr) return S_OK;
+void MainWindow::OnSliderEndTrack(int code, QWidget* control) {
+  if (!controller || code != kEndTrack || control == nullptr) return;
   if (control == volumeSlider.ControlWindow()) {
-    navigator->SetVolume(volumeSlider.GetPos());
+    controller->OnVolumeMoved(volumeSlider.GetPos());
   } else if (control == speedSlider.ControlWindow()) {
-    navigator->SetSpeed(speedSlider.GetPos());
+    controller->OnSpeedMoved(speedSlider.GetPos());
   }
-  return S_OK;
 }
 
-HRESULT MainWindow::MoveSliderAndApply(SliderControl& slider, std::int32_t position) {
-  if (dialogWindow == nullptr) return E_FAIL;
+void MainWindow::MoveSliderAndApply(SliderControl& slider, std::int32_t position) {
+  if (dialogWindow == nullptr) return;
   slider.SetPos(position);
-  return OnSliderEndTrack(kEndTrack, slider.ControlWindow());
+  OnSliderEndTrack(kEndTrack, slider.ControlWindow());
 }
 
-HRESULT MainWindow::OnVolumeUp() {
-  return MoveSliderAndApply(volumeSlider, volumeSlider.GetPos() + 200);
+void MainWindow::OnVolumeUp() {
+  MoveSliderAndApply(volumeSlider, volumeSlider.GetPos() + 200);
 }
 
-HRESULT MainWindow::OnVolumeDown() {
-  return MoveSliderAndApply(volumeSlider, volumeSlider.GetPos() - 200);
+void MainWindow::OnVolumeDown() {
+  MoveSliderAndApply(volumeSlider, volumeSlider.GetPos() - 200);
 }
 
-HRESULT MainWindow::OnVolumeDefault() {
-  return MoveSliderAndApply(volumeSlider, navigator ? navigator->DefaultVolume() : 0);
+void MainWindow::OnVolumeDefault() {
+  MoveSliderAndApply(volumeSlider, controller->Navigator().Player().DefaultVolume());
 }
 
-HRESULT MainWindow::OnSpeedUp() {
-  return MoveSliderAndApply(speedSlider, speedSlider.GetPos() + 5);
+void MainWindow::OnSpeedUp() {
+  MoveSliderAndApply(speedSlider, speedSlider.GetPos() + 5);
 }
 
-HRESULT MainWindow::OnSpeedDown() {
-  return MoveSliderAndApply(speedSlider, speedSlider.GetPos() - 5);
+void MainWindow::OnSpeedDown() {
+  MoveSliderAndApply(speedSlider, speedSlider.GetPos() - 5);
 }
 
-HRESULT MainWindow::OnSpeedDefault() {
-  return MoveSliderAndApply(speedSlider, navigator ? navigator->DefaultRatePercent() : 100);
+void MainWindow::OnSpeedDefault() {
+  MoveSliderAndApply(speedSlider, controller->Navigator().Player().DefaultRatePercent());
 }
 
-HRESULT MainWindow::OnTreeKeyDown(int virtualKey) {
-  if (virtualKey == kSpace) return TogglePlay();
-  return S_OK;
+void MainWindow::OnReselect() {
+  if (QApplication::focusWidget() == tree) controller->OnReselect();
 }
 
-HRESULT MainWindow::OnReselect() {
-  if (!navigator || QApplication::focusWidget() != tree) return S_OK;
-  services->SelectTreeItem(services->TreeCaret());
-  return RefreshStatus();
-}
-
-HRESULT MainWindow::OnAbout() {
+void MainWindow::OnAbout() {
   AboutDialog about(instance, this);
   about.ShowModal();
-  return S_OK;
-}
-
-void MainWindow::PostGraphNotify() {
-  QCoreApplication::postEvent(this, new QEvent(kGraphNotifyEvent));
 }
 
 bool MainWindow::event(QEvent* event) {
   if (event->type() == kPlayerStartEvent) {
-    OnPlayerStart();
-    return true;
-  }
-  if (event->type() == kGraphNotifyEvent) {
-    if (navigator) {
-      navigator->HandleGraphEvents(0, 0);
-      // Playback runs on at once instead of at the next tick.
-      if (playing == 1 && navigator->GetEndState() != EndNone) OnTimer();
-    }
+    if (controller) controller->OnPlayerStart(options.startBook);
     return true;
   }
   return QMainWindow::event(event);
@@ -191,7 +166,7 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::timerEvent(QTimerEvent* event) {
   if (event->timerId() == tickTimer.timerId()) {
-    OnTimer();
+    if (controller) controller->OnTimer();
     return;
   }
   QMainWindow::timerEvent(event);
@@ -223,7 +198,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == tree && type == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
-      OnTreeKeyDown(kSpace);
+      if (controller) controller->TogglePlay();
       return true;
     }
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&

@@ -1,11 +1,13 @@
 #include "app/program_menu.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
 namespace {
 
+// Spanish is the source language of every text; a translation may take its place.
 struct MenuItem {
   const char* text;  // empty for a separator
   int command;
@@ -14,32 +16,35 @@ struct MenuItem {
 
 constexpr QKeyCombination kNoKeys{};
 
-const MenuItem kFileMenu[] = {
-    {"A&brir\tCtrl+A", 106, Qt::CTRL | Qt::Key_A}, {"", 0, kNoKeys}, {"&Salir\tAlt+F4", 104, kNoKeys}};
+const MenuItem kFileMenu[] = {{QT_TRANSLATE_NOOP("Menu", "A&brir\tCtrl+A"), 106, Qt::CTRL | Qt::Key_A},
+                              {"", 0, kNoKeys},
+                              {QT_TRANSLATE_NOOP("Menu", "&Salir\tAlt+F4"), 104, kNoKeys}};
 const MenuItem kPlayMenu[] = {
-    {"&Reproducir / Pausa\tCtrl+P", 107, Qt::CTRL | Qt::Key_P},
-    {"&Detener\tCtrl+S", 109, Qt::CTRL | Qt::Key_S},
-    {"Párrafo siguie&nte\tP", 111, QKeyCombination(Qt::Key_P)},
-    {"Párrafo an&terior\tMayúscula+P", 110, Qt::SHIFT | Qt::Key_P},
+    {QT_TRANSLATE_NOOP("Menu", "&Reproducir / Pausa\tCtrl+P"), 107, Qt::CTRL | Qt::Key_P},
+    {QT_TRANSLATE_NOOP("Menu", "&Detener\tCtrl+S"), 109, Qt::CTRL | Qt::Key_S},
+    {QT_TRANSLATE_NOOP("Menu", "Párrafo siguie&nte\tP"), 111, QKeyCombination(Qt::Key_P)},
+    {QT_TRANSLATE_NOOP("Menu", "Párrafo an&terior\tMayúscula+P"), 110, Qt::SHIFT | Qt::Key_P},
 };
 const MenuItem kVolumeMenu[] = {
-    {"&Subir volumen\tF10", 114, QKeyCombination(Qt::Key_F10)},
-    {"&Bajar volumen\tF9", 115, QKeyCombination(Qt::Key_F9)},
-    {"Volumen &predeterminado\tCtrl+F9", 128, Qt::CTRL | Qt::Key_F9},
+    {QT_TRANSLATE_NOOP("Menu", "&Subir volumen\tF10"), 114, QKeyCombination(Qt::Key_F10)},
+    {QT_TRANSLATE_NOOP("Menu", "&Bajar volumen\tF9"), 115, QKeyCombination(Qt::Key_F9)},
+    {QT_TRANSLATE_NOOP("Menu", "Volumen &predeterminado\tCtrl+F9"), 128, Qt::CTRL | Qt::Key_F9},
 };
 const MenuItem kSpeedMenu[] = {
-    {"&Subir velocidad\tF12", 118, QKeyCombination(Qt::Key_F12)},
-    {"&Bajar velocidad\tF11", 119, QKeyCombination(Qt::Key_F11)},
-    {"Velocidad &predeterminada\tCtrl+F12", 129, Qt::CTRL | Qt::Key_F12},
+    {QT_TRANSLATE_NOOP("Menu", "&Subir velocidad\tF12"), 118, QKeyCombination(Qt::Key_F12)},
+    {QT_TRANSLATE_NOOP("Menu", "&Bajar velocidad\tF11"), 119, QKeyCombination(Qt::Key_F11)},
+    {QT_TRANSLATE_NOOP("Menu", "Velocidad &predeterminada\tCtrl+F12"), 129, Qt::CTRL | Qt::Key_F12},
 };
 const MenuItem kBookmarkMenu[] = {
-    {"&Definir marcador\tCtrl+M", 120, Qt::CTRL | Qt::Key_M},
-    {"Mar&cador siguiente\tM", 121, QKeyCombination(Qt::Key_M)},
-    {"Marcad&or anterior\tMayúscula+M", 122, Qt::SHIFT | Qt::Key_M},
-    {"&Eliminar marcador\tCtrl+Mayúscula+M", 124, Qt::CTRL | Qt::SHIFT | Qt::Key_M},
-    {"E&liminar todos los marcadores\tCtrl+Alt+Mayúscula+M", 125, Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_M},
+    {QT_TRANSLATE_NOOP("Menu", "&Definir marcador\tCtrl+M"), 120, Qt::CTRL | Qt::Key_M},
+    {QT_TRANSLATE_NOOP("Menu", "Mar&cador siguiente\tM"), 121, QKeyCombination(Qt::Key_M)},
+    {QT_TRANSLATE_NOOP("Menu", "Marcad&or anterior\tMayúscula+M"), 122, Qt::SHIFT | Qt::Key_M},
+    {QT_TRANSLATE_NOOP("Menu", "&Eliminar marcador\tCtrl+Mayúscula+M"), 124,
+     Qt::CTRL | Qt::SHIFT | Qt::Key_M},
+    {QT_TRANSLATE_NOOP("Menu", "E&liminar todos los marcadores\tCtrl+Alt+Mayúscula+M"), 125,
+     Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_M},
 };
-const MenuItem kHelpMenu[] = {{"&Acerca de Parlavoz", 102, kNoKeys}};
+const MenuItem kHelpMenu[] = {{QT_TRANSLATE_NOOP("Menu", "&Acerca de Parlavoz"), 102, kNoKeys}};
 
 }  // namespace
 
@@ -61,18 +66,18 @@ void AddProgramMenus(QMenuBar* menuBar, const std::function<void(int)>& onComman
         menu->addSeparator();
         continue;
       }
-      QAction* action = menu->addAction(QString::fromUtf8(item.text));
+      QAction* action = menu->addAction(QCoreApplication::translate("Menu", item.text));
       if (item.keys != kNoKeys) action->setShortcut(QKeySequence(item.keys));
       const int command = item.command;
       QObject::connect(action, &QAction::triggered, menu, [onCommand, command] { onCommand(command); });
     }
   };
-  addItems(menuBar->addMenu(QStringLiteral("&Archivo")), kFileMenu);
-  QMenu* play = menuBar->addMenu(QStringLiteral("Repr&oducir"));
+  addItems(menuBar->addMenu(QCoreApplication::translate("Menu", "&Archivo")), kFileMenu);
+  QMenu* play = menuBar->addMenu(QCoreApplication::translate("Menu", "Repr&oducir"));
   addItems(play, kPlayMenu);
   play->addSeparator();
-  addItems(play->addMenu(QStringLiteral("Volu&men")), kVolumeMenu);
-  addItems(play->addMenu(QStringLiteral("Ve&locidad")), kSpeedMenu);
-  addItems(menuBar->addMenu(QStringLiteral("&Marcadores")), kBookmarkMenu);
-  addItems(menuBar->addMenu(QStringLiteral("Ay&uda")), kHelpMenu);
+  addItems(play->addMenu(QCoreApplication::translate("Menu", "Volu&men")), kVolumeMenu);
+  addItems(play->addMenu(QCoreApplication::translate("Menu", "Ve&locidad")), kSpeedMenu);
+  addItems(menuBar->addMenu(QCoreApplication::translate("Menu", "&Marcadores")), kBookmarkMenu);
+  addItems(menuBar->addMenu(QCoreApplication::translate("Menu", "Ay&uda")), kHelpMenu);
 }

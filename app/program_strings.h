@@ -5,3 +5,6 @@
 
 // Empty for an id the table does not hold.
 QString ProgramString(int id);
+// The entry with its two conversions (%s, %d or %u, as the table writes them) filled in,
+// in order, by QString::arg.
+QString ProgramString(int id, const QString& first, const QString& second);

@@ -11,8 +11,8 @@ namespace {
 constexpr int kTreeTitleString = 108;
 }  // namespace
 
-BookNavigator::BookNavigator(WindowServices* window, NotifyWindow* notify)
-    : SectionPlayer(notify), mainWindow(window) {
+BookNavigator::BookNavigator(WindowServices* window, PlayerEventListener* listener)
+    : sectionPlayer(listener), mainWindow(window) {
   if (mainWindow->HasTreeView()) mainWindow->SetTreeTitle(mainWindow->LoadString(kTreeTitleString));
 }
 
@@ -77,20 +77,12 @@ HRESULT BookNavigator::AdvanceToNextSection() {
   return SelectSectionItem(next);
 }
 
-bool BookNavigator::CurrentSectionHasAudio() const {
-  if (ClipCount() == 0) return false;
-  for (const AudioClip* audio = clips->head; audio != nullptr; audio = audio->next) {
-    if (audio->src[0] != '\0') return true;
-  }
-  return false;
-}
-
 HRESULT BookNavigator::StartPlayback() {
   // Each advance moves the selection forward in tree order, so this ends at the last heading.
-  while (!CurrentSectionHasAudio()) {
+  while (!sectionPlayer.SectionHasAudio()) {
     if (Failed(AdvanceToNextSection())) return E_FAIL;
   }
-  const HRESULT played = Play();
+  const HRESULT played = Player().Play();
   if (Failed(played)) return E_FAIL;
   // A position that cannot be written must not make the running playback look stopped.
   SavePosition();
@@ -98,32 +90,36 @@ HRESULT BookNavigator::StartPlayback() {
 }
 
 HRESULT BookNavigator::StepClipBack(std::uint16_t n) {
-  std::uint16_t index = static_cast<std::uint16_t>(CurrentClipIndex() - n);
+  std::uint16_t index = static_cast<std::uint16_t>(sectionPlayer.CurrentClipIndex() - n);
   if (index == 0) {
     mainWindow->Beep();
     index = 1;
   }
   SavePosition();
-  return SelectClip(index);
+  return sectionPlayer.SelectClip(index);
 }
 
 HRESULT BookNavigator::StepClipForward(std::uint16_t n) {
-  std::uint16_t index = static_cast<std::uint16_t>(CurrentClipIndex() + n);
-  if (index > ClipCount()) {
+  std::uint16_t index = static_cast<std::uint16_t>(sectionPlayer.CurrentClipIndex() + n);
+  if (index > sectionPlayer.ClipCount()) {
     mainWindow->Beep();
-    index = ClipCount();
+    index = sectionPlayer.ClipCount();
   }
   SavePosition();
-  return SelectClip(index);
+  return sectionPlayer.SelectClip(index);
 }
 
 std::string BookNavigator::CurrentPosition() const {
-  return FormatPosition(CurrentClipIndex(), ClipCount(), CurrentSection()->id);
+  return FormatPosition(sectionPlayer.CurrentClipIndex(), sectionPlayer.ClipCount(),
+                        sectionPlayer.CurrentSection()->id);
 }
 
 HRESULT BookNavigator::SavePosition() {
   // Without a current clip the text would be «0;0;id» and replace a good stored position.
-  if (currentVolume == nullptr || CurrentSection() == nullptr || CurrentClipIndex() == 0) return E_FAIL;
+  if (currentVolume == nullptr || sectionPlayer.CurrentSection() == nullptr ||
+      sectionPlayer.CurrentClipIndex() == 0) {
+    return E_FAIL;
+  }
   return RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kPositionValue, CurrentPosition().c_str()) ? S_OK
                                                                                                      : E_FAIL;
 }

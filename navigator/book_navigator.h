@@ -1,22 +1,29 @@
-// Binds the open book to the structure tree and to the section player it derives
-// from: tree filling and walking, playback start, clip steps, book opening with the
-// per-book memory, and bookmarks. UI thread only; re-entered through the tree's
-// synchronous selection notification.
+// Binds the open book to the structure tree and to the section player it owns: tree
+// filling and walking, playback start, clip steps, book opening with the per-book
+// memory, and bookmarks. UI thread only; re-entered through the tree's synchronous
+// selection notification.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "navigator/window_services.h"
 #include "book/book_model.h"
+#include "navigator/window_services.h"
+#include "playback/player_event.h"
 #include "playback/section_player.h"
 
-class BookNavigator : public SectionPlayer {
+class BookNavigator {
  public:
   // The window (not null) owns every message box and receives the tree's selection
-  // changes; notify receives the player's event notifications.
-  BookNavigator(WindowServices* window, NotifyWindow* notify);
-  ~BookNavigator() override;
+  // changes; listener hears the player's events once the section player has recorded them.
+  BookNavigator(WindowServices* window, PlayerEventListener* listener);
+  BookNavigator(const BookNavigator&) = delete;
+  BookNavigator& operator=(const BookNavigator&) = delete;
+  ~BookNavigator();
+
+  SectionPlayer& Sections() { return sectionPlayer; }
+  const SectionPlayer& Sections() const { return sectionPlayer; }
+  MediaPlayer& Player() { return sectionPlayer.Player(); }
 
   // Structure view and section navigation.
   void DecodeHeadingText(char* title) const;
@@ -53,8 +60,6 @@ class BookNavigator : public SectionPlayer {
   std::uint32_t BookmarkCount() const;
 
  private:
-  // Clips to play: at least one clip of the current section names an audio file.
-  bool CurrentSectionHasAudio() const;
   // The position string of the current clip; needs a current section.
   std::string CurrentPosition() const;
   // After a failed open: no volume, no key, an empty tree.
@@ -64,6 +69,7 @@ class BookNavigator : public SectionPlayer {
   std::string ClipMessage(int stringId) const;
   HRESULT GoToCurrentBookmark();
 
+  SectionPlayer sectionPlayer;
   WindowServices* mainWindow;
   BookVolume* currentVolume = nullptr;
   std::uint32_t currentBookmark = 0;

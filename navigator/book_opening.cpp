@@ -40,23 +40,23 @@ HRESULT BookNavigator::OpenBookFolder(const char* folder) {
   bookKey = BookKeyOf(shown->fingerprint);
   currentBookmark = 0;
   const std::string folderOfBook = FolderOfNccPath(shown->nccPath);
-  SetBookFolder(folderOfBook);
+  sectionPlayer.SetBookFolder(folderOfBook);
   const TreeItem top = InsertSectionItems(0, shown->root);
   if (top == 0 || Failed(SelectSectionItem(top))) {
     ForgetBook();
     return E_FAIL;
   }
   // The player now stands on the new title node, so no pointer leads into older books.
-  if (CurrentSection() == shown->root) ReleaseSupersededBooks();
+  if (sectionPlayer.CurrentSection() == shown->root) ReleaseSupersededBooks();
   RegPutString(HKEY_CURRENT_USER, kProgramKey, kLastBookValue, std::to_string(shown->fingerprint).c_str());
   RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kBookFolderValue, folderOfBook.c_str());
   GoToStoredPosition(nullptr, kPositionValue);
   std::uint32_t stored = 0;
   RegGetDword(HKEY_CURRENT_USER, bookKey.c_str(), kVolumeValue, &stored,
-              static_cast<std::uint32_t>(DefaultVolume()));
+              static_cast<std::uint32_t>(Player().DefaultVolume()));
   SetVolume(static_cast<std::int32_t>(stored));
   RegGetDword(HKEY_CURRENT_USER, bookKey.c_str(), kSpeedValue, &stored,
-              static_cast<std::uint32_t>(DefaultRatePercent()));
+              static_cast<std::uint32_t>(Player().DefaultRatePercent()));
   SetSpeed(static_cast<std::int32_t>(stored));
   return S_OK;
 }
@@ -115,13 +115,13 @@ HRESULT BookNavigator::GoToStoredPosition(const char* subkey, const char* valueN
   const TreeItem item = FindSectionItem(0, position.sectionId, nullptr);
   if (item == 0) return E_FAIL;
   if (Failed(SelectSectionItem(item))) return E_FAIL;
-  if (ClipCount() != position.clipCount) return E_FAIL;
-  return SelectClip(position.clipIndex);
+  if (sectionPlayer.ClipCount() != position.clipCount) return E_FAIL;
+  return sectionPlayer.SelectClip(position.clipIndex);
 }
 
 bool BookNavigator::SetVolume(std::int32_t level) {
   level = std::clamp(level, kMinVolume, kMaxVolume);
-  SetAudioVolume(level);
+  Player().SetAudioVolume(level);
   if (currentVolume == nullptr) return false;
   return RegPutDword(HKEY_CURRENT_USER, bookKey.c_str(), kVolumeValue, static_cast<std::uint32_t>(level)) ==
          1;
@@ -129,7 +129,7 @@ bool BookNavigator::SetVolume(std::int32_t level) {
 
 bool BookNavigator::SetSpeed(std::int32_t percent) {
   percent = std::clamp(percent, kMinSpeed, kMaxSpeed);
-  SetRatePercent(percent);
+  Player().SetRatePercent(percent);
   if (currentVolume == nullptr) return false;
   return RegPutDword(HKEY_CURRENT_USER, bookKey.c_str(), kSpeedValue, static_cast<std::uint32_t>(percent)) ==
          1;

@@ -27,13 +27,14 @@ std::uint32_t BookNavigator::BookmarkCount() const {
 }
 
 std::string BookNavigator::ClipMessage(int stringId) const {
-  return FillNumbers(mainWindow->LoadString(stringId), {CurrentClipIndex(), ClipCount()});
+  return FillNumbers(mainWindow->LoadString(stringId),
+                     {sectionPlayer.CurrentClipIndex(), sectionPlayer.ClipCount()});
 }
 
 HRESULT BookNavigator::DefineBookmark() {
-  if (currentVolume == nullptr || CurrentSection() == nullptr) return E_FAIL;
+  if (currentVolume == nullptr || sectionPlayer.CurrentSection() == nullptr) return E_FAIL;
   // On an item without clips a bookmark could never be reached again.
-  if (CurrentClipIndex() == 0) {
+  if (sectionPlayer.CurrentClipIndex() == 0) {
     mainWindow->Beep();
     return E_FAIL;
   }
@@ -77,7 +78,7 @@ HRESULT BookNavigator::PreviousBookmark() {
 }
 
 HRESULT BookNavigator::DeleteBookmark() {
-  if (currentVolume == nullptr || CurrentSection() == nullptr) return E_FAIL;
+  if (currentVolume == nullptr || sectionPlayer.CurrentSection() == nullptr) return E_FAIL;
   const std::string position = CurrentPosition();
   const std::string key = BookmarkKey();
   const std::uint32_t count = BookmarkCount();

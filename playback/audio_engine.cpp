@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "logging/log.h"
 #include "playback/audio_sink.h"
-#include "playback/media_player.h"
 
 namespace {
 
@@ -78,6 +78,7 @@ void AudioEngine::CreatePipeline() {
 void AudioEngine::DestroyPipeline() {
   DisarmWatchdog();
   CancelStopApply();
+  CancelPendingEnd();
   if (busWatch != nullptr) {
     g_source_destroy(busWatch);
     g_source_unref(busWatch);
@@ -134,7 +135,10 @@ bool AudioEngine::Render(const std::string& file, double newRate, double gain) {
   bool ok = uri != nullptr && BuildChain(uri, gain, &sink, &isDesktopDefault);
   g_free(uri);
   ok = ok && gst_element_set_state(pipeline, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-  ok = ok && !(isDesktopDefault && FellBackToFakeSink(sink));
+  if (ok && isDesktopDefault && FellBackToFakeSink(sink)) {
+    LogWarning(LogArea::Playback, "no audio output could be reached; " + file + " is not played");
+    ok = false;
+  }
   ok = ok && gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE && WaitForState();
   if (!ok) {
     DestroyPipeline();
@@ -237,7 +241,7 @@ bool AudioEngine::PlaySegment(double start) {
   CancelStopApply();
   stopPending = false;
   DisarmWatchdog();
-  DropQueuedEnds();
+  CancelPendingEnd();
   bool ok;
   if (endedByEos || (ended && !(wantRunning && !idle && StillSounding()))) {
     ok = Reprime(start);
@@ -277,11 +281,10 @@ void AudioEngine::PlayNothing() {
   CancelStopApply();
   stopPending = false;
   DisarmWatchdog();
-  DropQueuedEnds();
   currentSeqnum = GST_SEQNUM_INVALID;
   idle = true;
   if (hasFile && wantRunning) Quiesce();
-  QueueEvent(kEventComplete);
+  DeliverEndSoon();
 }
 
 bool AudioEngine::Run() {
@@ -381,27 +384,29 @@ bool AudioEngine::Rate(double* reported) {
   return true;
 }
 
-bool AudioEngine::NextEvent(EngineEvent* event) {
-  if (events.empty()) return false;
-  *event = events.front();
-  events.pop_front();
-  return true;
-}
-
-void AudioEngine::QueueEvent(std::int32_t code) {
-  events.push_back({code, 0, 0});
-  if (notifyWindow != nullptr) notifyWindow->PostGraphNotify();
+void AudioEngine::Deliver(PlayerEventKind kind, std::string message) {
+  if (listener != nullptr) listener->OnPlayerEvent({kind, std::move(message), path});
 }
 
 void AudioEngine::ReportEnd() {
   if (ended || idle) return;
   ended = true;
   DisarmWatchdog();
-  QueueEvent(kEventComplete);
+  Deliver(endedByEos ? PlayerEventKind::EndOfStream : PlayerEventKind::EndOfClip);
 }
 
-void AudioEngine::DropQueuedEnds() {
-  std::erase_if(events, [](const EngineEvent& event) { return event.code == kEventComplete; });
+void AudioEngine::DeliverEndSoon() {
+  CancelPendingEnd();
+  pendingEnd = g_idle_source_new();
+  g_source_set_callback(pendingEnd, &AudioEngine::OnPendingEnd, this, nullptr);
+  g_source_attach(pendingEnd, nullptr);
+}
+
+void AudioEngine::CancelPendingEnd() {
+  if (pendingEnd == nullptr) return;
+  g_source_destroy(pendingEnd);
+  g_source_unref(pendingEnd);
+  pendingEnd = nullptr;
 }
 
 void AudioEngine::ArmWatchdog(double from) {
@@ -505,13 +510,19 @@ gboolean AudioEngine::OnBusMessage(GstBus*, GstMessage* message, gpointer self) 
       engine->ReportEnd();
     }
   } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && engine->hasFile) {
+    GError* error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    const std::string text = error != nullptr ? error->message : "";
+    g_clear_error(&error);
+    LogWarning(LogArea::Playback, "cannot play " + engine->path + ": " + text);
     // The file can no longer play; the player renders it afresh when it is opened again.
     engine->DisarmWatchdog();
     engine->CancelStopApply();
+    engine->CancelPendingEnd();
     gst_element_set_state(engine->pipeline, GST_STATE_NULL);
     engine->hasFile = false;
     engine->wantRunning = false;
-    engine->QueueEvent(kEventErrorAbort);
+    engine->Deliver(PlayerEventKind::Error, text);
   }
   return G_SOURCE_CONTINUE;
 }
@@ -526,6 +537,14 @@ gboolean AudioEngine::OnWatchdog(gpointer self) {
     engine->endRunningTime = GST_CLOCK_TIME_NONE;
     engine->ReportEnd();
   }
+  return G_SOURCE_REMOVE;
+}
+
+gboolean AudioEngine::OnPendingEnd(gpointer self) {
+  auto* engine = static_cast<AudioEngine*>(self);
+  g_source_unref(engine->pendingEnd);
+  engine->pendingEnd = nullptr;
+  engine->Deliver(PlayerEventKind::EndOfClip);
   return G_SOURCE_REMOVE;
 }
 

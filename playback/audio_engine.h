@@ -1,24 +1,16 @@
 // One GStreamer pipeline that plays one local file: the media player's engine.
 // UI thread only. GStreamer's threads reach it through the pipeline's bus alone, whose
-// watch runs on the default GLib main context (the UI thread); events are queued there.
+// watch runs on the default GLib main context (the UI thread); from there each event goes
+// straight to the listener.
 #pragma once
 
 #include <gst/gst.h>
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <string>
 
-#include "playback/notify_window.h"
-
-struct EngineEvent {
-  std::int32_t code;
-  std::int32_t param1;
-  std::int32_t param2;
-};
-
-constexpr std::int32_t kEventErrorAbort = 3;  // EC_ERRORABORT
+#include "playback/player_event.h"
 
 class AudioEngine {
  public:
@@ -32,7 +24,7 @@ class AudioEngine {
   // and linear gain. On failure the engine stays empty.
   bool Render(const std::string& path, double rate, double gain);
   bool HasFile() const { return hasFile; }
-  void SetNotifyWindow(NotifyWindow* window) { notifyWindow = window; }
+  void SetListener(PlayerEventListener* eventListener) { listener = eventListener; }
 
   // Plays from start to the recorded stop, keeping the running state.
   bool PlaySegment(double start);
@@ -40,8 +32,8 @@ class AudioEngine {
   // position, at Run, or on the next main-loop turn, whichever comes first.
   void SetStop(double stop);
   double Stop() const { return segmentStop; }
-  // Nothing to play: the output falls silent, the running state stays, and the end is
-  // queued at once.
+  // Nothing to play: the output falls silent, the running state stays, and the clip's end
+  // is delivered on the next main-loop turn.
   void PlayNothing();
 
   bool Run();
@@ -57,9 +49,6 @@ class AudioEngine {
   bool SetRate(double newRate);
   bool Rate(double* reported);
 
-  // The oldest queued event; false when there is none.
-  bool NextEvent(EngineEvent* event);
-
  private:
   void CreatePipeline();
   void DestroyPipeline();
@@ -73,9 +62,11 @@ class AudioEngine {
   GstClockTime TimeToEnd();
   bool Quiesce();
   void ApplyPendingStop();
-  void QueueEvent(std::int32_t code);
+  // Last in every caller: the listener may destroy this engine.
+  void Deliver(PlayerEventKind kind, std::string message = {});
   void ReportEnd();
-  void DropQueuedEnds();
+  void DeliverEndSoon();
+  void CancelPendingEnd();
   void ArmWatchdog(double from);
   void DisarmWatchdog();
   void CancelStopApply();
@@ -86,6 +77,7 @@ class AudioEngine {
   static gboolean OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
   static gboolean OnWatchdog(gpointer self);
   static gboolean OnStopApply(gpointer self);
+  static gboolean OnPendingEnd(gpointer self);
 
   GstElement* pipeline = nullptr;
   GstElement* decoder = nullptr;
@@ -94,8 +86,8 @@ class AudioEngine {
   GSource* busWatch = nullptr;
   GSource* watchdog = nullptr;
   GSource* stopApply = nullptr;
-  NotifyWindow* notifyWindow = nullptr;
-  std::deque<EngineEvent> events;
+  GSource* pendingEnd = nullptr;
+  PlayerEventListener* listener = nullptr;
 
   std::string path;
   bool hasFile = false;

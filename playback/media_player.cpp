@@ -89,21 +89,10 @@ HRESULT MediaPlayer::IsRunning() {
   return engine->Running() ? 1 : 0;
 }
 
-HRESULT MediaPlayer::RegisterNotifyWindow(NotifyWindow* window) {
-  notifyWindow = window;
+HRESULT MediaPlayer::RegisterNotifyWindow(PlayerEventListener* listener) {
+  notifyWindow = listener;
   AcquireInterface();
-  engine->SetNotifyWindow(window);
-  return S_OK;
-}
-
-HRESULT MediaPlayer::NextEvent(std::int32_t* code, std::int32_t* param1, std::int32_t* param2) {
-  if (code == nullptr || param1 == nullptr || param2 == nullptr) return E_FAIL;
-  AcquireInterface();
-  EngineEvent event{};
-  if (!engine->NextEvent(&event)) return E_FAIL;
-  *code = event.code;
-  *param1 = event.param1;
-  *param2 = event.param2;
+  engine->SetListener(listener);
   return S_OK;
 }
 

@@ -1,12 +1,12 @@
 // Plays one local audio file at a time through a GStreamer pipeline: open, run, pause,
 // stop, seek, a stop time at which playback ends with a completion event while the
 // pipeline keeps running, volume (hundredths of a decibel) and rate (percent).
-// UI thread only; events reach the notify window on the UI thread.
+// UI thread only; events reach the registered listener on the UI thread (player_event.h).
 //
 // States: a fresh file is paused at its start, at the recorded volume and rate. Play
-// runs, Pause and Stop (which also rewinds) halt. At the stop time the engine queues
-// kEventComplete and stays running: a new stop time and position play on without Play.
-// Ends that belong to a replaced file or to a position set again are dropped; when no
+// runs, Pause and Stop (which also rewinds) halt. At the stop time the listener hears
+// EndOfClip and the pipeline stays running: a new stop time and position play on without
+// Play. Ends that belong to a replaced file or to a position set again are dropped; when no
 // end is reported within the segment's length (over the rate) plus a margin, a
 // watchdog reports it, so a stuck audio sink never stalls playback.
 #pragma once
@@ -15,11 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "playback/notify_window.h"
+#include "playback/player_event.h"
 #include "playback/status.h"
-
-constexpr std::int32_t kEventComplete = 1;   // EC_COMPLETE
-constexpr std::int32_t kEventUserAbort = 2;  // EC_USERABORT
 
 class AudioEngine;
 
@@ -28,7 +25,7 @@ class MediaPlayer {
   MediaPlayer();
   MediaPlayer(const MediaPlayer&) = delete;
   MediaPlayer& operator=(const MediaPlayer&) = delete;
-  virtual ~MediaPlayer();
+  ~MediaPlayer();
 
   HRESULT ReleaseGraph();
   HRESULT OpenAudioFile(const std::string& path);
@@ -39,9 +36,8 @@ class MediaPlayer {
   HRESULT Stop();
   // 1 when running, 0 when not, E_FAIL when no pipeline can be had.
   HRESULT IsRunning();
-  HRESULT RegisterNotifyWindow(NotifyWindow* window);
-  // S_OK with the next queued event, E_FAIL at once when the queue is empty.
-  HRESULT NextEvent(std::int32_t* code, std::int32_t* param1, std::int32_t* param2);
+  // The one listener of this player's events, kept for every file opened later; may be null.
+  HRESULT RegisterNotifyWindow(PlayerEventListener* listener);
   std::int32_t GetAudioVolume();
   HRESULT SetAudioVolume(std::int32_t volume);
   std::int32_t DefaultVolume() const { return 0; }
@@ -49,9 +45,8 @@ class MediaPlayer {
   HRESULT SetRatePercent(std::int32_t percent);
   std::int32_t DefaultRatePercent() const { return 100; }
 
- protected:
   // A clip with nothing to play: the output falls silent, the running state stays, and
-  // the clip's completion is queued at once.
+  // the clip's end follows on the next main-loop turn.
   HRESULT PlayNothing();
 
  private:
@@ -61,7 +56,7 @@ class MediaPlayer {
   std::unique_ptr<AudioEngine> engine;
   std::int32_t volume = 0;
   std::int32_t ratePercent = 100;
-  NotifyWindow* notifyWindow = nullptr;
+  PlayerEventListener* notifyWindow = nullptr;
   double stopTime = 0.0;
   std::string loadedPath;
 };

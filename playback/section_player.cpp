@@ -16,7 +16,7 @@ bool PlaysSomething(const AudioClip& clip) {
 
 }  // namespace
 
-SectionPlayer::SectionPlayer(NotifyWindow* owner) : ownerWindow(owner) {}
+SectionPlayer::SectionPlayer(PlayerEventListener* owner) : ownerWindow(owner) {}
 
 SectionPlayer::~SectionPlayer() = default;
 
@@ -38,7 +38,7 @@ HRESULT SectionPlayer::SelectSection(SectionNode* node) {
   // The section's audio is the file of its first clip that names one.
   const AudioClip* first = clip;
   while (first != nullptr && !HasAudio(*first)) first = first->next;
-  if (first != nullptr && Failed(OpenAudioFile(AudioPathOf(*first)))) return E_FAIL;
+  if (first != nullptr && Failed(player.OpenAudioFile(AudioPathOf(*first)))) return E_FAIL;
   return SelectClip(1);
 }
 
@@ -56,36 +56,43 @@ HRESULT SectionPlayer::SelectClip(std::uint16_t index) {
   clip = clips->ClipAt(index);
   if (clip == nullptr) return E_FAIL;
   if (!PlaysSomething(*clip)) {
-    PlayNothing();
+    player.PlayNothing();
     endState = EndNone;
     return S_OK;
   }
   // Each clip plays from its own file; a new pipeline keeps the running state.
-  const bool running = IsRunning() == 1;
-  if (Failed(OpenAudioFile(AudioPathOf(*clip)))) return E_FAIL;
-  SetStopTime(clip->clipEnd);
-  SetPosition(clip->clipBegin);
-  if (running) Play();
+  const bool running = player.IsRunning() == 1;
+  if (Failed(player.OpenAudioFile(AudioPathOf(*clip)))) return E_FAIL;
+  player.SetStopTime(clip->clipEnd);
+  player.SetPosition(clip->clipBegin);
+  if (running) player.Play();
   endState = EndNone;
   return S_OK;
 }
 
-HRESULT SectionPlayer::SetBookFolder(const std::string& folder) {
-  bookFolder = folder;
-  return RegisterNotifyWindow(ownerWindow);
+bool SectionPlayer::SectionHasAudio() const {
+  if (clips == nullptr) return false;
+  for (const AudioClip* audio = clips->head; audio != nullptr; audio = audio->next) {
+    if (HasAudio(*audio)) return true;
+  }
+  return false;
 }
 
-HRESULT SectionPlayer::HandleGraphEvents(std::uintptr_t, std::intptr_t) {
-  std::int32_t code = 0;
-  std::int32_t param1 = 0;
-  std::int32_t param2 = 0;
-  while (Succeeded(NextEvent(&code, &param1, &param2))) {
-    if (code != kEventComplete && code != kEventUserAbort) continue;
-    if (clip == nullptr) {
-      endState = EndNone;
-    } else {
-      endState = clip->next != nullptr ? EndOfClip : EndOfSection;
-    }
+HRESULT SectionPlayer::SetBookFolder(const std::string& folder) {
+  bookFolder = folder;
+  return player.RegisterNotifyWindow(this);
+}
+
+void SectionPlayer::HandleGraphEvents(const PlayerEvent& event) {
+  if (event.kind == PlayerEventKind::Error) return;
+  if (clip == nullptr) {
+    endState = EndNone;
+  } else {
+    endState = clip->next != nullptr ? EndOfClip : EndOfSection;
   }
-  return E_FAIL;
+}
+
+void SectionPlayer::OnPlayerEvent(const PlayerEvent& event) {
+  HandleGraphEvents(event);
+  if (ownerWindow != nullptr) ownerWindow->OnPlayerEvent(event);
 }

@@ -1,5 +1,7 @@
 // Plays one section of the book clip by clip and records when a clip or the whole
-// section has ended. UI thread only. Holds plain pointers into the book model.
+// section has ended. Owns the media player that plays the clips; hears its events and
+// passes each on to its own listener once the end state is recorded. UI thread only.
+// Holds plain pointers into the book model.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 
 #include "book/book_model.h"
 #include "playback/media_player.h"
+#include "playback/player_event.h"
 
 enum EndState : std::int32_t {
   EndNone = 0,
@@ -14,30 +17,39 @@ enum EndState : std::int32_t {
   EndOfSection = 2,
 };
 
-class SectionPlayer : public MediaPlayer {
+class SectionPlayer : private PlayerEventListener {
  public:
-  explicit SectionPlayer(NotifyWindow* owner);
-  ~SectionPlayer() override;
+  // The owner (may be null) hears every event of the player after this has recorded it.
+  explicit SectionPlayer(PlayerEventListener* owner);
+  SectionPlayer(const SectionPlayer&) = delete;
+  SectionPlayer& operator=(const SectionPlayer&) = delete;
+  ~SectionPlayer();
+
+  MediaPlayer& Player() { return player; }
+  const MediaPlayer& Player() const { return player; }
 
   SectionNode* CurrentSection() const { return section; }
   HRESULT SelectSection(SectionNode* node);
   std::uint16_t CurrentClipIndex() const;
   std::uint16_t ClipCount() const;
   HRESULT SelectClip(std::uint16_t index);
+  // At least one clip of the current section names an audio file.
+  bool SectionHasAudio() const;
   HRESULT SetBookFolder(const std::string& folder);
   EndState GetEndState() const { return endState; }
-  // Always E_FAIL; the parameters are not used.
-  HRESULT HandleGraphEvents(std::uintptr_t wParam, std::intptr_t lParam);
+  // Records the end state that an end of the current clip leaves; errors leave it as it is.
+  void HandleGraphEvents(const PlayerEvent& event);
 
- protected:
+ private:
+  void OnPlayerEvent(const PlayerEvent& event) override;
+  // The clip's file in the book folder, matched whatever its letter case.
+  std::string AudioPathOf(const AudioClip& audio) const;
+
+  MediaPlayer player;
   std::string bookFolder;  // any length; joined to clip names with "/"
   SectionNode* section = nullptr;
   ClipList* clips = nullptr;
   AudioClip* clip = nullptr;
   EndState endState = EndNone;
-  NotifyWindow* ownerWindow;
-
- private:
-  // The clip's file in the book folder, matched whatever its letter case.
-  std::string AudioPathOf(const AudioClip& audio) const;
+  PlayerEventListener* ownerWindow;
 };

@@ -54,16 +54,33 @@ void Print(const char* what, const char* unit, const Figures& figures) {
               unit, figures.values.size());
 }
 
-bool WaitForEnd(MediaPlayer& player, double timeoutSeconds) {
-  std::int32_t code = 0, param1 = 0, param2 = 0;
-  return RunMainContextUntil(
-      [&] { return Succeeded(player.NextEvent(&code, &param1, &param2)) && code == kEventComplete; },
-      timeoutSeconds);
+// Counts the ends that the players of this program report; each wait takes one.
+class EndCounter : public PlayerEventListener {
+ public:
+  void OnPlayerEvent(const PlayerEvent& event) override {
+    if (event.kind != PlayerEventKind::Error) ++ends;
+  }
+  bool TakeEnd() {
+    if (taken == ends) return false;
+    ++taken;
+    return true;
+  }
+
+ private:
+  int ends = 0;
+  int taken = 0;
+};
+
+EndCounter endCounter;
+
+bool WaitForEnd(double timeoutSeconds) {
+  return RunMainContextUntil([] { return endCounter.TakeEnd(); }, timeoutSeconds);
 }
 
 void ClipBoundaryError(const char* label, const std::string& file, std::size_t compared) {
   AudioCapture capture(false);
   MediaPlayer player;
+  player.RegisterNotifyWindow(&endCounter);
   if (Failed(player.OpenAudioFile(file))) return;
   Figures starts, ends;
   for (int k = 0; k < 10; ++k) {
@@ -73,7 +90,7 @@ void ClipBoundaryError(const char* label, const std::string& file, std::size_t c
     player.SetPosition(begin);
     capture.Clear();
     player.Play();
-    if (!WaitForEnd(player, 10.0)) continue;
+    if (!WaitForEnd(10.0)) continue;
     RunMainContextFor(0.05);
     const std::vector<std::int16_t> heard = capture.Samples();
     if (heard.size() < 2 * compared) continue;
@@ -92,13 +109,14 @@ void ClipBoundaryError(const char* label, const std::string& file, std::size_t c
 void SilenceBetweenClips(const char* label, double delay) {
   AudioCapture capture(true);
   MediaPlayer player;
+  player.RegisterNotifyWindow(&endCounter);
   if (Failed(player.OpenAudioFile(folder + "/tone.wav"))) return;
   player.SetStopTime(1.3);
   player.SetPosition(1.0);
   player.Play();
   Figures gaps;
   for (int k = 1; k <= 8; ++k) {
-    if (!WaitForEnd(player, 10.0)) return;
+    if (!WaitForEnd(10.0)) return;
     if (delay > 0.0) RunMainContextFor(delay);
     const std::size_t before = capture.Chunks().size();
     player.SetStopTime(1.3 + 0.3 * k);
@@ -107,7 +125,7 @@ void SilenceBetweenClips(const char* label, double delay) {
     const std::vector<CapturedChunk> chunks = capture.Chunks();
     gaps.Add(1000.0 * LongestGap({chunks.begin() + static_cast<std::ptrdiff_t>(before) - 1, chunks.end()}));
   }
-  WaitForEnd(player, 10.0);
+  WaitForEnd(10.0);
   Print((std::string("silence between contiguous clips, fake sink, ") + label).c_str(), "ms", gaps);
 }
 
@@ -123,16 +141,17 @@ void SilenceThroughPulseAudio() {
   Figures silences;
   {
     MediaPlayer player;
+    player.RegisterNotifyWindow(&endCounter);
     if (Failed(player.OpenAudioFile(folder + "/tone.wav")) || !server.StartRecording(recording)) return;
     player.SetStopTime(1.3);
     player.SetPosition(1.0);
     player.Play();
     for (int k = 1; k <= 8; ++k) {
-      if (!WaitForEnd(player, 10.0)) break;
+      if (!WaitForEnd(10.0)) break;
       player.SetStopTime(1.3 + 0.3 * k);
       player.SetPosition(1.0 + 0.3 * k);
     }
-    WaitForEnd(player, 10.0);
+    WaitForEnd(10.0);
     RunMainContextFor(0.5);
     server.StopRecording();
   }
@@ -151,6 +170,7 @@ void OpenToFirstSample(const char* label, const std::string& fileA, const std::s
   AudioCapture capture(true);
   Figures figures;
   MediaPlayer player;
+  player.RegisterNotifyWindow(&endCounter);
   for (int k = 0; k < 10; ++k) {
     capture.Clear();
     const double start = NowSeconds();
@@ -160,7 +180,7 @@ void OpenToFirstSample(const char* label, const std::string& fileA, const std::s
     player.Play();
     if (!RunMainContextUntil([&] { return capture.SampleCount() > 0; }, 10.0)) continue;
     figures.Add(1000.0 * (static_cast<double>(capture.Chunks().front().arrival) / G_USEC_PER_SEC - start));
-    WaitForEnd(player, 10.0);
+    WaitForEnd(10.0);
   }
   Print((std::string("OpenAudioFile to first sample, ") + label).c_str(), "ms", figures);
 }
@@ -173,6 +193,7 @@ void PositioningLatency(const char* label, const std::string& file,
   Figures figures;
   for (int k = 0; k < 8; ++k) {
     MediaPlayer player;
+    player.RegisterNotifyWindow(&endCounter);
     if (Failed(player.OpenAudioFile(file))) return;
     before(player);
     const double at = positionOf(k);
@@ -195,7 +216,7 @@ void PlayToEndAndDrain(MediaPlayer& player) {
   player.SetStopTime(0.5);
   player.SetPosition(0.3);
   player.Play();
-  WaitForEnd(player, 10.0);
+  WaitForEnd(10.0);
   RunMainContextFor(0.3);
 }
 

@@ -28,8 +28,8 @@ class KeyboardTest : public ShellTest {
  protected:
   void SetUp() override {
     StartWithBook(book.Folder());
-    window->TogglePlay();
-    ASSERT_FALSE(window->IsPlaying());
+    window->Controller().TogglePlay();
+    ASSERT_FALSE(window->Controller().IsPlaying());
     ASSERT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
   }
   QWidget* Control(int id) const { return DialogItem(window.get(), id); }
@@ -94,8 +94,8 @@ TEST_F(KeyboardTest, FunctionKeysMoveTheSlidersAndF10OpensNoMenu) {
     Press(1022, c.key, c.modifiers);
     EXPECT_EQ(window->VolumeSlider().GetPos(), c.volume) << c.key;
     EXPECT_EQ(window->SpeedSlider().GetPos(), c.speed) << c.key;
-    EXPECT_EQ(window->Navigator()->GetAudioVolume(), c.volume) << c.key;
-    EXPECT_EQ(window->Navigator()->GetRatePercent(), c.speed) << c.key;
+    EXPECT_EQ(window->Controller().Navigator().Player().GetAudioVolume(), c.volume) << c.key;
+    EXPECT_EQ(window->Controller().Navigator().Player().GetRatePercent(), c.speed) << c.key;
   }
   EXPECT_EQ(window->menuBar()->activeAction(), nullptr);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
@@ -104,9 +104,9 @@ TEST_F(KeyboardTest, FunctionKeysMoveTheSlidersAndF10OpensNoMenu) {
 
 TEST_F(KeyboardTest, PlayAndStopKeys) {
   Press(1027, Qt::Key_P, Qt::ControlModifier);
-  EXPECT_TRUE(window->IsPlaying());
+  EXPECT_TRUE(window->Controller().IsPlaying());
   Press(1027, Qt::Key_S, Qt::ControlModifier);
-  EXPECT_FALSE(window->IsPlaying());
+  EXPECT_FALSE(window->Controller().IsPlaying());
 }
 
 TEST_F(KeyboardTest, AltWithAMenusLetterOpensThatMenu) {
@@ -147,13 +147,13 @@ TEST_F(KeyboardTest, TabFollowsTheTemplateOrderAndLabelLettersReachTheirControls
 
 TEST_F(KeyboardTest, SpaceInTheTreeTogglesPlaySpaceOrEnterOnAButtonPressesIt) {
   Press(1022, Qt::Key_Space);
-  EXPECT_TRUE(window->IsPlaying());
+  EXPECT_TRUE(window->Controller().IsPlaying());
   Press(1022, Qt::Key_Space);
-  EXPECT_FALSE(window->IsPlaying());
+  EXPECT_FALSE(window->Controller().IsPlaying());
   Press(1004, Qt::Key_Space);
-  EXPECT_TRUE(window->IsPlaying());
+  EXPECT_TRUE(window->Controller().IsPlaying());
   Press(1001, Qt::Key_Space);
-  EXPECT_FALSE(window->IsPlaying());
+  EXPECT_FALSE(window->Controller().IsPlaying());
   Press(1003, Qt::Key_Return);
   EXPECT_EQ(Field(kClipField), QStringLiteral("2 de 4"));
   EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
@@ -164,14 +164,14 @@ TEST_F(KeyboardTest, EnterInTheTreeOnlyRewritesTheFieldsEscDoesNothing) {
   Press(1022, Qt::Key_Return);
   EXPECT_EQ(Field(kClipField), QStringLiteral("1 de 4"));
   EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
-  EXPECT_FALSE(window->IsPlaying());
+  EXPECT_FALSE(window->Controller().IsPlaying());
   // Enter elsewhere than in the tree does not re-select.
   SetDialogItemText(window.get(), kClipField, QStringLiteral("borrado"));
   Press(1027, Qt::Key_Return);
   EXPECT_EQ(Field(kClipField), QStringLiteral("borrado"));
   for (int id : {1022, 1007, 1027}) Press(id, Qt::Key_Escape);
   EXPECT_TRUE(window->isVisible());
-  EXPECT_FALSE(window->IsPlaying());
+  EXPECT_FALSE(window->Controller().IsPlaying());
   EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
 }
 
@@ -204,11 +204,11 @@ TEST_F(KeyboardTest, SliderKeysApplyTheValueWhenTheKeyIsReleased) {
   Settle();
   EXPECT_EQ(window->VolumeSlider().GetPos(), -400);
   EXPECT_EQ(StoredNumber("UltimoVolumen", 1), 0u);
-  EXPECT_EQ(window->Navigator()->GetAudioVolume(), 0);
+  EXPECT_EQ(window->Controller().Navigator().Player().GetAudioVolume(), 0);
   SendKey(volume, QEvent::KeyRelease, Qt::Key_Left, false);
   Settle();
   EXPECT_EQ(static_cast<std::int32_t>(StoredNumber("UltimoVolumen", 1)), -400);
-  EXPECT_EQ(window->Navigator()->GetAudioVolume(), -400);
+  EXPECT_EQ(window->Controller().Navigator().Player().GetAudioVolume(), -400);
 
   QWidget* speed = Control(1011);
   Focus(speed);
@@ -242,7 +242,7 @@ TEST_F(KeyboardTest, DraggedSliderAppliesOnlyTheFinalPositionAtRelease) {
   QTest::mouseRelease(volume, Qt::LeftButton, Qt::NoModifier, QPoint(2, handle.center().y()));
   Settle();
   EXPECT_EQ(static_cast<std::int32_t>(StoredNumber("UltimoVolumen", 1)), dragged);
-  EXPECT_EQ(window->Navigator()->GetAudioVolume(), dragged);
+  EXPECT_EQ(window->Controller().Navigator().Player().GetAudioVolume(), dragged);
 }
 
 }  // namespace

@@ -62,12 +62,12 @@ TEST_F(MainWindowTest, StartUpOpensDriveBookElseLastBookElseNothing) {
     options.mediaRoots = [roots = c.roots] { return roots; };
     Start(std::move(options));
     EXPECT_EQ(Field(kTitleField), c.title);
-    EXPECT_EQ(window->IsPlaying(), !c.title.isEmpty());
+    EXPECT_EQ(window->Controller().IsPlaying(), !c.title.isEmpty());
     EXPECT_EQ(window->StructureTree()->topLevelItemCount(), c.title.isEmpty() ? 0 : 1);
     if (c.title.isEmpty()) {
       // Play with no book open starts nothing.
       window->OnCommand(1004, 0);
-      EXPECT_FALSE(window->IsPlaying());
+      EXPECT_FALSE(window->Controller().IsPlaying());
     }
     Finish();
   }
@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, ArgumentWithoutBookSaysSoAndPlaysNothing) {
   ShellOptions options;
   options.startBook = empty.Path();
   Start(std::move(options));
-  EXPECT_FALSE(window->IsPlaying());
+  EXPECT_FALSE(window->Controller().IsPlaying());
   ASSERT_EQ(messageBoxes.size(), 1u);
   EXPECT_EQ(messageBoxes[0].text, QStringLiteral("No se ha podido abrir el libro."));
   EXPECT_TRUE(Field(kTitleField).isEmpty());
@@ -119,23 +119,23 @@ TEST_F(MainWindowTest, PlayPauseAndStopCommands) {
   ShellBook book("Mi libro", kHeadings, 1.0);
   StartWithBook(book.Folder());
   window->OnCommand(1004, 0);
-  EXPECT_FALSE(window->IsPlaying());
+  EXPECT_FALSE(window->Controller().IsPlaying());
   window->OnCommand(107, 1);
-  EXPECT_TRUE(window->IsPlaying());
+  EXPECT_TRUE(window->Controller().IsPlaying());
   window->OnCommand(1003, 0);
   EXPECT_EQ(Field(kClipField), QStringLiteral("2 de 3"));
   // Stop leaves the section on its first clip, so that the next Play starts it over.
   window->OnCommand(109, 0);
-  EXPECT_FALSE(window->IsPlaying());
+  EXPECT_FALSE(window->Controller().IsPlaying());
   EXPECT_EQ(Field(kClipField), QStringLiteral("1 de 3"));
   window->OnCommand(1001, 1);
-  EXPECT_FALSE(window->IsPlaying());
+  EXPECT_FALSE(window->Controller().IsPlaying());
   window->OnCommand(1004, 0);
-  EXPECT_TRUE(window->IsPlaying());
+  EXPECT_TRUE(window->Controller().IsPlaying());
   // Other notification codes, Esc (command 2) and unknown ids do nothing.
   for (const auto& [id, code] : {std::pair{1004, 5}, std::pair{107, 2}, std::pair{2, 0}, std::pair{999, 0}}) {
     window->OnCommand(id, code);
-    EXPECT_TRUE(window->IsPlaying()) << id << " " << code;
+    EXPECT_TRUE(window->Controller().IsPlaying()) << id << " " << code;
   }
   EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
 }
@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, PlayPauseAndStopCommands) {
 TEST_F(MainWindowTest, ClipCommandsStepAndBeepAtEitherEnd) {
   ShellBook book("Mi libro", kHeadings, 1.0);
   StartWithBook(book.Folder());
-  window->TogglePlay();
+  window->Controller().TogglePlay();
   const std::pair<int, const char*> steps[] = {{1003, "2 de 3"}, {111, "3 de 3"},  {111, "3 de 3"},
                                                {110, "2 de 3"},  {1002, "1 de 3"}, {1002, "1 de 3"}};
   int beeps = 0;
@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, SliderCommandsMoveClampAndStore) {
     EXPECT_EQ(StoredNumber("UltimaVelocidad", 1), static_cast<std::uint32_t>(step.speed)) << step.command;
   }
   // At either end the slider stays at that end, and the end value is applied again.
-  RegPutDword(HKEY_CURRENT_USER, window->Navigator()->BookKey().c_str(), "UltimoVolumen", 77);
+  RegPutDword(HKEY_CURRENT_USER, window->Controller().Navigator().BookKey().c_str(), "UltimoVolumen", 77);
   window->OnCommand(114, 0);
   EXPECT_EQ(StoredNumber("UltimoVolumen", 1), 0u);
   for (int i = 0; i < 20; ++i) window->OnCommand(119, 1);
@@ -190,7 +190,7 @@ TEST_F(MainWindowTest, SliderCommandsMoveClampAndStore) {
   EXPECT_EQ(StoredNumber("UltimaVelocidad", 1), 70u);
   for (int i = 0; i < 30; ++i) window->OnCommand(115, 1);
   EXPECT_EQ(window->VolumeSlider().GetPos(), -4000);
-  EXPECT_EQ(window->Navigator()->GetAudioVolume(), -4000);
+  EXPECT_EQ(window->Controller().Navigator().Player().GetAudioVolume(), -4000);
 }
 
 TEST_F(MainWindowTest, ReopenedBookSetsSlidersFromItsSettingsEvenWithoutPlayableAudio) {
@@ -206,7 +206,7 @@ TEST_F(MainWindowTest, ReopenedBookSetsSlidersFromItsSettingsEvenWithoutPlayable
     ShellOptions options;
     options.startBook = book.Folder();
     Start(std::move(options));
-    EXPECT_EQ(window->IsPlaying(), audioPresent);
+    EXPECT_EQ(window->Controller().IsPlaying(), audioPresent);
     // A listener who would hear nothing is told why.
     if (!audioPresent) {
       ASSERT_EQ(messageBoxes.size(), 1u);
@@ -229,7 +229,7 @@ TEST_F(MainWindowTest, ReopenedBookSetsSlidersFromItsSettingsEvenWithoutPlayable
 TEST_F(MainWindowTest, BookmarkCommandsShowTheirMessagesAndRefreshTheField) {
   ShellBook book("Mi libro", kHeadings, 1.0);
   StartWithBook(book.Folder());
-  window->TogglePlay();
+  window->Controller().TogglePlay();
   window->OnCommand(1003, 0);
   AnswerNextMessageBox(QStringLiteral("Aceptar"));
   window->OnCommand(1008, 0);
@@ -257,13 +257,13 @@ TEST_F(MainWindowTest, BookmarkCommandsShowTheirMessagesAndRefreshTheField) {
 TEST_F(MainWindowTest, TickRewritesStatusFieldsOnlyWhenTheyChange) {
   ShellBook book("Mi libro", kHeadings, 1.0);
   StartWithBook(book.Folder());
-  window->TogglePlay();
+  window->Controller().TogglePlay();
   std::vector<std::unique_ptr<QSignalSpy>> spies;
   for (int id : {kTitleField, kClipField, kBookmarkField}) {
     spies.push_back(std::make_unique<QSignalSpy>(qobject_cast<QLineEdit*>(DialogItem(window.get(), id)),
                                                  &QLineEdit::textChanged));
   }
-  for (int i = 0; i < 3; ++i) window->OnTimer();
+  for (int i = 0; i < 3; ++i) window->Controller().OnTimer();
   window->OnCommand(1, 0);
   for (const auto& spy : spies) EXPECT_EQ(spy->count(), 0);
   window->OnCommand(1003, 0);
@@ -277,7 +277,7 @@ TEST_F(MainWindowTest, RunsOnThroughTheBookAndStopsAfterTheLastHeading) {
   QStringList visited{SelectedTitle()};
   QObject::connect(window->StructureTree(), &QTreeWidget::currentItemChanged,
                    [&visited](QTreeWidgetItem* item) { visited << (item ? item->text(0) : QString()); });
-  ASSERT_TRUE(WaitUntil([&] { return !window->IsPlaying(); }, 15000));
+  ASSERT_TRUE(WaitUntil([&] { return !window->Controller().IsPlaying(); }, 15000));
   EXPECT_EQ(visited, (QStringList{QStringLiteral("Capítulo 1"), QStringLiteral("Sección 1.1"),
                                   QStringLiteral("Capítulo 2")}));
   EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 2"));
@@ -289,8 +289,8 @@ TEST_F(MainWindowTest, PlayerEventsCarryPlaybackOnWithoutWaitingForTheTick) {
   ShellBook book("Mi libro", kHeadings, 0.1);
   StartWithBook(book.Folder());
   // Without the tick the run-on rests on the player's end notifications alone.
-  window->StopTickTimer();
-  ASSERT_TRUE(WaitUntil([&] { return !window->IsPlaying(); }, 15000));
+  window->Controller().StopTickTimer();
+  ASSERT_TRUE(WaitUntil([&] { return !window->Controller().IsPlaying(); }, 15000));
   EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 2"));
   EXPECT_EQ(StoredString("UltimoParrafo"), "2;2;3");
 }
@@ -305,7 +305,7 @@ TEST_F(MainWindowTest, OpenStopsPlaybackThenPlaysTheChosenBookOrStaysStoppedOnCa
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
-      playingDuringDialog = window->IsPlaying();
+      playingDuringDialog = window->Controller().IsPlaying();
       EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Abrir libro"));
       if (!choose) {
         dialog->reject();
@@ -316,7 +316,7 @@ TEST_F(MainWindowTest, OpenStopsPlaybackThenPlaysTheChosenBookOrStaysStoppedOnCa
     });
     window->OnCommand(106, 1);
     EXPECT_FALSE(playingDuringDialog);
-    EXPECT_EQ(window->IsPlaying(), choose);
+    EXPECT_EQ(window->Controller().IsPlaying(), choose);
     EXPECT_EQ(Field(kTitleField), QStringLiteral("Segundo libro (de Ana Prueba)"));
   }
 }
@@ -325,7 +325,7 @@ TEST_F(MainWindowTest, ClosingWhilePlayingEndsTheLoopWithCodeZero) {
   ShellBook book("Mi libro", kHeadings, 1.0);
   StartWithBook(book.Folder());
   QTimer::singleShot(100, window.get(), [this] {
-    EXPECT_TRUE(window->IsPlaying());
+    EXPECT_TRUE(window->Controller().IsPlaying());
     window->close();
   });
   EXPECT_EQ(QApplication::exec(), 0);

@@ -37,7 +37,7 @@ void ShellTest::StartWithBook(const std::string& folder) {
   ShellOptions options;
   options.startBook = folder;
   Start(std::move(options));
-  ASSERT_TRUE(window->IsPlaying());
+  ASSERT_TRUE(window->Controller().IsPlaying());
 }
 
 void ShellTest::Finish() {
@@ -96,13 +96,14 @@ QString ShellTest::SelectedTitle() const {
 
 std::string ShellTest::StoredString(const char* name) const {
   char text[260] = {};
-  RegGetString(HKEY_CURRENT_USER, window->Navigator()->BookKey().c_str(), name, "", text, sizeof text);
+  RegGetString(HKEY_CURRENT_USER, window->Controller().Navigator().BookKey().c_str(), name, "", text,
+               sizeof text);
   return text;
 }
 
 std::uint32_t ShellTest::StoredNumber(const char* name, std::uint32_t fallback) const {
   std::uint32_t value = fallback;
-  RegGetDword(HKEY_CURRENT_USER, window->Navigator()->BookKey().c_str(), name, &value, fallback);
+  RegGetDword(HKEY_CURRENT_USER, window->Controller().Navigator().BookKey().c_str(), name, &value, fallback);
   return value;
 }
 

@@ -19,12 +19,6 @@
 
 namespace {
 
-class IgnoringWindow : public NotifyWindow {
- public:
-  void PostGraphNotify() override { ++posts; }
-  int posts = 0;
-};
-
 struct PlayedBook {
   const char* folder;
   const char* smilPlayedThrough;  // file name of a section played to its end; "" for none
@@ -48,17 +42,12 @@ class CorpusPlaybackTest : public ::testing::TestWithParam<PlayedBook> {
     ReleaseSupersededBooks();
   }
 
-  // As the main window and the controller do: each post is handled, and each clip's end
-  // steps to the next clip. Plays clips 1 to last; false when an end does not come.
+  // As the controller does: each clip's end steps to the next clip. Plays clips 1 to
+  // last; false when an end does not come.
   bool PlayClips(SectionPlayer& player, std::uint16_t last) {
-    if (player.Play() != S_OK) return false;
+    if (player.Player().Play() != S_OK) return false;
     for (;;) {
-      bool ended = RunMainContextUntil(
-          [&] {
-            for (; handled < window.posts; ++handled) player.HandleGraphEvents(0, 0);
-            return player.GetEndState() != EndNone;
-          },
-          20.0);
+      bool ended = RunMainContextUntil([&] { return player.GetEndState() != EndNone; }, 20.0);
       if (!ended) return false;
       if (player.GetEndState() == EndOfSection || player.CurrentClipIndex() >= last) return true;
       if (player.SelectClip(static_cast<std::uint16_t>(player.CurrentClipIndex() + 1)) != S_OK) return false;
@@ -79,13 +68,11 @@ class CorpusPlaybackTest : public ::testing::TestWithParam<PlayedBook> {
     }
     double heard = static_cast<double>(capture.SampleCount()) / kToneSampleRate;
     EXPECT_NEAR(heard, seconds, 0.02 * seconds + 0.05 * last);
-    player.Stop();
+    player.Player().Stop();
   }
 
   // Before the player: every pipeline it builds sends its sound here, unclocked.
   AudioCapture capture{false};
-  IgnoringWindow window;
-  int handled = 0;
 };
 
 TEST_P(CorpusPlaybackTest, FirstClipsAndMisreadSectionsPlay) {
@@ -99,7 +86,7 @@ TEST_P(CorpusPlaybackTest, FirstClipsAndMisreadSectionsPlay) {
   std::vector<SectionNode*> nodes;
   Collect(volume->root, &nodes);
 
-  SectionPlayer player(&window);
+  SectionPlayer player(nullptr);
   std::string folder = FolderOf(volume->nccPath);
   folder.pop_back();
   ASSERT_EQ(player.SetBookFolder(folder), S_OK);

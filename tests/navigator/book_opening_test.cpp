@@ -40,7 +40,7 @@ TEST_F(OpeningTest, FirstOpenShowsTheTitleAndRecordsTheBook) {
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
 
   EXPECT_EQ(services.CaretNode(), navigator->CurrentVolume()->root);
-  EXPECT_EQ(navigator->CurrentSection(), navigator->CurrentVolume()->root);
+  EXPECT_EQ(navigator->Sections().CurrentSection(), navigator->CurrentVolume()->root);
   EXPECT_EQ(navigator->BookKey(), book.BookKey());
   EXPECT_EQ(StoredString(kProgramKey, "UltimoLibro"), LastPart(book.BookKey()));
   EXPECT_EQ(StoredString(book.BookKey(), "PathLibro"), book.Folder());
@@ -68,7 +68,7 @@ TEST_P(ResumeTest, StoredPositionIsAppliedOnlyWhenItStillFits) {
   StoreString(book.BookKey(), "UltimoParrafo", GetParam().stored);
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   EXPECT_EQ(Standing(), GetParam().standing);
-  EXPECT_EQ(services.CaretNode(), navigator->CurrentSection());
+  EXPECT_EQ(services.CaretNode(), navigator->Sections().CurrentSection());
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, ResumeTest,
@@ -219,8 +219,8 @@ TEST_P(StoredLevelTest, StoredVolumeAndSpeedAreClampedToTheSliders) {
   ASSERT_EQ(RegPutDword(HKEY_CURRENT_USER, book.BookKey().c_str(), "UltimoVolumen", level.storedVolume), 1);
   ASSERT_EQ(RegPutDword(HKEY_CURRENT_USER, book.BookKey().c_str(), "UltimaVelocidad", level.storedSpeed), 1);
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
-  EXPECT_EQ(navigator->GetAudioVolume(), level.volume);
-  EXPECT_EQ(navigator->GetRatePercent(), level.speed);
+  EXPECT_EQ(navigator->Player().GetAudioVolume(), level.volume);
+  EXPECT_EQ(navigator->Player().GetRatePercent(), level.speed);
   EXPECT_EQ(StoredNumber(book.BookKey(), "UltimoVolumen"), static_cast<std::uint32_t>(level.volume));
   EXPECT_EQ(StoredNumber(book.BookKey(), "UltimaVelocidad"), static_cast<std::uint32_t>(level.speed));
 }
@@ -236,8 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OpeningTest, VolumeAndSpeedReachOnlyThePlayerWithoutABook) {
   EXPECT_FALSE(navigator->SetVolume(-800));
   EXPECT_FALSE(navigator->SetSpeed(90));
-  EXPECT_EQ(navigator->GetAudioVolume(), -800);
-  EXPECT_EQ(navigator->GetRatePercent(), 90);
+  EXPECT_EQ(navigator->Player().GetAudioVolume(), -800);
+  EXPECT_EQ(navigator->Player().GetRatePercent(), 90);
   BookFixture book("Libro", {{1, "Uno"}});
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   EXPECT_TRUE(navigator->SetVolume(-800));

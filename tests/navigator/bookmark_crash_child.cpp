@@ -10,14 +10,9 @@
 
 namespace {
 
-class SilentWindow : public NotifyWindow {
- public:
-  void PostGraphNotify() override {}
-};
-
 bool StandOn(BookNavigator& navigator, std::uint16_t clip) {
   return Succeeded(navigator.SelectSectionItem(navigator.FindSectionItem(0, 1, nullptr))) &&
-         Succeeded(navigator.SelectClip(clip));
+         Succeeded(navigator.Sections().SelectClip(clip));
 }
 
 }  // namespace
@@ -26,9 +21,8 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   SetAudioSinkForTests("fakesink");
   HeadlessWindowServices services;
-  SilentWindow notify;
-  BookNavigator navigator(&services, &notify);
-  services.onSelectionChanged = [&navigator](SectionNode* node) { navigator.SelectSection(node); };
+  BookNavigator navigator(&services, nullptr);
+  services.onSelectionChanged = [&navigator](SectionNode* node) { navigator.Sections().SelectSection(node); };
   if (Failed(navigator.OpenBookFolder(argv[2]))) return 10;
   if (std::strcmp(argv[1], "define") == 0) {
     for (std::uint16_t clip = 1; clip <= 4; ++clip) {

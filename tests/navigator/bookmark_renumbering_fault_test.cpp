@@ -47,7 +47,7 @@ TEST_F(BookmarkFaultTest, FailedWriteWhileRenumberingKeepsTheOldList) {
   ASSERT_EQ(StoredList(), kOldList);
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   ASSERT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, 1, nullptr)), S_OK);
-  ASSERT_EQ(navigator->SelectClip(1), S_OK);
+  ASSERT_EQ(navigator->Sections().SelectClip(1), S_OK);
 
   {
     StoreWriteFault fault(1, StoreWriteFault::Outcome::kFail);  // the first move lands, the second fails

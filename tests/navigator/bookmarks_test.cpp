@@ -35,7 +35,7 @@ class BookmarkTest : public NavigatorTest {
 
   void StandOn(std::uint32_t id, std::uint16_t clip) {
     ASSERT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, id, nullptr)), S_OK);
-    ASSERT_EQ(navigator->SelectClip(clip), S_OK);
+    ASSERT_EQ(navigator->Sections().SelectClip(clip), S_OK);
   }
 
   void DefineAt(std::uint32_t id, std::uint16_t clip) {

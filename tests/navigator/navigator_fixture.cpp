@@ -3,9 +3,7 @@
 #include <stdlib.h>
 
 #include "playback/audio_sink_for_tests.h"
-#include "playback/section_player.h"
 #include "settings/registry_store.h"
-#include "tests/support/main_context.h"
 #include "tests/support/temp_folder.h"
 
 void PrepareTestProcess() {
@@ -15,61 +13,25 @@ void PrepareTestProcess() {
   SetAudioSinkForTests("fakesink sync=true");
 }
 
-ControllerDouble::ControllerDouble(HeadlessWindowServices& windowServices) : services(windowServices) {}
-
-void ControllerDouble::Attach(BookNavigator* bookNavigator) {
-  navigator = bookNavigator;
-  services.onSelectionChanged = [this](SectionNode* node) {
-    ++sectionsSelected;
-    if (node == nullptr || Failed(navigator->SelectSection(node))) return;
-    if (playing) navigator->StartPlayback();
-  };
-}
-
-bool ControllerDouble::Play() {
-  if (Failed(navigator->StartPlayback())) return false;
-  playing = true;
-  return true;
-}
-
-bool ControllerDouble::WaitForEnd(std::chrono::milliseconds timeout) {
-  return RunMainContextUntil(
-      [this] {
-        if (graphNotified) {
-          graphNotified = false;
-          navigator->HandleGraphEvents(0, 0);
-        }
-        return navigator->GetEndState() != EndNone;
-      },
-      std::chrono::duration<double>(timeout).count());
-}
-
-void ControllerDouble::Tick() {
-  switch (navigator->GetEndState()) {
-    case EndOfClip:
-      navigator->StepClipForward(1);
-      break;
-    case EndOfSection:
-      if (Failed(navigator->AdvanceToNextSection())) {
-        navigator->Stop();
-        playing = false;
-      }
-      break;
-    case EndNone:
-      break;
-  }
-}
-
 NavigatorTest::NavigatorTest() {
   PrepareTestProcess();
   RegDeleteKeyTree(HKEY_CURRENT_USER, "Software\\Parlavoz");
-  navigator = std::make_unique<BookNavigator>(&services, &controller);
-  controller.Attach(navigator.get());
+  services.onSelectionChanged = [this](SectionNode* node) {
+    if (controller) controller->OnSectionSelected(node);
+  };
+  view.onTick = [this] { controller->OnTimer(); };
+  Restart();
 }
 
 NavigatorTest::~NavigatorTest() {
-  navigator.reset();
+  controller.reset();
   services.onSelectionChanged = nullptr;
+}
+
+void NavigatorTest::Restart() {
+  controller.reset();
+  controller = std::make_unique<ReadingController>(services, view);
+  navigator = &controller->Navigator();
 }
 
 std::optional<std::string> NavigatorTest::StoredString(const std::string& key, const char* name) {
@@ -89,7 +51,8 @@ void NavigatorTest::StoreString(const std::string& key, const char* name, const 
 }
 
 std::string NavigatorTest::Standing() const {
-  SectionNode* section = navigator->CurrentSection();
-  return std::to_string(navigator->CurrentClipIndex()) + ";" + std::to_string(navigator->ClipCount()) + ";" +
+  const SectionPlayer& sections = navigator->Sections();
+  SectionNode* section = sections.CurrentSection();
+  return std::to_string(sections.CurrentClipIndex()) + ";" + std::to_string(sections.ClipCount()) + ";" +
          (section != nullptr ? std::to_string(section->id) : std::string("-"));
 }

@@ -1,44 +1,67 @@
+#include <vector>
+
 #include "tests/navigator/book_fixture.h"
 #include "tests/navigator/navigator_fixture.h"
+#include "tests/support/main_context.h"
 
 namespace {
 
-using ReadingRunTest = NavigatorTest;
+class ReadingRunTest : public NavigatorTest {
+ protected:
+  // Each position the clip field shows while the book plays, with the stored position
+  // that stands once the controller is done with it.
+  void RecordSteps(const std::string& bookKey) {
+    view.onClipStatus = [this, bookKey] {
+      const std::string standing = Standing();
+      const std::string stored = StoredString(bookKey, "UltimoParrafo").value_or("-");
+      if (!steps.empty() && steps.back().first == standing) {
+        steps.back().second = stored;
+      } else {
+        steps.emplace_back(standing, stored);
+      }
+    };
+  }
 
-// Plays a whole book as the main window's tick does and follows the stored position.
+  std::vector<std::string> Steps() const {
+    std::vector<std::string> texts;
+    for (const auto& [standing, stored] : steps) texts.push_back(standing + " stored " + stored);
+    return texts;
+  }
+
+  std::vector<std::pair<std::string, std::string>> steps;
+};
+
+// The controller plays a whole book by itself, on the player's events and its tick.
 TEST_F(ReadingRunTest, PlaysFromOpenToTheEndAndResumesWhereItStopped) {
   BookFixture book(
       "Libro", {{1, "Uno", 2}, {2, "Sin audio", 0, SectionAudio::NoClips}, {1, "Dos", 1}, {1, "Tres", 2}});
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
-  ASSERT_TRUE(controller.Play());
-  ASSERT_EQ(Standing(), "1;2;1");
+  ASSERT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, 1, nullptr)), S_OK);
+  ASSERT_EQ(navigator->Sections().SelectClip(2), S_OK);
+  ASSERT_EQ(navigator->DefineBookmark(), S_OK);
+  ASSERT_EQ(navigator->Sections().SelectClip(1), S_OK);
+  RecordSteps(book.BookKey());
+  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  EXPECT_TRUE(view.showsPlaying);
+  EXPECT_TRUE(view.TickRunning());
 
-  std::vector<std::string> steps;
-  while (controller.playing) {
-    ASSERT_TRUE(controller.WaitForEnd()) << "no end after " << Standing();
-    const EndState end = navigator->GetEndState();
-    controller.Tick();
-    steps.push_back(std::string(end == EndOfClip ? "clip " : "section ") + Standing() + " stored " +
-                    StoredString(book.BookKey(), "UltimoParrafo").value_or("-"));
-    if (steps.size() == 1) {
-      ASSERT_EQ(navigator->DefineBookmark(), S_OK);
-    }
-  }
-  EXPECT_EQ(steps, (std::vector<std::string>{
-                       "clip 2;2;1 stored 1;2;1",
-                       "section 0;0;2 stored 1;2;1",  // no audio: the next tick passes on
-                       "section 1;1;3 stored 1;1;3", "section 1;2;4 stored 1;2;4", "clip 2;2;4 stored 1;2;4",
-                       "section 2;2;4 stored 1;2;4",  // the end of the book
-                   }));
+  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 20.0)) << Standing();
+  EXPECT_EQ(Steps(), (std::vector<std::string>{
+                         "2;2;1 stored 1;2;1",
+                         "0;0;2 stored 1;2;1",  // no audio: the next tick passes on
+                         "1;1;3 stored 1;1;3", "1;2;4 stored 1;2;4", "2;2;4 stored 1;2;4",
+                         "1;2;4 stored 2;2;4",  // the end: stopped, ready to play the heading again
+                     }));
   EXPECT_EQ(services.CaretNode()->id, 4u);
-  EXPECT_NE(navigator->IsRunning(), 1);
+  EXPECT_FALSE(view.showsPlaying);
+  EXPECT_FALSE(view.TickRunning());
+  EXPECT_NE(navigator->Player().IsRunning(), 1);
 
-  // A new start of the program resumes at the stored position and keeps the bookmark.
-  navigator.reset();
-  navigator = std::make_unique<BookNavigator>(&services, &controller);
-  controller.Attach(navigator.get());
+  // A new start of the program resumes at the last clip heard and keeps the bookmark.
+  view.onClipStatus = nullptr;
+  Restart();
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
-  EXPECT_EQ(Standing(), "1;2;4");
+  EXPECT_EQ(Standing(), "2;2;4");
   EXPECT_EQ(navigator->BookmarkCount(), 1u);
   ASSERT_EQ(navigator->NextBookmark(), S_OK);
   EXPECT_EQ(Standing(), "2;2;1");

@@ -81,8 +81,8 @@ TEST_F(StructureTest, AdvanceWalksTheTreeInOrderAndStopsAtTheLastHeading) {
   // Title to first heading, into a subheading, down a level, up one, up two.
   for (std::uint32_t id = 1; id <= 5; ++id) {
     ASSERT_EQ(navigator->AdvanceToNextSection(), S_OK) << id;
-    ASSERT_EQ(navigator->CurrentSection()->id, id);
-    EXPECT_EQ(services.CaretNode(), navigator->CurrentSection());
+    ASSERT_EQ(navigator->Sections().CurrentSection()->id, id);
+    EXPECT_EQ(services.CaretNode(), navigator->Sections().CurrentSection());
   }
   EXPECT_EQ(navigator->AdvanceToNextSection(), E_FAIL);
   EXPECT_EQ(services.CaretNode()->id, 5u);
@@ -105,7 +105,7 @@ TEST_F(StructureTest, StartPlaybackFromTheTitlePlaysTheFirstHeading) {
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   ASSERT_EQ(navigator->StartPlayback(), S_OK);
   EXPECT_EQ(Standing(), "1;2;1");
-  EXPECT_EQ(navigator->IsRunning(), 1);
+  EXPECT_EQ(navigator->Player().IsRunning(), 1);
   EXPECT_EQ(StoredString(book.BookKey(), "UltimoParrafo"), "1;2;1");
   EXPECT_STREQ(navigator->BookTitle(), "Libro");
   EXPECT_STREQ(navigator->BookCreator(), "Ana Prueba");
@@ -120,7 +120,7 @@ TEST_F(StructureTest, StartPlaybackPassesOverHeadingsWithoutAudio) {
   ASSERT_EQ(navigator->AdvanceToNextSection(), S_OK);  // standing on the first heading, no clips
   EXPECT_EQ(navigator->StartPlayback(), S_OK);
   EXPECT_EQ(Standing(), "1;3;4");
-  EXPECT_EQ(navigator->IsRunning(), 1);
+  EXPECT_EQ(navigator->Player().IsRunning(), 1);
 }
 
 TEST_F(StructureTest, StartPlaybackFailsOnlyAtTheEndOfTheBook) {
@@ -128,7 +128,7 @@ TEST_F(StructureTest, StartPlaybackFailsOnlyAtTheEndOfTheBook) {
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   EXPECT_EQ(navigator->StartPlayback(), E_FAIL);
   EXPECT_EQ(services.CaretNode()->id, 2u);
-  EXPECT_NE(navigator->IsRunning(), 1);
+  EXPECT_NE(navigator->Player().IsRunning(), 1);
 }
 
 struct StepCase {
@@ -150,11 +150,11 @@ TEST_P(ClipStepTest, StepWritesThePositionItLeaves) {
   BookFixture book("Libro", {{1, "Uno"}, {1, "Dos"}, {1, "Tres", 12}});
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   ASSERT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, 3, nullptr)), S_OK);
-  ASSERT_EQ(navigator->SelectClip(step.from), S_OK);
+  ASSERT_EQ(navigator->Sections().SelectClip(step.from), S_OK);
 
   const HRESULT result = step.forward ? navigator->StepClipForward(1) : navigator->StepClipBack(1);
   EXPECT_EQ(result, S_OK);
-  EXPECT_EQ(navigator->CurrentClipIndex(), step.to);
+  EXPECT_EQ(navigator->Sections().CurrentClipIndex(), step.to);
   EXPECT_EQ(services.beeps, step.beeps);
   EXPECT_EQ(StoredString(book.BookKey(), "UltimoParrafo"), std::to_string(step.from) + ";12;3");
 }
@@ -197,7 +197,7 @@ TEST_F(StructureTest, StartPlaybackReportsPlayEvenWhenThePositionCannotBeWritten
   const std::string previous = std::getenv("XDG_CONFIG_HOME");
   setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
   EXPECT_EQ(navigator->StartPlayback(), S_OK);
-  EXPECT_EQ(navigator->IsRunning(), 1);
+  EXPECT_EQ(navigator->Player().IsRunning(), 1);
   EXPECT_EQ(navigator->SavePosition(), E_FAIL);
   setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
   EXPECT_EQ(StoredString(book.BookKey(), "UltimoParrafo"), std::nullopt);

@@ -1,5 +1,6 @@
 #include "playback/media_player.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,7 +24,7 @@ class MediaPlayerTest : public PlaybackTest {
     EXPECT_EQ(player.SetPosition(begin), S_OK);
     capture.Clear();
     EXPECT_EQ(player.Play(), S_OK);
-    EXPECT_EQ(WaitForEvent(player, 10.0), kEventComplete);
+    EXPECT_TRUE(WaitForEnd(events, 10.0));
     RunMainContextFor(0.1);  // the last buffers reach the sink after the end is read
     return capture.Samples();
   }
@@ -44,6 +45,7 @@ class ClipBoundaryTest : public MediaPlayerTest, public ::testing::WithParamInte
 
 TEST_P(ClipBoundaryTest, PlaysExactlyTheClipOfTheFile) {
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
   const ClipCase& clip = GetParam();
   const std::vector<std::int16_t> heard = PlayClip(player, clip.begin, clip.end);
@@ -79,6 +81,7 @@ TEST_P(Mp3Test, PlaysTheClipAtItsPlaceInTheRecording) {
   const std::string mp3 = Path("tone.mp3");
   ASSERT_TRUE(WriteToneMp3(mp3, 6.0, GetParam().kind, GetParam().id3));
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.OpenAudioFile(mp3), S_OK);
   const std::vector<std::int16_t> heard = PlayClip(player, 3.0, 4.0);
   EXPECT_NEAR(static_cast<double>(heard.size()), kToneSampleRate, 2 * kOneMillisecond);
@@ -98,10 +101,10 @@ INSTANTIATE_TEST_SUITE_P(Encodings, Mp3Test,
 
 TEST_F(MediaPlayerTest, ANewPlayerIsStoppedWithDefaultsAndNoEvents) {
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   EXPECT_EQ(player.Stop(), S_OK);
   EXPECT_EQ(player.IsRunning(), 0);
-  std::int32_t code = 0, param1 = 0, param2 = 0;
-  EXPECT_EQ(player.NextEvent(&code, &param1, &param2), E_FAIL);
+  EXPECT_EQ(events.Pending(), 0u);
   EXPECT_EQ(player.GetAudioVolume(), 0);
   EXPECT_EQ(player.GetRatePercent(), 100);
   EXPECT_EQ(player.Pause(), S_OK);
@@ -109,6 +112,7 @@ TEST_F(MediaPlayerTest, ANewPlayerIsStoppedWithDefaultsAndNoEvents) {
 
 TEST_F(MediaPlayerTest, PlayFailsWhenNoFileIsLoaded) {
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   EXPECT_EQ(player.Play(), E_FAIL);
   EXPECT_EQ(player.IsRunning(), 0);
   EXPECT_EQ(player.OpenAudioFile(Path("missing.wav")), E_FAIL);
@@ -118,6 +122,7 @@ TEST_F(MediaPlayerTest, PlayFailsWhenNoFileIsLoaded) {
 TEST_F(MediaPlayerTest, FilesThatAreNotPlayableAudioFailToOpen) {
   std::ofstream(Path("notes.wav")) << "not audio at all\n";
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   for (const std::string& path : {Path("missing.wav"), Path("notes.wav"), folder, std::string()}) {
     EXPECT_EQ(player.OpenAudioFile(path), E_FAIL) << path;
   }
@@ -127,6 +132,7 @@ TEST_F(MediaPlayerTest, NamesWithUriCharactersAreLocalFiles) {
   const std::string odd = Path("a #1 %41?x=y&z.wav");
   ASSERT_TRUE(WriteToneWav(odd, 1.0));
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   EXPECT_EQ(player.OpenAudioFile(odd), S_OK);
   EXPECT_EQ(player.OpenAudioFile("file://" + ToneWav()), E_FAIL);
 }
@@ -134,6 +140,7 @@ TEST_F(MediaPlayerTest, NamesWithUriCharactersAreLocalFiles) {
 TEST_F(MediaPlayerTest, OpeningTheLoadedFileAgainKeepsItRunning) {
   AudioCapture timed(true);
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
   ASSERT_EQ(player.Play(), S_OK);
   ASSERT_TRUE(WaitForSamples(timed, kToneSampleRate / 2, 5.0));
@@ -150,6 +157,7 @@ TEST_F(MediaPlayerTest, OpeningTheLoadedFileAgainKeepsItRunning) {
 
 TEST_F(MediaPlayerTest, AFileThatFailedToOpenLeavesTheOtherToBeRenderedAgain) {
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
   EXPECT_EQ(player.OpenAudioFile(Path("missing.wav")), E_FAIL);
   EXPECT_EQ(player.Play(), E_FAIL);
@@ -161,6 +169,7 @@ TEST_F(MediaPlayerTest, AFileThatFailedToOpenLeavesTheOtherToBeRenderedAgain) {
 TEST_F(MediaPlayerTest, StopTimesThatAreNotAfterTheStartPlayToTheEndOfTheFile) {
   for (const double stop : {0.0, -1.0, std::nan("")}) {
     MediaPlayer player;
+    player.RegisterNotifyWindow(&events);
     ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
     const std::vector<std::int16_t> heard = PlayClip(player, 5.5, stop);
     EXPECT_NEAR(static_cast<double>(heard.size()), kToneSampleRate / 2, kOneMillisecond) << stop;
@@ -169,13 +178,14 @@ TEST_F(MediaPlayerTest, StopTimesThatAreNotAfterTheStartPlayToTheEndOfTheFile) {
 
 TEST_F(MediaPlayerTest, AfterItsStopTimeTheEngineRunsOnAndPlaysTheNextPositionWithoutPlay) {
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
   PlayClip(player, 1.0, 1.2);
   EXPECT_EQ(player.IsRunning(), 1);
   capture.Clear();
   ASSERT_EQ(player.SetStopTime(4.3), S_OK);
   ASSERT_EQ(player.SetPosition(4.0), S_OK);
-  ASSERT_EQ(WaitForEvent(player, 10.0), kEventComplete);
+  ASSERT_TRUE(WaitForEnd(events, 10.0));
   RunMainContextFor(0.1);
   const std::vector<std::int16_t> heard = capture.Samples();
   EXPECT_NEAR(static_cast<double>(heard.size()), 0.3 * kToneSampleRate, kOneMillisecond);
@@ -184,9 +194,10 @@ TEST_F(MediaPlayerTest, AfterItsStopTimeTheEngineRunsOnAndPlaysTheNextPositionWi
 
 TEST_F(MediaPlayerTest, APositionSetAgainDropsTheEndOfTheOneBefore) {
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
   PlayClip(player, 1.0, 1.1);
-  // An end that was queued but not yet fetched belongs to the old position.
+  // An end not yet delivered belongs to the old position.
   ASSERT_EQ(player.SetStopTime(1.2), S_OK);
   ASSERT_EQ(player.SetPosition(1.1), S_OK);
   RunMainContextUntil([&] { return player.IsRunning() == 1 && capture.SampleCount() > 0; }, 1.0);
@@ -198,11 +209,12 @@ TEST_F(MediaPlayerTest, APositionSetAgainDropsTheEndOfTheOneBefore) {
     ASSERT_EQ(player.SetPosition(3.0 + 0.01 * i), S_OK);
     RunMainContextFor(0.005);
   }
+  // Ends heard so far belong to positions the loop has passed; the next one must be the last's.
+  for (PlayerEvent passed; events.Take(&passed);) {
+  }
   ASSERT_EQ(player.SetStopTime(5.0), S_OK);
   ASSERT_EQ(player.SetPosition(4.5), S_OK);
-  std::int32_t code = 0, param1 = 0, param2 = 0;
-  EXPECT_EQ(player.NextEvent(&code, &param1, &param2), E_FAIL);
-  ASSERT_EQ(WaitForEvent(player, 10.0), kEventComplete);
+  ASSERT_TRUE(WaitForEnd(events, 10.0));
   // The end that came is that of the last position: all of it has been played.
   const std::vector<std::int16_t> heard = capture.Samples();
   const std::size_t clipLength = static_cast<std::size_t>(kToneSampleRate / 2);
@@ -214,26 +226,26 @@ TEST_F(MediaPlayerTest, APositionSetAgainDropsTheEndOfTheOneBefore) {
 
 TEST_F(MediaPlayerTest, EventsOfAReplacedFileAreGone) {
   ASSERT_TRUE(WriteToneWav(Path("other.wav"), 2.0));
-  CountingWindow window;
   MediaPlayer player;
-  ASSERT_EQ(player.RegisterNotifyWindow(&window), S_OK);
+  ASSERT_EQ(player.RegisterNotifyWindow(&events), S_OK);
   ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
   PlayClip(player, 0.0, 0.1);
-  EXPECT_GE(window.posts, 1);
   ASSERT_EQ(player.SetStopTime(0.2), S_OK);
   ASSERT_EQ(player.SetPosition(0.1), S_OK);
-  RunMainContextFor(0.3);
+  // Its end may already be on the bus, not yet handed over.
+  g_usleep(150000);
   ASSERT_EQ(player.OpenAudioFile(Path("other.wav")), S_OK);
-  std::int32_t code = 0, param1 = 0, param2 = 0;
-  EXPECT_EQ(player.NextEvent(&code, &param1, &param2), E_FAIL);
-  // The window stays registered with the new pipeline.
-  const int posts = window.posts;
+  RunMainContextFor(0.3);
+  EXPECT_EQ(events.Pending(), 0u);
+  // The listener stays registered with the new pipeline, and hears which file ended.
   PlayClip(player, 0.0, 0.1);
-  EXPECT_GT(window.posts, posts);
+  ASSERT_FALSE(events.received.empty());
+  EXPECT_EQ(events.received.back().file, Path("other.wav"));
 }
 
 TEST_F(MediaPlayerTest, PlayOnARunningEngineAndPauseOnAPausedOneChangeNothing) {
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
   EXPECT_EQ(player.Pause(), S_OK);
   EXPECT_EQ(player.IsRunning(), 0);
@@ -249,13 +261,14 @@ TEST_F(MediaPlayerTest, PlayOnARunningEngineAndPauseOnAPausedOneChangeNothing) {
 
 TEST_F(MediaPlayerTest, StopRewindsToTheStart) {
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
   PlayClip(player, 2.0, 2.1);
   ASSERT_EQ(player.Stop(), S_OK);
   ASSERT_EQ(player.SetStopTime(0.2), S_OK);
   capture.Clear();
   ASSERT_EQ(player.Play(), S_OK);
-  ASSERT_EQ(WaitForEvent(player, 10.0), kEventComplete);
+  ASSERT_TRUE(WaitForEnd(events, 10.0));
   RunMainContextFor(0.1);
   const std::vector<std::int16_t> heard = capture.Samples();
   ASSERT_GT(heard.size(), 441u);
@@ -264,6 +277,7 @@ TEST_F(MediaPlayerTest, StopRewindsToTheStart) {
 
 TEST_F(MediaPlayerTest, EveryVolumeFromSilentToFullReadsBack) {
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
   for (std::int32_t volume = -4000; volume <= 0; ++volume) {
     ASSERT_EQ(player.SetAudioVolume(volume), S_OK);
@@ -273,6 +287,7 @@ TEST_F(MediaPlayerTest, EveryVolumeFromSilentToFullReadsBack) {
 
 TEST_F(MediaPlayerTest, VolumeOutsideTheEnginesRangeIsRefusedAndNotRecorded) {
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.SetAudioVolume(-1500), S_OK);
   for (const std::int32_t volume : {1, 2000, -10001, INT32_MIN})
     EXPECT_EQ(player.SetAudioVolume(volume), E_FAIL);
@@ -281,6 +296,7 @@ TEST_F(MediaPlayerTest, VolumeOutsideTheEnginesRangeIsRefusedAndNotRecorded) {
 
 TEST_F(MediaPlayerTest, VolumeScalesTheSound) {
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
   ASSERT_EQ(player.SetAudioVolume(-2000), S_OK);
   const std::vector<std::int16_t> heard = PlayClip(player, 1.0, 1.5);
@@ -297,6 +313,7 @@ TEST_F(MediaPlayerTest, VolumeScalesTheSound) {
 
 TEST_F(MediaPlayerTest, EveryRateFromSeventyToOneHundredFiftyReadsBack) {
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
   for (std::int32_t percent = 70; percent <= 150; ++percent) {
     ASSERT_EQ(player.SetRatePercent(percent), S_OK);
@@ -310,6 +327,7 @@ class RateTest : public MediaPlayerTest, public ::testing::WithParamInterface<st
 
 TEST_P(RateTest, ChangesTheSpeedAndKeepsThePitch) {
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
   ASSERT_EQ(player.SetRatePercent(GetParam()), S_OK);
   const std::vector<std::int16_t> heard = PlayClip(player, 2.0, 3.0);
@@ -324,6 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, RateTest, ::testing::Values(70, 150, 100));
 TEST_F(MediaPlayerTest, ChangingTheRateWhilePlayingKeepsThePlaceAndTheStopTime) {
   AudioCapture timed(true);
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
   ASSERT_EQ(player.SetStopTime(2.5), S_OK);
   ASSERT_EQ(player.SetPosition(1.0), S_OK);
@@ -336,7 +355,7 @@ TEST_F(MediaPlayerTest, ChangingTheRateWhilePlayingKeepsThePlaceAndTheStopTime) 
   RunMainContextFor(0.2);
   ASSERT_EQ(player.SetRatePercent(100), S_OK);
   EXPECT_EQ(player.IsRunning(), 1);
-  ASSERT_EQ(WaitForEvent(player, 10.0), kEventComplete);
+  ASSERT_TRUE(WaitForEnd(events, 10.0));
   RunMainContextFor(0.2);
   const std::vector<std::int16_t> heard = timed.Samples();
   const std::size_t tail = 4410;
@@ -352,11 +371,12 @@ TEST_F(MediaPlayerTest, ChangingTheRateWhilePlayingKeepsThePlaceAndTheStopTime) 
 
 TEST_F(MediaPlayerTest, AStopTimeSetAloneWhilePlayingEndsPlaybackThere) {
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
   ASSERT_EQ(player.SetPosition(1.0), S_OK);
   ASSERT_EQ(player.SetStopTime(1.5), S_OK);
   ASSERT_EQ(player.Play(), S_OK);
-  ASSERT_EQ(WaitForEvent(player, 10.0), kEventComplete);
+  ASSERT_TRUE(WaitForEnd(events, 10.0));
   RunMainContextFor(0.1);
   const std::vector<std::int16_t> heard = capture.Samples();
   ASSERT_GT(heard.size(), 441u);
@@ -368,6 +388,7 @@ TEST_F(MediaPlayerTest, AStopTimeSetAloneWhilePlayingEndsPlaybackThere) {
 TEST_F(MediaPlayerTest, ANewFileTakesTheRecordedVolumeAndRate) {
   ASSERT_TRUE(WriteToneWav(Path("other.wav"), 3.0));
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.SetAudioVolume(-1234), S_OK);
   ASSERT_EQ(player.SetRatePercent(150), S_OK);
   ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
@@ -380,6 +401,7 @@ TEST_F(MediaPlayerTest, ANewFileTakesTheRecordedVolumeAndRate) {
 
 TEST_F(MediaPlayerTest, WithoutAFileTheLastRequestedVolumeAndRateAreReported) {
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.SetAudioVolume(-700), S_OK);
   ASSERT_EQ(player.SetRatePercent(85), S_OK);
   EXPECT_EQ(player.OpenAudioFile(Path("missing.wav")), E_FAIL);
@@ -395,6 +417,7 @@ TEST_F(MediaPlayerTest, WithoutARealAudioOutputOpeningFails) {
   setenv("PULSE_SERVER", ("unix:" + Path("no-server")).c_str(), 1);
   setenv("JACK_NO_START_SERVER", "1", 1);
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   EXPECT_EQ(player.OpenAudioFile(ToneWav()), E_FAIL);
   EXPECT_EQ(player.Play(), E_FAIL);
 }
@@ -403,16 +426,17 @@ TEST_F(MediaPlayerTest, AStuckSinkStillEndsTheClip) {
   // A sink that takes one buffer and then blocks: the end of the clip is never read.
   SetAudioSinkForTests("appsink max-buffers=1 sync=false");
   MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
   ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
   ASSERT_EQ(player.SetStopTime(1.3), S_OK);
   ASSERT_EQ(player.SetPosition(1.0), S_OK);
   ASSERT_EQ(player.Play(), S_OK);
-  EXPECT_EQ(WaitForEvent(player, 5.0), kEventComplete);
+  EXPECT_TRUE(WaitForEnd(events, 5.0));
   // Positioning after it neither hangs nor fails, and ends again.
   ASSERT_EQ(player.SetStopTime(2.2), S_OK);
   ASSERT_EQ(player.SetPosition(2.0), S_OK);
   EXPECT_EQ(player.IsRunning(), 1);
-  EXPECT_EQ(WaitForEvent(player, 5.0), kEventComplete);
+  EXPECT_TRUE(WaitForEnd(events, 5.0));
   SetAudioSinkForTests("");
 }
 

@@ -3,9 +3,7 @@
 // file join on without a pause.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "main_context.h"
 #include "playback/audio_sink_for_tests.h"
@@ -35,32 +33,22 @@ class PulsePlaybackTest : public PlaybackTest {
     PlaybackTest::TearDown();
   }
 
-  // busySeconds: how long the window is kept from its messages each time one is posted.
-  bool WaitForEnd(SectionPlayer& player, double timeoutSeconds, double busySeconds = 0.0) {
-    return RunMainContextUntil(
-        [&] {
-          if (handled < window.posts && busySeconds > 0.0) 
-            std::this_thread::sleep_for(std::chrono::duration<double>(busySeconds));
-          for (; handled < window.posts; ++handled) player.HandleGraphEvents(0, 0);
-          return player.GetEndState() != EndNone;
-        },
-        timeoutSeconds);
+  bool WaitForEnd(SectionPlayer& player, double timeoutSeconds) {
+    return RunMainContextUntil([&] { return player.GetEndState() != EndNone; }, timeoutSeconds);
   }
 
   PrivatePulseServer server;
-  CountingWindow window;
-  int handled = 0;
 };
 
 TEST_F(PulsePlaybackTest, ASectionOfEightClipsPlaysThroughRoundAfterRound) {
   SectionNode section(1, 1, SectionKindHeading, "Capítulo", Path("none.smil"));
   for (const int second : kClipSeconds)
     section.clips->Append(ClipKindAudio, "eight.wav", second + 0.1, second + 0.35);
-  SectionPlayer player(&window);
+  SectionPlayer player(&events);
   ASSERT_EQ(player.SetBookFolder(folder), S_OK);
   ASSERT_EQ(player.SelectSection(&section), S_OK);
   ASSERT_TRUE(server.StartRecording(Path("recording.raw")));
-  ASSERT_EQ(player.Play(), S_OK);
+  ASSERT_EQ(player.Player().Play(), S_OK);
 
   std::vector<int> expected;
   for (int round = 0; round < kRounds; ++round) {
@@ -81,28 +69,29 @@ TEST_F(PulsePlaybackTest, ASectionOfEightClipsPlaysThroughRoundAfterRound) {
     }
   }
   RunMainContextFor(0.4);
-  ASSERT_EQ(player.Pause(), S_OK);
+  ASSERT_EQ(player.Player().Pause(), S_OK);
   server.StopRecording();
   EXPECT_EQ(ToneSequence(ReadRawSamples(Path("recording.raw")), kSeconds), expected);
 }
 
 TEST_F(PulsePlaybackTest, ClipsOfOneFileJoinWithoutAPauseWhileTheWindowIsBusy) {
   SectionNode section(1, 1, SectionKindHeading, "Capítulo", Path("none.smil"));
-  for (const double start : {1.0, 1.6, 2.2, 2.8}) section.clips->Append(ClipKindAudio, "eight.wav", start, start + 0.6);
-  SectionPlayer player(&window);
+  for (const double start : {1.0, 1.6, 2.2, 2.8})
+    section.clips->Append(ClipKindAudio, "eight.wav", start, start + 0.6);
+  SectionPlayer player(&events);
   ASSERT_EQ(player.SetBookFolder(folder), S_OK);
   ASSERT_EQ(player.SelectSection(&section), S_OK);
   ASSERT_TRUE(server.StartRecording(Path("recording.raw")));
-  ASSERT_EQ(player.Play(), S_OK);
+  ASSERT_EQ(player.Player().Play(), S_OK);
   // A screen reader asking the window about the clip can hold it up for a moment.
-  constexpr double kBusySeconds = 0.1;
+  events.busySeconds = 0.1;
   for (std::uint16_t next = 2; next <= 4; ++next) {
-    ASSERT_TRUE(WaitForEnd(player, 5.0, kBusySeconds)) << "clip " << next - 1;
+    ASSERT_TRUE(WaitForEnd(player, 5.0)) << "clip " << next - 1;
     ASSERT_EQ(player.SelectClip(next), S_OK);
   }
-  ASSERT_TRUE(WaitForEnd(player, 5.0, kBusySeconds));
+  ASSERT_TRUE(WaitForEnd(player, 5.0));
   RunMainContextFor(0.6);
-  ASSERT_EQ(player.Pause(), S_OK);
+  ASSERT_EQ(player.Player().Pause(), S_OK);
   server.StopRecording();
   const std::vector<std::int16_t> recording = ReadRawSamples(Path("recording.raw"));
   EXPECT_EQ(ToneSequence(recording, kSeconds), (std::vector<int>{1, 2, 3}));

@@ -28,44 +28,27 @@ class SectionPlayerTest : public PlaybackTest {
     return nodes.back().get();
   }
 
-  // As the main window does, once for every post it has had.
-  void HandleNotifications(SectionPlayer& player) {
-    for (; handled < window.posts; ++handled) EXPECT_EQ(player.HandleGraphEvents(0, 0), E_FAIL);
-  }
-
-  // Turns the loop as the main window would: each post is handled at once.
+  // Turns the loop as the main window would; the player records each end as it comes.
   bool WaitForEndState(SectionPlayer& player, EndState wanted, double timeoutSeconds) {
-    return RunMainContextUntil(
-        [&] {
-          HandleNotifications(player);
-          return player.GetEndState() == wanted;
-        },
-        timeoutSeconds);
+    return RunMainContextUntil([&] { return player.GetEndState() == wanted; }, timeoutSeconds);
   }
 
   // Plays the section through, stepping to the next clip the moment one ends.
   void PlayThrough(SectionPlayer& player) {
-    ASSERT_EQ(player.Play(), S_OK);
+    ASSERT_EQ(player.Player().Play(), S_OK);
     for (;;) {
-      ASSERT_TRUE(RunMainContextUntil(
-          [&] {
-            HandleNotifications(player);
-            return player.GetEndState() != EndNone;
-          },
-          10.0));
+      ASSERT_TRUE(RunMainContextUntil([&] { return player.GetEndState() != EndNone; }, 10.0));
       if (player.GetEndState() == EndOfSection) break;
       ASSERT_EQ(player.SelectClip(static_cast<std::uint16_t>(player.CurrentClipIndex() + 1)), S_OK);
     }
     RunMainContextFor(0.2);
   }
 
-  CountingWindow window;
-  int handled = 0;
   std::vector<std::unique_ptr<SectionNode>> nodes;
 };
 
 TEST_F(SectionPlayerTest, BeforeAnySectionThereIsNoClip) {
-  SectionPlayer player(&window);
+  SectionPlayer player(&events);
   EXPECT_EQ(player.CurrentSection(), nullptr);
   EXPECT_EQ(player.CurrentClipIndex(), 0);
   EXPECT_EQ(player.ClipCount(), 0);
@@ -75,7 +58,7 @@ TEST_F(SectionPlayerTest, BeforeAnySectionThereIsNoClip) {
 
 TEST_F(SectionPlayerTest, ContiguousClipsOfOneFileJoinWithoutAGapAndEndTheSection) {
   AudioCapture capture(true);
-  SectionPlayer player(&window);
+  SectionPlayer player(&events);
   ASSERT_EQ(player.SetBookFolder(folder), S_OK);
   SectionNode* section = Section({{"tone.wav", 1.0, 1.4}, {"tone.wav", 1.4, 1.8}, {"tone.wav", 1.8, 2.3}});
   ASSERT_EQ(player.SelectSection(section), S_OK);
@@ -86,7 +69,7 @@ TEST_F(SectionPlayerTest, ContiguousClipsOfOneFileJoinWithoutAGapAndEndTheSectio
   EXPECT_EQ(player.CurrentClipIndex(), 1);
   PlayThrough(player);
   EXPECT_EQ(player.CurrentClipIndex(), 3);
-  EXPECT_EQ(player.IsRunning(), 1);
+  EXPECT_EQ(player.Player().IsRunning(), 1);
   const std::vector<std::int16_t> heard = capture.Samples();
   const std::vector<std::int16_t> expected = ToneSamples(SampleAt(1.0), SampleAt(2.3) - SampleAt(1.0));
   EXPECT_NEAR(static_cast<double>(heard.size()), static_cast<double>(expected.size()), kOneMillisecond);
@@ -100,12 +83,12 @@ TEST_F(SectionPlayerTest, ContiguousClipsOfOneFileJoinWithoutAGapAndEndTheSectio
 
 TEST_F(SectionPlayerTest, TheEndOfEachClipTellsWhetherTheSectionGoesOn) {
   AudioCapture capture(false);
-  SectionPlayer player(&window);
+  SectionPlayer player(&events);
   ASSERT_EQ(player.SetBookFolder(folder), S_OK);
   SectionNode* three = Section({{"tone.wav", 0.0, 0.1}, {"tone.wav", 0.5, 0.6}, {"tone.wav", 1.0, 1.1}});
   SectionNode* one = Section({{"tone.wav", 2.0, 2.1}});
   ASSERT_EQ(player.SelectSection(three), S_OK);
-  ASSERT_EQ(player.Play(), S_OK);
+  ASSERT_EQ(player.Player().Play(), S_OK);
   const struct {
     std::uint16_t clip;
     EndState end;
@@ -116,18 +99,18 @@ TEST_F(SectionPlayerTest, TheEndOfEachClipTellsWhetherTheSectionGoesOn) {
     EXPECT_TRUE(WaitForEndState(player, step.end, 5.0)) << step.clip;
   }
   ASSERT_EQ(player.SelectSection(one), S_OK);
-  ASSERT_EQ(player.Play(), S_OK);
+  ASSERT_EQ(player.Player().Play(), S_OK);
   EXPECT_TRUE(WaitForEndState(player, EndOfSection, 5.0));
 }
 
 TEST_F(SectionPlayerTest, SelectingTheCurrentSectionAgainChangesNothing) {
   AudioCapture capture(false);
-  SectionPlayer player(&window);
+  SectionPlayer player(&events);
   ASSERT_EQ(player.SetBookFolder(folder), S_OK);
   SectionNode* section = Section({{"tone.wav", 0.0, 0.1}, {"tone.wav", 0.2, 0.3}});
   ASSERT_EQ(player.SelectSection(section), S_OK);
   ASSERT_EQ(player.SelectClip(2), S_OK);
-  ASSERT_EQ(player.Play(), S_OK);
+  ASSERT_EQ(player.Player().Play(), S_OK);
   ASSERT_TRUE(WaitForEndState(player, EndOfSection, 5.0));
   EXPECT_EQ(player.SelectSection(section), S_OK);
   EXPECT_EQ(player.CurrentClipIndex(), 2);
@@ -137,7 +120,7 @@ TEST_F(SectionPlayerTest, SelectingTheCurrentSectionAgainChangesNothing) {
 TEST_F(SectionPlayerTest, EachClipPlaysFromItsOwnFileAndTheRunGoesOn) {
   ASSERT_TRUE(WriteToneWav(Path("second.wav"), 2.0, 8));
   AudioCapture capture(false);
-  SectionPlayer player(&window);
+  SectionPlayer player(&events);
   ASSERT_EQ(player.SetBookFolder(folder), S_OK);
   SectionNode* section = Section({{"tone.wav", 1.0, 1.2}, {"second.wav", 0.5, 0.7}, {"tone.wav", 3.0, 3.2}});
   ASSERT_EQ(player.SelectSection(section), S_OK);
@@ -156,7 +139,7 @@ TEST_F(SectionPlayerTest, EachClipPlaysFromItsOwnFileAndTheRunGoesOn) {
 
 TEST_F(SectionPlayerTest, ClipsThatPlayNothingCompleteAtOnceAndKeepTheirNumbers) {
   AudioCapture capture(false);
-  SectionPlayer player(&window);
+  SectionPlayer player(&events);
   ASSERT_EQ(player.SetBookFolder(folder), S_OK);
   // No file name; an end before the begin; an end equal to the begin; then real audio.
   SectionNode* section =
@@ -173,7 +156,7 @@ TEST_F(SectionPlayerTest, ClipsThatPlayNothingCompleteAtOnceAndKeepTheirNumbers)
 }
 
 TEST_F(SectionPlayerTest, ASectionWithoutAnyAudioEndsAtOnce) {
-  SectionPlayer player(&window);
+  SectionPlayer player(&events);
   ASSERT_EQ(player.SetBookFolder(folder), S_OK);
   ASSERT_EQ(player.SelectSection(Section({{"", 0.0, 0.0}})), S_OK);
   EXPECT_TRUE(WaitForEndState(player, EndOfSection, 2.0));
@@ -181,10 +164,10 @@ TEST_F(SectionPlayerTest, ASectionWithoutAnyAudioEndsAtOnce) {
 
 TEST_F(SectionPlayerTest, AClipWithoutAnEndPlaysToTheEndOfTheFile) {
   AudioCapture capture(false);
-  SectionPlayer player(&window);
+  SectionPlayer player(&events);
   ASSERT_EQ(player.SetBookFolder(folder), S_OK);
   ASSERT_EQ(player.SelectSection(Section({{"tone.wav", 5.7, 0.0}})), S_OK);
-  ASSERT_EQ(player.Play(), S_OK);
+  ASSERT_EQ(player.Player().Play(), S_OK);
   ASSERT_TRUE(WaitForEndState(player, EndOfSection, 5.0));
   RunMainContextFor(0.1);
   EXPECT_NEAR(static_cast<double>(capture.SampleCount()), 0.3 * kToneSampleRate, kOneMillisecond);
@@ -196,30 +179,30 @@ TEST_F(SectionPlayerTest, FileNamesMatchWhateverTheirCaseAndFoldersMayBeLong) {
   std::filesystem::create_directories(deep);
   ASSERT_TRUE(WriteToneWav(deep + "/tone.wav", 1.0));
   AudioCapture capture(false);
-  SectionPlayer player(&window);
+  SectionPlayer player(&events);
   ASSERT_EQ(player.SetBookFolder(deep), S_OK);
   ASSERT_EQ(player.SelectSection(Section({{"TONE.WAV", 0.2, 0.4}})), S_OK);
-  ASSERT_EQ(player.Play(), S_OK);
+  ASSERT_EQ(player.Player().Play(), S_OK);
   EXPECT_TRUE(WaitForEndState(player, EndOfSection, 5.0));
 }
 
 TEST_F(SectionPlayerTest, AMissingAudioFileFailsTheSelectionButKeepsTheSection) {
-  SectionPlayer player(&window);
+  SectionPlayer player(&events);
   ASSERT_EQ(player.SetBookFolder(folder), S_OK);
   SectionNode* section = Section({{"missing.wav", 0.0, 1.0}});
   EXPECT_EQ(player.SelectSection(section), E_FAIL);
   EXPECT_EQ(player.CurrentSection(), section);
   EXPECT_EQ(player.ClipCount(), 1);
   EXPECT_EQ(player.CurrentClipIndex(), 1);
-  EXPECT_EQ(player.Play(), E_FAIL);
+  EXPECT_EQ(player.Player().Play(), E_FAIL);
 }
 
 TEST_F(SectionPlayerTest, ASectionWhoseClipsCannotBeReadKeepsTheEndStateAndTheOldAudioEndsNothing) {
   AudioCapture capture(false);
-  SectionPlayer player(&window);
+  SectionPlayer player(&events);
   ASSERT_EQ(player.SetBookFolder(folder), S_OK);
   ASSERT_EQ(player.SelectSection(Section({{"tone.wav", 0.0, 0.1}})), S_OK);
-  ASSERT_EQ(player.Play(), S_OK);
+  ASSERT_EQ(player.Player().Play(), S_OK);
   ASSERT_TRUE(WaitForEndState(player, EndOfSection, 5.0));
   SectionNode* unreadable = Section({});
   EXPECT_EQ(player.SelectSection(unreadable), E_FAIL);
@@ -231,10 +214,9 @@ TEST_F(SectionPlayerTest, ASectionWhoseClipsCannotBeReadKeepsTheEndStateAndTheOl
 
   // Audio of the section before ends while no clip is current: nothing has ended.
   ASSERT_EQ(player.SelectSection(Section({{"tone.wav", 1.0, 1.2}})), S_OK);
-  ASSERT_EQ(player.Play(), S_OK);
+  ASSERT_EQ(player.Player().Play(), S_OK);
   EXPECT_EQ(player.SelectSection(Section({})), E_FAIL);
   RunMainContextFor(0.5);
-  HandleNotifications(player);
   EXPECT_EQ(player.GetEndState(), EndNone);
 }
 

@@ -1,0 +1,32 @@
+#include "app/log_categories.h"
+
+#include <QtCore/QString>
+
+#include "logging/log.h"
+
+Q_LOGGING_CATEGORY(playbackLog, "parlavoz.playback")
+Q_LOGGING_CATEGORY(bookLog, "parlavoz.book")
+Q_LOGGING_CATEGORY(settingsLog, "parlavoz.settings")
+
+namespace {
+
+const QLoggingCategory& CategoryOf(LogArea area) {
+  switch (area) {
+    case LogArea::Playback:
+      return playbackLog();
+    case LogArea::Book:
+      return bookLog();
+    case LogArea::Settings:
+      return settingsLog();
+  }
+  return playbackLog();
+}
+
+}  // namespace
+
+void RouteLibraryLogsToCategories() {
+  SetLogHandler([](LogArea area, std::string_view message) {
+    qCWarning(CategoryOf(area)).noquote()
+        << QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+  });
+}

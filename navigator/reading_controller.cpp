@@ -1,0 +1,203 @@
+#include "navigator/reading_controller.h"
+
+#include <filesystem>
+
+#include "book/display_text.h"
+
+namespace {
+
+constexpr int kOpenFailedString = 114;
+constexpr int kAudioFailedString = 121;
+
+// A folder, or the NCC.HTML or DISCINFO.HTML in it, as an absolute folder path.
+std::string StartBookFolder(const std::string& argument) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(argument, error);
+  if (error) return {};
+  if (!std::filesystem::is_directory(path, error)) path = path.parent_path();
+  return path.string();
+}
+
+}  // namespace
+
+ReadingController::ReadingController(WindowServices& windowServices, ReadingView& readingView)
+    : services(windowServices), view(readingView), navigator(&windowServices, this) {}
+
+ReadingController::~ReadingController() = default;
+
+HRESULT ReadingController::TogglePlay() {
+  if (playing == 0) {
+    ApplySliders();
+    if (Failed(navigator.StartPlayback())) {
+      // A section with clips is current, so its sound could not be played: a listener who
+      // hears nothing must be told why.
+      if (navigator.CurrentVolume() != nullptr && navigator.Sections().ClipCount() > 0) {
+        services.ShowMessage(services.LoadString(kAudioFailedString), MessageKind::Error);
+      }
+      return E_FAIL;
+    }
+    view.ShowPlaying(true);
+    StartTickTimer();
+    playing = 1;
+    return S_OK;
+  }
+  if (Failed(navigator.Player().Pause())) return E_FAIL;
+  view.ShowPlaying(false);
+  StopTickTimer();
+  playing = 0;
+  return S_OK;
+}
+
+void ReadingController::StopPlayback() {
+  navigator.Player().Stop();
+  SectionPlayer& sections = navigator.Sections();
+  // The next Play starts the section from its beginning; the clip field says so.
+  if (sections.ClipCount() > 0) sections.SelectClip(1);
+  view.ShowPlaying(false);
+  StopTickTimer();
+  playing = 0;
+  RefreshStatus();
+}
+
+void ReadingController::ApplySliders() {
+  navigator.SetVolume(view.VolumePosition());
+  navigator.SetSpeed(view.SpeedPosition());
+}
+
+HRESULT ReadingController::StartTickTimer() {
+  return view.StartTickTimer() ? S_OK : E_FAIL;
+}
+
+void ReadingController::StopTickTimer() {
+  view.StopTickTimer();
+}
+
+void ReadingController::OnTimer() {
+  switch (navigator.Sections().GetEndState()) {
+    case EndOfClip:
+      OnNextClip();
+      break;
+    case EndOfSection:
+      if (Failed(navigator.AdvanceToNextSection())) {
+        // The book has been heard to its end: a later resume starts at its last clip.
+        navigator.SavePosition();
+        StopPlayback();
+      }
+      break;
+    case EndNone:
+      break;
+  }
+  RefreshStatus();
+}
+
+void ReadingController::OnPlayerEvent(const PlayerEvent&) {
+  // The section player has recorded the end; playback runs on at once instead of at the
+  // next tick. An error leaves the end state as it was (the engine has logged it).
+  if (playing == 1 && navigator.Sections().GetEndState() != EndNone) OnTimer();
+}
+
+HRESULT ReadingController::OnSectionSelected(SectionNode* node) {
+  if (node == nullptr) return E_FAIL;
+  if (Failed(navigator.Sections().SelectSection(node))) return E_FAIL;
+  RefreshStatus();
+  if (playing == 1) {
+    ApplySliders();
+    if (Failed(navigator.StartPlayback())) return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT ReadingController::OpenStartBook(const std::string& startBook) {
+  const std::string folder = StartBookFolder(startBook);
+  if (!folder.empty() && Succeeded(navigator.OpenBookFolder(folder.c_str()))) return S_OK;
+  services.ShowMessage(services.LoadString(kOpenFailedString), MessageKind::Error);
+  return E_FAIL;
+}
+
+HRESULT ReadingController::OnPlayerStart(const std::string& startBook) {
+  if (!startBook.empty()) {
+    if (Failed(OpenStartBook(startBook))) return E_FAIL;
+  } else if (Failed(navigator.OpenBookFromDrives()) && Failed(navigator.OpenLastBook())) {
+    return E_FAIL;
+  }
+  ShowBookTitle();
+  return TogglePlay();
+}
+
+HRESULT ReadingController::OnOpen() {
+  StopPlayback();
+  if (Failed(navigator.OpenBookFromDialog())) return E_FAIL;
+  if (Failed(ShowBookTitle())) return E_FAIL;
+  return TogglePlay();
+}
+
+void ReadingController::OnPreviousClip() {
+  // At the first clip the navigator beeps; nothing else is to be said.
+  navigator.StepClipBack(1);
+  RefreshStatus();
+}
+
+void ReadingController::OnNextClip() {
+  navigator.StepClipForward(1);
+  RefreshStatus();
+}
+
+HRESULT ReadingController::RunBookmarkCommand(HRESULT (BookNavigator::*operation)()) {
+  if (Failed((navigator.*operation)())) return E_FAIL;
+  RefreshStatus();
+  return S_OK;
+}
+
+HRESULT ReadingController::OnDefineBookmark() {
+  return RunBookmarkCommand(&BookNavigator::DefineBookmark);
+}
+
+HRESULT ReadingController::OnDeleteBookmark() {
+  return RunBookmarkCommand(&BookNavigator::DeleteBookmark);
+}
+
+HRESULT ReadingController::OnDeleteAllBookmarks() {
+  return RunBookmarkCommand(&BookNavigator::DeleteAllBookmarks);
+}
+
+HRESULT ReadingController::OnNextBookmark() {
+  return RunBookmarkCommand(&BookNavigator::NextBookmark);
+}
+
+HRESULT ReadingController::OnPreviousBookmark() {
+  return RunBookmarkCommand(&BookNavigator::PreviousBookmark);
+}
+
+void ReadingController::OnReselect() {
+  services.SelectTreeItem(services.TreeCaret());
+  RefreshStatus();
+}
+
+void ReadingController::OnVolumeMoved(std::int32_t position) {
+  navigator.SetVolume(position);
+}
+
+void ReadingController::OnSpeedMoved(std::int32_t position) {
+  navigator.SetSpeed(position);
+}
+
+HRESULT ReadingController::ShowBookTitle() {
+  const BookVolume* volume = navigator.CurrentVolume();
+  if (volume == nullptr) return E_FAIL;
+  // Title and creator are book bytes, shown through the same decoding as the tree.
+  view.ShowBookTitle(DisplayTitle(navigator.BookTitle(), volume->charset),
+                     DisplayTitle(navigator.BookCreator(), volume->charset));
+  // An engine that cannot report its values keeps the sliders where they are.
+  MediaPlayer& player = navigator.Player();
+  const std::int32_t level = player.GetAudioVolume();
+  if (level >= -10000 && level <= 0) view.MoveVolumeSlider(level);
+  const std::int32_t rate = player.GetRatePercent();
+  if (rate > 0 && rate <= 1000) view.MoveSpeedSlider(rate);
+  return S_OK;
+}
+
+void ReadingController::RefreshStatus() {
+  view.ShowBookmarkStatus(navigator.CurrentBookmark(), navigator.BookmarkCount());
+  const SectionPlayer& sections = navigator.Sections();
+  view.ShowClipStatus(sections.CurrentClipIndex(), sections.ClipCount());
+}

@@ -1,0 +1,66 @@
+// The playback controller: the play/pause state with its tick, and what commands, the
+// tree's selection changes, the player's events and start-up do with the navigator. It
+// owns the navigator and shows its state through the reading view. No Qt. UI thread only.
+//
+// Invariant: IsPlaying() exactly while the tick runs and the view shows the pause bars.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "navigator/book_navigator.h"
+#include "navigator/reading_view.h"
+#include "navigator/window_services.h"
+#include "playback/player_event.h"
+#include "playback/status.h"
+
+class ReadingController : private PlayerEventListener {
+ public:
+  // Both outlive the controller. The window's tree selection changes must reach
+  // OnSectionSelected; its ticks, OnTimer.
+  ReadingController(WindowServices& services, ReadingView& view);
+  ReadingController(const ReadingController&) = delete;
+  ReadingController& operator=(const ReadingController&) = delete;
+  ~ReadingController();
+
+  BookNavigator& Navigator() { return navigator; }
+  const BookNavigator& Navigator() const { return navigator; }
+  bool IsPlaying() const { return playing != 0; }
+
+  HRESULT TogglePlay();
+  void StopPlayback();
+  void ApplySliders();
+  HRESULT StartTickTimer();
+  void StopTickTimer();
+  void OnTimer();
+  HRESULT OnSectionSelected(SectionNode* node);
+  // Opens startBook (a folder, or its NCC.HTML or DISCINFO.HTML) when given, else a book
+  // at the root of a medium, else the last book; then plays it.
+  HRESULT OnPlayerStart(const std::string& startBook);
+  HRESULT OnOpen();
+  void OnPreviousClip();
+  void OnNextClip();
+  HRESULT OnDefineBookmark();
+  HRESULT OnDeleteBookmark();
+  HRESULT OnDeleteAllBookmarks();
+  HRESULT OnNextBookmark();
+  HRESULT OnPreviousBookmark();
+  // Selects the tree's current item again (Enter in the tree).
+  void OnReselect();
+  // A slider's movement has ended at this position: the book takes the value.
+  void OnVolumeMoved(std::int32_t position);
+  void OnSpeedMoved(std::int32_t position);
+  HRESULT ShowBookTitle();
+  void RefreshStatus();
+
+ private:
+  void OnPlayerEvent(const PlayerEvent& event) override;
+  HRESULT OpenStartBook(const std::string& startBook);
+  HRESULT RunBookmarkCommand(HRESULT (BookNavigator::*operation)());
+
+  WindowServices& services;
+  ReadingView& view;
+  BookNavigator navigator;
+  std::uint32_t playing = 0;
+};

@@ -1,0 +1,30 @@
+// What the reading controller shows and reads in the window: the play button's icon,
+// the 250 ms tick, the three status fields and the two sliders. The Qt main window
+// implements it; tests use a headless twin. No Qt here. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class ReadingView {
+ public:
+  // The play button shows the pause bars while playing, the play triangle otherwise.
+  virtual void ShowPlaying(bool playing) = 0;
+  // Each tick calls the controller's OnTimer on the UI thread. False when no timer runs.
+  virtual bool StartTickTimer() = 0;
+  virtual void StopTickTimer() = 0;
+
+  // Texts are UTF-8 display text; the view formats and cuts them to its fields.
+  virtual void ShowBookTitle(const std::string& title, const std::string& creator) = 0;
+  virtual void ShowClipStatus(std::uint16_t index, std::uint16_t count) = 0;
+  virtual void ShowBookmarkStatus(std::uint32_t current, std::uint32_t count) = 0;
+
+  // Slider positions; moving a slider past its range puts it at the nearer end.
+  virtual std::int32_t VolumePosition() const = 0;
+  virtual std::int32_t SpeedPosition() const = 0;
+  virtual void MoveVolumeSlider(std::int32_t position) = 0;
+  virtual void MoveSpeedSlider(std::int32_t position) = 0;
+
+ protected:
+  ~ReadingView() = default;
+};

@@ -1,0 +1,27 @@
+// What a player tells its one listener: a clip's end at its stop time, the end of its file,
+// or an error with GStreamer's message and the file concerned. Each event is delivered
+// once, on the UI thread, from the main loop: never from inside a call on the player, so a
+// listener may call back into the player (and even replace its file) as it handles one.
+#pragma once
+
+#include <string>
+
+enum class PlayerEventKind {
+  EndOfClip,    // the stop time was reached; the pipeline stays running
+  EndOfStream,  // the file was played to its end
+  Error,        // the file cannot play on; it is rendered afresh when opened again
+};
+
+struct PlayerEvent {
+  PlayerEventKind kind = PlayerEventKind::EndOfClip;
+  std::string message;  // GStreamer's text, for errors
+  std::string file;     // the local file the event concerns
+};
+
+class PlayerEventListener {
+ public:
+  virtual void OnPlayerEvent(const PlayerEvent& event) = 0;
+
+ protected:
+  ~PlayerEventListener() = default;
+};
