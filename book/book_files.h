@@ -10,16 +10,16 @@
 // The path as it lies on disk: the exact name when it exists, else each component matched
 // without regard to ASCII case (first in sorted order on ties); none when no regular
 // file is found that way.
-std::optional<std::string> FindBookFile(const std::string& path);
+[[nodiscard]] std::optional<std::string> FindBookFile(const std::string& path);
 
-bool BookFileExists(const std::string& path);
+[[nodiscard]] bool BookFileExists(const std::string& path);
 
 // Opens the file FindBookFile finds; none when there is none or it cannot be opened.
 // The caller closes it.
-std::FILE* OpenBookFile(const std::string& path, const char* mode);
+[[nodiscard]] std::FILE* OpenBookFile(const std::string& path, const char* mode);
 
 // The folder, which ends in "/", followed by the link with each "\" turned into "/".
-std::string JoinBookLink(const std::string& folder, std::string_view link);
+[[nodiscard]] std::string JoinBookLink(const std::string& folder, std::string_view link);
 
 // Everything up to and including the last "/"; empty when there is none.
-std::string FolderOf(const std::string& path);
+[[nodiscard]] std::string FolderOf(const std::string& path);

@@ -3,11 +3,12 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "book/book_bytes.h"
 #include "book/book_files.h"
-#include "book/book_text_file.h"
+#include "book/book_text_lines.h"
 #include "book/declared_charset.h"
 #include "book/markup_scanner.h"
 
@@ -39,16 +40,26 @@ enum DublinCoreField {
 constexpr const char* kFieldNames[kFields] = {"DC:CREATOR", "DC:DESCRIPTION", "DC:IDENTIFIER", "DC:LANGUAGE",
                                               "DC:SOURCE",  "DC:TITLE",       "DC:TYPE",       "DC:NARRATOR"};
 
+// Every byte adds itself XOR 0xA001, modulo 2 to the power 32.
+std::uint32_t FingerprintOf(std::string_view bytes) {
+  std::uint32_t sum = 0;
+  for (char c : bytes) sum += static_cast<unsigned char>(c) ^ 0xA001u;
+  return sum;
+}
+
+// Reads the NCC once: its fields, fingerprint and charset here, its headings later from
+// the bytes the volume keeps for BuildSectionTree.
 bool ReadVolume(VolumeList& list, const std::string& nccPath) {
+  std::optional<std::string> bytes = ReadBookBytes(nccPath);
+  if (!bytes) return false;
   auto core = std::make_unique<std::array<MetaField, kFields>>();
   for (int f = 0; f < kFields; ++f) (*core)[f].name = kFieldNames[f];
-  {
-    BookTextFile ncc(nccPath);
-    if (!ncc.IsOpen()) return false;
-    // One pass gives each field what MetaContent would, without a read per field.
-    MetaContents(ncc, core->data(), core->size(), "CONTENT");
-  }
-  std::uint32_t fingerprint = BookFingerprint(nccPath);
+  BookTextLines ncc(*bytes);
+  // One pass gives each field what MetaContent would, without a read per field.
+  MetaContents(ncc, core->data(), core->size(), "CONTENT");
+  // A file cut at the size limit may hold more, and every byte counts.
+  std::uint32_t fingerprint =
+      bytes->size() < kMaxBookFileBytes ? FingerprintOf(*bytes) : BookFingerprint(nccPath);
   auto field = [&core](DublinCoreField f) { return (*core)[f].value; };
   auto* root = new SectionNode(0, 0, SectionKindRoot, field(kTitle), std::string());
   if (list.Append(root, nccPath, fingerprint, field(kCreator), field(kDescription), field(kIdentifier),
@@ -57,27 +68,29 @@ bool ReadVolume(VolumeList& list, const std::string& nccPath) {
   }
   BookVolume* volume = list.head;
   while (volume->next) volume = volume->next;
-  if (std::optional<std::string> bytes = ReadBookBytes(nccPath)) volume->charset = DeclaredCharset(*bytes);
+  volume->charset = DeclaredCharset(*bytes);
+  volume->nccBytes = std::move(bytes);
   return true;
 }
 
 bool LoadLibrary(VolumeList& list, const std::string& discinfoPath) {
-  BookTextFile discinfo(discinfoPath);
-  if (!discinfo.IsOpen() || !RewindAndSeekLine(discinfo, "<BODY>")) return false;
+  std::optional<std::string> bytes = ReadBookBytes(discinfoPath);
+  if (!bytes) return false;
+  BookTextLines discinfo(*bytes);
+  if (!RewindAndSeekLine(discinfo, "<BODY>")) return false;
   char line[kTextCapacity];
   while (discinfo.ReadLine(line)) {
     if (FindInLine(line, "</BODY>")) return true;
     std::string link = JoinBookLink(std::string(), TagAttribute(line, "<A", "HREF"));
     if (link.rfind("./", 0) == 0) link.erase(0, 2);
-    std::string volumePath = list.folder + link;
-    if (!BookFileExists(volumePath) || !ReadVolume(list, volumePath)) return false;
+    // A line without a link names the folder itself, which is no volume either.
+    if (!ReadVolume(list, list.folder + link)) return false;
   }
   return true;
 }
 
 bool LoadSingleBook(VolumeList& list) {
-  std::string nccPath = list.folder + "NCC.HTML";
-  return BookFileExists(nccPath) && ReadVolume(list, nccPath);
+  return ReadVolume(list, list.folder + "NCC.HTML");
 }
 
 }  // namespace
@@ -89,19 +102,19 @@ VolumeList* LoadBook(const std::string& folder) {
   list->folder = folder;
   if (list->folder.empty() || list->folder.back() != '/') list->folder += '/';
 
-  std::string discinfoPath = list->folder + "DISCINFO.HTML";
-  bool loaded = BookFileExists(discinfoPath) ? LoadLibrary(*list, discinfoPath) : LoadSingleBook(*list);
+  std::optional<std::string> discinfoPath = FindBookFile(list->folder + "DISCINFO.HTML");
+  bool loaded = discinfoPath ? LoadLibrary(*list, *discinfoPath) : LoadSingleBook(*list);
   return loaded ? list : nullptr;
 }
 
 std::uint32_t BookFingerprint(const std::string& path) {
   std::FILE* file = OpenBookFile(path, "rb");
   if (!file) return 0;
-  std::vector<unsigned char> block(kFingerprintBlock);
+  std::vector<char> block(kFingerprintBlock);
   std::uint32_t sum = 0;
   std::size_t got;
   while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
-    for (std::size_t i = 0; i < got; ++i) sum += block[i] ^ 0xA001u;
+    sum += FingerprintOf(std::string_view(block.data(), got));
   }
   std::fclose(file);
   return sum;

@@ -8,11 +8,12 @@
 #include "book/book_model.h"
 
 // The new list, which is also CurrentVolumeList from the first step on; none when the
-// book cannot be loaded. Lists of earlier calls stay alive until ReleaseSupersededBooks.
-VolumeList* LoadBook(const std::string& folder);
+// book cannot be loaded. Each NCC is read once; its volume keeps the bytes for
+// BuildSectionTree. Lists of earlier calls stay alive until ReleaseSupersededBooks.
+[[nodiscard]] VolumeList* LoadBook(const std::string& folder);
 
 // Checksum of the file's bytes; 0 when it cannot be opened.
-std::uint32_t BookFingerprint(const std::string& path);
+[[nodiscard]] std::uint32_t BookFingerprint(const std::string& path);
 
 // Releases CurrentVolumeList and everything under it; returns 1.
 int UnloadBook();

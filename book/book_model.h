@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Capacities count the terminating zero byte.
@@ -48,9 +49,9 @@ struct ClipList {
   int Append(std::int16_t kind, const char* fileName, double begin, double end);
   void Clear();
   // 1-based; none for 0 or past the end.
-  AudioClip* ClipAt(std::uint16_t index) const;
+  [[nodiscard]] AudioClip* ClipAt(std::uint16_t index) const;
   // 1-based position, 0 when the clip is not in this list.
-  std::uint16_t IndexOf(const AudioClip* clip) const;
+  [[nodiscard]] std::uint16_t IndexOf(const AudioClip* clip) const;
 
   AudioClip* head = nullptr;
   std::uint16_t count = 0;
@@ -108,6 +109,9 @@ struct BookVolume {
   char type[kTextCapacity] = {};
   char narrator[kTextCapacity] = {};
   std::string charset;  // the NCC's declared character set, ASCII lower case; empty when none
+  // The NCC's bytes as LoadBook read them, kept until BuildSectionTree takes them, so
+  // that opening a book reads its NCC once.
+  std::optional<std::string> nccBytes;
   BookVolume* prev = nullptr;
   BookVolume* next = nullptr;
 };

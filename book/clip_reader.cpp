@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "book/book_bytes.h"
-#include "book/book_text_file.h"
+#include "book/book_text_lines.h"
 #include "book/clip_time.h"
 #include "book/markup_scanner.h"
 #include "book/tolerant_smil.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ namespace {
 constexpr std::uint16_t kMaxClips = 0xFFFF;
 
 // The specified reading: every line of every bare seq block is a clip.
-void ReadClipLines(BookTextFile& smil, ClipList& clips) {
+void ReadClipLines(BookTextLines& smil, ClipList& clips) {
   if (!RewindAndSeekLine(smil, "<SEQ>")) return;
   char line[kTextCapacity];
   while (clips.count < kMaxClips && smil.ReadLine(line)) {
@@ -24,7 +25,7 @@ void ReadClipLines(BookTextFile& smil, ClipList& clips) {
       if (!SeekLine(smil, "<SEQ>")) break;
       continue;
     }
-    std::string src = TagAttribute(line, "<AUDIO", "SRC");
+    std::string src(TagAttribute(line, "<AUDIO", "SRC"));
     double begin = ClipTime(TagAttribute(line, "<AUDIO", "CLIP-BEGIN"));
     double end = ClipTime(TagAttribute(line, "<AUDIO", "CLIP-END"));
     clips.Append(ClipKindAudio, src.c_str(), begin, end);
@@ -50,18 +51,17 @@ std::uint16_t LoadSectionClips(SectionNode* node, ReadingChoice* choice) {
   ClipList& clips = *node->clips;
   if (clips.count > 0) return clips.count;
   if (node->smilRef.empty()) return 0;
-  {
-    BookTextFile smil(node->smilRef);
-    if (!smil.IsOpen()) return 0;
-    ReadClipLines(smil, clips);
-  }
   std::optional<std::string> bytes = ReadBookBytes(node->smilRef);
-  std::vector<TolerantClip> tolerant = bytes ? ReadTolerantClips(*bytes) : std::vector<TolerantClip>();
+  if (!bytes) return 0;
+  BookTextLines smil(*bytes);
+  ReadClipLines(smil, clips);
+  std::vector<TolerantClip> tolerant = ReadTolerantClips(*bytes);
   std::size_t withAudio = ClipsWithAudio(clips);
   // The line reader saw less: audio elements it read as no clip, or lines without audio taken as clips.
-  bool lineStands = !bytes || (withAudio == clips.count && tolerant.size() <= withAudio);
+  bool lineStands = withAudio == clips.count && tolerant.size() <= withAudio;
   if (choice) *choice = {lineStands ? BookReader::Line : BookReader::Tolerant, clips.count, tolerant.size()};
   if (!lineStands) {
+    LogWarning(LogArea::Book, "the line reader misses clips of " + node->smilRef + "; reading it tolerantly");
     clips.Clear();
     for (const TolerantClip& clip : tolerant) {
       clips.Append(ClipKindAudio, clip.src.c_str(), clip.clipBegin, clip.clipEnd);

@@ -10,9 +10,10 @@
 // the file cannot be read or holds no clips.
 // The line reader's clips stand unless it saw less than the file holds (audio elements it
 // did not read as clips, or lines without audio taken as clips); then the clips are the
-// file's audio elements in document order.
-std::uint16_t LoadSectionClips(SectionNode* node);
+// file's audio elements in document order, and a warning names the file. The file is
+// read once.
+[[nodiscard]] std::uint16_t LoadSectionClips(SectionNode* node);
 
 // The same, telling which reading stood and what each found (choice may be none; it is
 // left alone when the clips were already read).
-std::uint16_t LoadSectionClips(SectionNode* node, ReadingChoice* choice);
+[[nodiscard]] std::uint16_t LoadSectionClips(SectionNode* node, ReadingChoice* choice);

@@ -5,9 +5,9 @@
 #include <string_view>
 
 // UTF-8: each valid UTF-8 sequence as it stands, every other byte read as Windows-1252.
-std::string DisplayText(std::string_view bytes);
+[[nodiscard]] std::string DisplayText(std::string_view bytes);
 
 // A heading or book title for display, as UTF-8: read in the NCC's declared charset
 // (BookVolume::charset) when that decides how its bytes are shown, else as DisplayText;
 // then numeric character references and HTML named entities decoded.
-std::string DisplayTitle(std::string_view bytes, std::string_view charset);
+[[nodiscard]] std::string DisplayTitle(std::string_view bytes, std::string_view charset);

@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-constexpr std::uint32_t kLoadProgressMessage = 0x8100;  // WM_LOAD_PROGRESS
-
+// Stands for the window message WM_LOAD_PROGRESS, sent once per heading node.
 class LoadProgressSink {
  public:
   virtual ~LoadProgressSink() = default;

@@ -1,5 +1,6 @@
 #include "book/markup_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -24,22 +25,17 @@ bool MatchesAt(const char* text, const char* needle) {
   return !*needle;
 }
 
-char tagAttributeResult[kTextCapacity];
-char metaContentResult[kTextCapacity];
-
 // Steps shared by TagAttribute and MetaContent: the quoted value after attribute,
-// searched from start on, copied into result (cut to its capacity).
-void QuotedValueAfter(const char* start, const char* attribute, char* result) {
+// searched from start on, cut to a text's capacity; empty when any part is missing.
+std::string_view QuotedValueAfter(const char* start, const char* attribute) {
   const char* name = FindInLine(start, attribute);
-  if (!name) return;
+  if (!name) return {};
   const char* open = std::strchr(name, '"');
-  if (!open) return;
+  if (!open) return {};
   const char* close = std::strchr(open + 1, '"');
-  if (!close) return;
+  if (!close) return {};
   std::size_t length = static_cast<std::size_t>(close - open - 1);
-  if (length > kTextCapacity - 1) length = kTextCapacity - 1;
-  std::memcpy(result, open + 1, length);
-  result[length] = '\0';
+  return std::string_view(open + 1, std::min(length, kTextCapacity - 1));
 }
 
 }  // namespace
@@ -63,26 +59,21 @@ const char* FindInLine(const char* text, const char* needle) {
   return nullptr;
 }
 
-const char* TagAttribute(const char* line, const char* tag, const char* attribute) {
-  tagAttributeResult[0] = '\0';
-  if (const char* at = FindInLine(line, tag)) QuotedValueAfter(at, attribute, tagAttributeResult);
-  return tagAttributeResult;
+std::string_view TagAttribute(const char* line, const char* tag, const char* attribute) {
+  const char* at = FindInLine(line, tag);
+  return at ? QuotedValueAfter(at, attribute) : std::string_view();
 }
 
-const char* MetaContent(BookTextFile& file, const char* name, const char* attribute) {
-  metaContentResult[0] = '\0';
+std::string MetaContent(BookTextLines& file, const char* name, const char* attribute) {
   file.Rewind();
   char line[kTextCapacity];
   while (file.ReadLine(line)) {
-    if (const char* at = FindInLine(line, name)) {
-      QuotedValueAfter(at, attribute, metaContentResult);
-      break;
-    }
+    if (const char* at = FindInLine(line, name)) return std::string(QuotedValueAfter(at, attribute));
   }
-  return metaContentResult;
+  return std::string();
 }
 
-void MetaContents(BookTextFile& file, MetaField* fields, std::size_t count, const char* attribute) {
+void MetaContents(BookTextLines& file, MetaField* fields, std::size_t count, const char* attribute) {
   std::vector<bool> found(count, false);
   std::size_t left = count;
   for (std::size_t i = 0; i < count; ++i) fields[i].value[0] = '\0';
@@ -92,7 +83,8 @@ void MetaContents(BookTextFile& file, MetaField* fields, std::size_t count, cons
     for (std::size_t i = 0; i < count; ++i) {
       if (found[i]) continue;
       if (const char* at = FindInLine(line, fields[i].name)) {
-        QuotedValueAfter(at, attribute, fields[i].value);
+        std::string_view value = QuotedValueAfter(at, attribute);
+        fields[i].value[value.copy(fields[i].value, value.size())] = '\0';
         found[i] = true;
         --left;
       }
@@ -100,7 +92,7 @@ void MetaContents(BookTextFile& file, MetaField* fields, std::size_t count, cons
   }
 }
 
-int SeekLine(BookTextFile& file, const char* needle) {
+int SeekLine(BookTextLines& file, const char* needle) {
   char line[kTextCapacity];
   while (file.ReadLine(line)) {
     if (FindInLine(line, needle)) return 1;
@@ -108,7 +100,7 @@ int SeekLine(BookTextFile& file, const char* needle) {
   return 0;
 }
 
-int RewindAndSeekLine(BookTextFile& file, const char* needle) {
+int RewindAndSeekLine(BookTextLines& file, const char* needle) {
   file.Rewind();
   return SeekLine(file, needle);
 }

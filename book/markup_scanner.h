@@ -1,25 +1,27 @@
 // The five primitives through which every book file is examined: lines are searched for
 // upper-case markers whatever the letter case of the line, never parsed as markup.
-// Not reentrant: TagAttribute and MetaContent each return a buffer of their own that
-// the next call of the same operation overwrites. UI thread only.
+// Results point into the caller's text or are the caller's own; no state is kept between
+// calls.
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "book/book_model.h"
-#include "book/book_text_file.h"
+#include "book/book_text_lines.h"
 
 // Where needle (upper case) begins in text, comparing ASCII letters without regard to
 // case; none when absent.
-const char* FindInLine(const char* text, const char* needle);
+[[nodiscard]] const char* FindInLine(const char* text, const char* needle);
 
-// The double-quoted value that follows attribute, searched from tag on; empty when
-// any part is missing.
-const char* TagAttribute(const char* line, const char* tag, const char* attribute);
+// The double-quoted value that follows attribute, searched from tag on, as a view into
+// line cut to 511 bytes; empty when any part is missing.
+[[nodiscard]] std::string_view TagAttribute(const char* line, const char* tag, const char* attribute);
 
-// The attribute's value on the first line of the file that holds name; empty when
-// absent. Starts from the top of the file every time.
-const char* MetaContent(BookTextFile& file, const char* name, const char* attribute);
+// The attribute's value on the first line of the file that holds name, cut to 511
+// bytes; empty when absent. Starts from the top of the file every time.
+[[nodiscard]] std::string MetaContent(BookTextLines& file, const char* name, const char* attribute);
 
 // One field for MetaContents: its name, and its value once read.
 struct MetaField {
@@ -28,8 +30,8 @@ struct MetaField {
 };
 
 // What MetaContent gives for each field, found in one pass over the file.
-void MetaContents(BookTextFile& file, MetaField* fields, std::size_t count, const char* attribute);
+void MetaContents(BookTextLines& file, MetaField* fields, std::size_t count, const char* attribute);
 
 // 1 when a line holding needle was found (and consumed), 0 at end of file.
-int RewindAndSeekLine(BookTextFile& file, const char* needle);
-int SeekLine(BookTextFile& file, const char* needle);
+[[nodiscard]] int RewindAndSeekLine(BookTextLines& file, const char* needle);
+[[nodiscard]] int SeekLine(BookTextLines& file, const char* needle);

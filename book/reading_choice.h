@@ -1,5 +1,11 @@
-// Which reading of one book file stands: the line reader's, or the tolerant reading's
-// where the line reader saw less than the file holds. Reported for the inspector.
+// Why a book file has two readings: sections and clips are numbered as the line reader
+// (one element a line, lines of at most 511 bytes) numbers them, and stored reading
+// positions and bookmarks rely on those numbers, so its result stands wherever it saw
+// the whole file. Many production tools write headings over several lines or audio
+// directly in par, which it does not see; for such a file the tolerant reading, a markup
+// tokenizer over the same bytes, takes over.
+//
+// Which reading of one book file stood, and what each found. Reported for the inspector.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +19,6 @@ struct ReadingChoice {
 };
 
 // "line" or "tolerant".
-inline const char* ReaderName(BookReader reader) {
+[[nodiscard]] inline const char* ReaderName(BookReader reader) {
   return reader == BookReader::Line ? "line" : "tolerant";
 }

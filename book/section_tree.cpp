@@ -3,13 +3,16 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "book/book_bytes.h"
 #include "book/book_files.h"
-#include "book/book_text_file.h"
+#include "book/book_text_lines.h"
 #include "book/markup_scanner.h"
 #include "book/tolerant_ncc.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -36,8 +39,9 @@ std::int16_t HeadingLevel(const char* line, std::int16_t previousLevel) {
   return previousLevel > 0 ? previousLevel : 1;
 }
 
-int CountHeadingLines(BookTextFile& ncc, char* line) {
-  int count = 0;
+std::uint32_t CountHeadingLines(BookTextLines& ncc) {
+  char line[kTextCapacity];
+  std::uint32_t count = 0;
   while (ncc.ReadLine(line) && !FindInLine(line, "</BODY>")) {
     if (FindInLine(line, "<H")) ++count;
   }
@@ -53,18 +57,17 @@ struct HeadingRecord {
 };
 
 // The line reader's headings, in NCC order; the file is positioned after its body start.
-std::vector<HeadingRecord> LineHeadings(BookTextFile& ncc, const std::string& smilFolder) {
+std::vector<HeadingRecord> LineHeadings(BookTextLines& ncc, const std::string& smilFolder) {
   std::vector<HeadingRecord> headings;
   char line[kTextCapacity];
   char title[kTextCapacity];
   std::int16_t previousLevel = 0;
   while (ncc.ReadLine(line) && !FindInLine(line, "</BODY>")) {
     std::int16_t kind = FindInLine(line, "CLASS=\"TITLE\"") ? SectionKindTitle : SectionKindHeading;
-    const char* link = TagAttribute(line, "<H", "<A HREF");
-    const char* hash = std::strchr(link, '#');
-    if (!hash) continue;
-    std::string smilPath =
-        JoinBookLink(smilFolder, std::string_view(link, static_cast<std::size_t>(hash - link)));
+    std::string_view link = TagAttribute(line, "<H", "<A HREF");
+    std::size_t hash = link.find('#');
+    if (hash == std::string_view::npos) continue;
+    std::string smilPath = JoinBookLink(smilFolder, link.substr(0, hash));
     HeadingTitle(line, title);
     std::int16_t level = HeadingLevel(line, previousLevel);
     headings.push_back({level, kind, title, std::move(smilPath)});
@@ -73,11 +76,9 @@ std::vector<HeadingRecord> LineHeadings(BookTextFile& ncc, const std::string& sm
   return headings;
 }
 
-std::vector<HeadingRecord> TolerantHeadingRecords(const std::string& nccPath, const std::string& smilFolder) {
+std::vector<HeadingRecord> TolerantHeadingRecords(std::string_view ncc, const std::string& smilFolder) {
   std::vector<HeadingRecord> headings;
-  std::optional<std::string> bytes = ReadBookBytes(nccPath);
-  if (!bytes) return headings;
-  for (TolerantHeading& heading : ReadTolerantHeadings(*bytes)) {
+  for (TolerantHeading& heading : ReadTolerantHeadings(ncc)) {
     std::string_view link = heading.link;
     std::string smilPath = JoinBookLink(smilFolder, link.substr(0, link.find('#')));
     headings.push_back({heading.level, heading.kind, std::move(heading.title), std::move(smilPath)});
@@ -140,21 +141,21 @@ int BuildSectionTree(BookVolume* volume, LoadProgressSink* window) {
 
 int BuildSectionTree(BookVolume* volume, LoadProgressSink* window, ReadingChoice* choice) {
   if (!volume || !volume->root) return 0;
-  BookTextFile ncc(volume->nccPath);
-  if (!ncc.IsOpen()) return 0;
+  std::optional<std::string> bytes = std::exchange(volume->nccBytes, std::nullopt);
+  if (!bytes) bytes = ReadBookBytes(volume->nccPath);
+  if (!bytes) return 0;
 
   // SMIL links belong to the volume's own folder, which is the book folder for a single book.
   const std::string smilFolder = FolderOf(volume->nccPath);
+  BookTextLines ncc(*bytes);
   std::vector<HeadingRecord> line;
   std::uint32_t headingLines = 0;
   bool hasBody = RewindAndSeekLine(ncc, "<BODY>") == 1;
   if (hasBody) {
-    char buffer[kTextCapacity];
-    headingLines = static_cast<std::uint32_t>(CountHeadingLines(ncc, buffer));
-    RewindAndSeekLine(ncc, "<BODY>");
-    line = LineHeadings(ncc, smilFolder);
+    headingLines = CountHeadingLines(ncc);
+    if (RewindAndSeekLine(ncc, "<BODY>") == 1) line = LineHeadings(ncc, smilFolder);
   }
-  std::vector<HeadingRecord> tolerant = TolerantHeadingRecords(volume->nccPath, smilFolder);
+  std::vector<HeadingRecord> tolerant = TolerantHeadingRecords(*bytes, smilFolder);
   bool lineStands = LineReadEveryHeading(line, tolerant);
   if (choice) *choice = {lineStands ? BookReader::Line : BookReader::Tolerant, line.size(), tolerant.size()};
 
@@ -162,6 +163,8 @@ int BuildSectionTree(BookVolume* volume, LoadProgressSink* window, ReadingChoice
     if (!hasBody) return 0;
     PlaceHeadings(volume->root, line, window, headingLines);
   } else {
+    LogWarning(LogArea::Book,
+               "the line reader misses headings of " + volume->nccPath + "; reading it tolerantly");
     PlaceHeadings(volume->root, tolerant, window, static_cast<std::uint32_t>(tolerant.size()));
   }
   return 1;

@@ -9,8 +9,9 @@
 // no body. The window may be none. The volume's root must have no children yet.
 // The line reader's headings stand unless the tolerant reading finds headings it made no
 // node for; then the tolerant reading's headings make the tree (same ids, levels from
-// the element names) and a body start tag with attributes counts as a body.
+// the element names), a body start tag with attributes counts as a body, and a warning
+// names the file. The NCC's bytes are those LoadBook kept, else the file is read once.
 int BuildSectionTree(BookVolume* volume, LoadProgressSink* window);
 
 // The same, telling which reading stood and what each found (choice may be none).
-int BuildSectionTree(BookVolume* volume, LoadProgressSink* window, ReadingChoice* choice);
+[[nodiscard]] int BuildSectionTree(BookVolume* volume, LoadProgressSink* window, ReadingChoice* choice);

@@ -19,4 +19,4 @@ struct TolerantHeading {
 // The h1 to h6 elements between the body's start and end tags whose first link (an "a"
 // with href) holds "#", in NCC order; headings whose link lacks "#" are left out, as
 // they make no section. No body start tag: no headings.
-std::vector<TolerantHeading> ReadTolerantHeadings(std::string_view ncc);
+[[nodiscard]] std::vector<TolerantHeading> ReadTolerantHeadings(std::string_view ncc);

@@ -18,10 +18,5 @@ struct TolerantClip {
 constexpr std::size_t kMaxTolerantClips = 65535;
 
 // Every audio element in document order (comments skipped), at most kMaxTolerantClips.
-// A missing src is empty, a missing or unreadable time 0.
-std::vector<TolerantClip> ReadTolerantClips(std::string_view smil);
-
-// Seconds of a clip time in any of its written forms: "npt=12.3s", "12.3s", "12.3",
-// "npt=0:01:02.5", "01:02.5", "1.5min", "500ms", "0.5h"; "npt=" and units in any letter
-// case. Anything unreadable, negative or not finite is 0.
-double ParseClipTime(std::string_view value);
+// A missing src is empty; times as ParseClipTime (clip_time.h) reads them, 0 when missing.
+[[nodiscard]] std::vector<TolerantClip> ReadTolerantClips(std::string_view smil);

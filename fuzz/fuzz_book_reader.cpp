@@ -13,6 +13,7 @@
 #include "book/clip_reader.h"
 #include "book/display_text.h"
 #include "book/section_tree.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ std::string_view NextPart(std::string_view& rest) {
 }
 
 void ReadClips(SectionNode* node, const std::string& charset) {
-  LoadSectionClips(node);
+  (void)LoadSectionClips(node);
   if (node->clips && node->clips->head) (void)DisplayText(node->clips->head->src);
   (void)DisplayTitle(node->title, charset);
   for (SectionNode* child = node->FirstChild(); child; child = child->NextSibling())
@@ -57,6 +58,12 @@ void ReadClips(SectionNode* node, const std::string& charset) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Nearly every input is read tolerantly; a warning each time would only slow the run.
+  SetLogHandler([](LogArea, std::string_view) {});
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data), size);
@@ -74,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFile(folder + "/DISCINFO.HTML", discinfo);
   }
 
-  LoadBook(folder);
+  // A failed load keeps the volumes read before the failure: they are read on as well.
+  (void)LoadBook(folder);
   for (BookVolume* volume = CurrentVolumeList->head; volume; volume = volume->next) {
     BuildSectionTree(volume, nullptr);
     ReadClips(volume->root, volume->charset);

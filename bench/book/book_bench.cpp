@@ -1,4 +1,4 @@
-// Reading a generated NCC of 10,000 headings (loader + tree) and a SMIL file of 10,000
+// Reading a generated NCC of 10,000 headings (loader, tree, both) and a SMIL file of 10,000
 // clips, in the line reader's layout and in one that only the tolerant reading reads.
 // Besides the time, each reports the peak heap bytes of one run and the process's peak
 // resident size.
@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "book/book_loader.h"
 #include "book/clip_reader.h"
 #include "book/section_tree.h"
 #include "heap_counter.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -62,6 +64,8 @@ void WriteBook(const std::string& folder, bool lineLayout) {
 }
 
 GeneratedBook::GeneratedBook() {
+  // The tolerant layout's warnings would time the terminal, not the reading.
+  SetLogHandler([](LogArea, std::string_view) {});
   std::string pattern = (std::filesystem::temp_directory_path() / "parlavoz-bench-XXXXXX").string();
   if (!mkdtemp(pattern.data())) std::abort();
   folder = pattern;
@@ -97,6 +101,43 @@ void BM_LoadNccAndBuildTree(benchmark::State& state) {
   ReportMemory(state, heapPeak);
 }
 BENCHMARK(BM_LoadNccAndBuildTree)->ArgName("lineLayout")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_LoadNcc(benchmark::State& state) {
+  const std::string folder = LayoutFolder(state);
+  std::size_t heapPeak = 0;
+  for (auto _ : state) {
+    ResetHeapPeak();
+    VolumeList* list = LoadBook(folder);
+    if (!list || !list->head) state.SkipWithError("the NCC did not load");
+    heapPeak = HeapPeakSinceReset();
+    benchmark::DoNotOptimize(list);
+    UnloadBook();
+    ReleaseSupersededBooks();
+  }
+  ReportMemory(state, heapPeak);
+}
+BENCHMARK(BM_LoadNcc)->ArgName("lineLayout")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The tree alone: the load before it is not timed.
+void BM_BuildTree(benchmark::State& state) {
+  const std::string folder = LayoutFolder(state);
+  std::size_t heapPeak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    VolumeList* list = LoadBook(folder);
+    if (!list || !list->head) state.SkipWithError("the NCC did not load");
+    ResetHeapPeak();
+    state.ResumeTiming();
+    if (list && BuildSectionTree(list->head, nullptr) != 1) state.SkipWithError("the tree was not built");
+    heapPeak = HeapPeakSinceReset();
+    state.PauseTiming();
+    UnloadBook();
+    ReleaseSupersededBooks();
+    state.ResumeTiming();
+  }
+  ReportMemory(state, heapPeak);
+}
+BENCHMARK(BM_BuildTree)->ArgName("lineLayout")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSmilClips(benchmark::State& state) {
   const std::string smilPath = LayoutFolder(state) + "/clips.smil";

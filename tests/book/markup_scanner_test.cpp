@@ -2,15 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "book/book_bytes.h"
 #include "temp_folder.h"
 
 namespace {
 
+// The bytes of a file the test wrote.
+std::string BytesOf(const std::string& path) {
+  std::optional<std::string> bytes = ReadBookBytes(path);
+  EXPECT_TRUE(bytes.has_value()) << path;
+  return bytes.value_or(std::string());
+}
+
 std::vector<std::string> ReadAllLines(const std::string& path) {
-  BookTextFile file(path);
+  const std::string bytes = BytesOf(path);
+  BookTextLines file(bytes);
   std::vector<std::string> lines;
   char line[kTextCapacity];
   while (file.ReadLine(line)) lines.emplace_back(line);
@@ -65,7 +75,7 @@ TEST(TagAttributeTest, CutsTheDoubleQuotedValueAfterTheAttribute) {
       {R"(<h2 id="c1"><a href="c001.smil#p1">Cap</a></h2>)", "<H", "<A HREF", "c001.smil#p1"},
   };
   for (const Case& c : cases) {
-    EXPECT_STREQ(TagAttribute(c.line, c.tag, c.attribute), c.value) << c.line << " / " << c.attribute;
+    EXPECT_EQ(TagAttribute(c.line, c.tag, c.attribute), c.value) << c.line << " / " << c.attribute;
   }
 }
 
@@ -80,13 +90,15 @@ TEST(MetaContentTest, ReadsOnlyTheFirstLineThatNamesTheField) {
   std::string reversed = book.Write("reversed.html",
                                     "<meta content=\"Mi libro\" name=\"dc:title\" />\n"
                                     "<meta name=\"dc:title\" content=\"Otro\" />\n");
-  BookTextFile goodFile(good);
-  BookTextFile reversedFile(reversed);
-  EXPECT_STREQ(MetaContent(goodFile, "DC:TITLE", "CONTENT"), "Mi libro");
-  EXPECT_STREQ(MetaContent(goodFile, "DC:CREATOR", "CONTENT"), "");
+  const std::string goodBytes = BytesOf(good);
+  const std::string reversedBytes = BytesOf(reversed);
+  BookTextLines goodFile(goodBytes);
+  BookTextLines reversedFile(reversedBytes);
+  EXPECT_EQ(MetaContent(goodFile, "DC:TITLE", "CONTENT"), "Mi libro");
+  EXPECT_EQ(MetaContent(goodFile, "DC:CREATOR", "CONTENT"), "");
   // Every call starts from the top, so a missing field does not hide a later one.
-  EXPECT_STREQ(MetaContent(goodFile, "DC:TITLE", "CONTENT"), "Mi libro");
-  EXPECT_STREQ(MetaContent(reversedFile, "DC:TITLE", "CONTENT"), "");
+  EXPECT_EQ(MetaContent(goodFile, "DC:TITLE", "CONTENT"), "Mi libro");
+  EXPECT_EQ(MetaContent(reversedFile, "DC:TITLE", "CONTENT"), "");
 }
 
 TEST(MetaContentTest, OnePassGivesWhatEachCallGives) {
@@ -98,11 +110,12 @@ TEST(MetaContentTest, OnePassGivesWhatEachCallGives) {
                  "<meta name=\"dc:title\" content=\"Otro\" />\r\n"
                  "<meta name=\"DC:Language\" content=\"es\" /><meta name=\"dc:type\" content=\"t\"/>\r\n"
                  "<meta name=\"dc:creator\" content=\"Luis\" />\r\n");
-  BookTextFile file(path);
+  const std::string bytes = BytesOf(path);
+  BookTextLines file(bytes);
   MetaField fields[] = {{"DC:TITLE"}, {"DC:CREATOR"}, {"DC:LANGUAGE"}, {"DC:TYPE"}, {"DC:SOURCE"}};
   MetaContents(file, fields, std::size(fields), "CONTENT");
   for (const MetaField& field : fields) {
-    EXPECT_STREQ(field.value, MetaContent(file, field.name, "CONTENT")) << field.name;
+    EXPECT_EQ(field.value, MetaContent(file, field.name, "CONTENT")) << field.name;
   }
   EXPECT_STREQ(fields[1].value, "Ana");
   EXPECT_STREQ(fields[3].value, "t");
@@ -125,14 +138,16 @@ TEST(LineReaderTest, CrLfEndsALineAndLongLinesComeInPiecesOf511) {
   EXPECT_EQ(lines[4], std::string(510, 'z') + "\n");
   EXPECT_EQ(lines[5], "fin");
 
-  BookTextFile file(path);
+  const std::string bytes = BytesOf(path);
+  BookTextLines file(bytes);
   EXPECT_EQ(RewindAndSeekLine(file, "<BODY>"), 0);
 }
 
 TEST(SeekLineTest, ConsumesTheMatchingLineAndStopsAtEnd) {
   TempFolder book;
   std::string path = book.Write("seek.html", "<SEQ>\nsecond\n<seq>\nlast\n");
-  BookTextFile file(path);
+  const std::string bytes = BytesOf(path);
+  BookTextLines file(bytes);
   char line[kTextCapacity];
   ASSERT_EQ(RewindAndSeekLine(file, "<SEQ>"), 1);
   ASSERT_TRUE(file.ReadLine(line));
@@ -146,12 +161,13 @@ TEST(SeekLineTest, ConsumesTheMatchingLineAndStopsAtEnd) {
 }
 
 TEST(LineReaderTest, MissingFileReadsAsEmpty) {
-  BookTextFile file("/nonexistent/parlavoz/ncc.html");
+  std::optional<std::string> bytes = ReadBookBytes("/nonexistent/parlavoz/ncc.html");
+  BookTextLines file(bytes ? std::string_view(*bytes) : std::string_view());
   char line[kTextCapacity];
-  EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(bytes.has_value());
   EXPECT_FALSE(file.ReadLine(line));
   EXPECT_EQ(RewindAndSeekLine(file, "<BODY>"), 0);
-  EXPECT_STREQ(MetaContent(file, "DC:TITLE", "CONTENT"), "");
+  EXPECT_EQ(MetaContent(file, "DC:TITLE", "CONTENT"), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,22 @@ TEST_F(SectionTreeTest, OversizedInputNeverOverruns) {
   ASSERT_NE(last, nullptr);
   EXPECT_STREQ(last->title, "Largo");
   EXPECT_EQ(last->smilRef, FolderOf(volume->nccPath) + std::string(300, 's') + ".smil");
+}
+
+TEST_F(SectionTreeTest, TreeComesFromTheNccBytesTheLoaderRead) {
+  // The tree belongs to the bytes the fingerprint was taken of, even when the file
+  // changes or goes before the tree is built.
+  BookVolume* volume = Load(Heading(1, "a.smil#1", "A") + Heading(2, "b.smil#2", "B"));
+  ASSERT_NE(volume, nullptr);
+  book.Write("ncc.html", "<body>\r\n" + Heading(1, "c.smil#3", "C") + "</body>\r\n");
+  ASSERT_EQ(BuildSectionTree(volume, nullptr), 1);
+  EXPECT_EQ(Outline(volume->root), "1[2]");
+
+  BookVolume* gone = Load(Heading(1, "a.smil#1", "A"));
+  ASSERT_NE(gone, nullptr);
+  std::filesystem::remove(book.Path() + "/ncc.html");
+  ASSERT_EQ(BuildSectionTree(gone, nullptr), 1);
+  EXPECT_EQ(Outline(gone->root), "1");
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "book/book_loader.h"
 #include "book/clip_reader.h"
 #include "book/display_text.h"
 #include "book/section_tree.h"
+#include "logging/log.h"
 #include "temp_folder.h"
 
 namespace {
@@ -35,6 +37,7 @@ class ProgressRecorder : public LoadProgressSink {
 class TolerantReadingTest : public ::testing::Test {
  protected:
   void TearDown() override {
+    SetLogHandler(nullptr);
     UnloadBook();
     ReleaseSupersededBooks();
   }
@@ -136,6 +139,32 @@ TEST_F(TolerantReadingTest, CompleteSeqBlocksStandUnchanged) {
   EXPECT_EQ(choice.reader, BookReader::Line);
   EXPECT_DOUBLE_EQ(section->clips->ClipAt(1)->clipBegin, 1.5);
   EXPECT_DOUBLE_EQ(section->clips->ClipAt(1)->clipEnd, 0.0);
+}
+
+TEST_F(TolerantReadingTest, OneWarningNamesEachFileTheTolerantReadingTakesOver) {
+  std::vector<std::string> warnings;
+  SetLogHandler([&warnings](LogArea area, std::string_view message) {
+    EXPECT_EQ(area, LogArea::Book);
+    warnings.emplace_back(message);
+  });
+  BookVolume* lineBook = Load("<body>\r\n<h1><a href=\"a.smil#1\">Uno</a></h1>\r\n</body>\r\n");
+  ASSERT_NE(lineBook, nullptr);
+  ASSERT_EQ(BuildSectionTree(lineBook, nullptr), 1);
+  auto lineSection =
+      Section("<seq>\r\n<audio src=\"a.mp3\" clip-begin=\"npt=0s\" clip-end=\"npt=1s\"/>\r\n</seq>\r\n");
+  ASSERT_EQ(LoadSectionClips(lineSection.get()), 1);
+  EXPECT_TRUE(warnings.empty());
+
+  BookVolume* spread = Load("<body>\r\n<h1>\r\n<a href=\"a.smil#1\">Secreto</a>\r\n</h1>\r\n</body>\r\n");
+  ASSERT_NE(spread, nullptr);
+  ASSERT_EQ(BuildSectionTree(spread, nullptr), 1);
+  auto parSection = Section("<seq dur=\"1s\">\r\n<par><audio src=\"secreto.mp3\"/></par>\r\n</seq>\r\n");
+  ASSERT_EQ(LoadSectionClips(parSection.get()), 1);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find(spread->nccPath), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find(parSection->smilRef), std::string::npos) << warnings[1];
+  // The file's name, never the book's text.
+  for (const std::string& warning : warnings) EXPECT_EQ(warning.find("ecreto"), std::string::npos) << warning;
 }
 
 TEST_F(TolerantReadingTest, LoaderKeepsTheDeclaredCharset) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "book/clip_time.h"
 #include "book/tolerant_smil.h"
 
 namespace {
