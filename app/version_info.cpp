@@ -18,8 +18,6 @@ VersionInfo::~VersionInfo() = default;
 HRESULT VersionInfo::Load(const ResourceModule* moduleToRead) {
   if (moduleToRead == nullptr) return E_INVALIDARG;
   module = moduleToRead;
-  std::string path;
-  if (Failed(GetModulePath(&path))) return E_FAIL;
   const VersionBlock* block = module->versionBlock;
   if (block == nullptr) return E_FAIL;
   auto loaded = std::make_unique<Data>();

@@ -19,6 +19,8 @@ class VersionInfo {
 
   HRESULT Load(const ResourceModule* moduleToRead);
   void Release();
+  // The program's own file. Load has no use for it: the block is compiled in, not read
+  // from the file; it stays as the version data's interface.
   HRESULT GetModulePath(std::string* path) const;
   std::uint16_t GetMajorVersion() const;
   std::uint16_t GetMinorVersion() const;

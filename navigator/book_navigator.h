@@ -41,10 +41,10 @@ class BookNavigator {
   BookVolume* CurrentVolume() const { return currentVolume; }
 
   // Book opening and resume.
-  HRESULT OpenBookFolder(const char* folder);
-  HRESULT OpenBookFromDialog();
-  HRESULT OpenBookFromDrives();
-  HRESULT OpenLastBook();
+  [[nodiscard]] HRESULT OpenBookFolder(const char* folder);
+  [[nodiscard]] HRESULT OpenBookFromDialog();
+  [[nodiscard]] HRESULT OpenBookFromDrives();
+  [[nodiscard]] HRESULT OpenLastBook();
   HRESULT GoToStoredPosition(const char* subkey, const char* valueName);
   bool SetVolume(std::int32_t level);
   bool SetSpeed(std::int32_t percent);

@@ -26,11 +26,10 @@ HRESULT MediaPlayer::AcquireInterface() {
   return S_OK;
 }
 
-HRESULT MediaPlayer::ReleaseGraph() {
+void MediaPlayer::ReleaseGraph() {
   // Destroying the pipeline stops it; a rewind first would be lost with it.
   engine.reset();
   loadedPath.clear();
-  return S_OK;
 }
 
 HRESULT MediaPlayer::OpenAudioFile(const std::string& path) {

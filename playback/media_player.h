@@ -27,8 +27,8 @@ class MediaPlayer {
   MediaPlayer& operator=(const MediaPlayer&) = delete;
   ~MediaPlayer();
 
-  HRESULT ReleaseGraph();
-  HRESULT OpenAudioFile(const std::string& path);
+  void ReleaseGraph();
+  [[nodiscard]] HRESULT OpenAudioFile(const std::string& path);
   HRESULT SetPosition(double seconds);
   HRESULT SetStopTime(double seconds);
   HRESULT Play();

@@ -9,7 +9,7 @@ jobs=$(nproc)
 configure() { cmake -S . -B "$1" -G Ninja -DPARLAVOZ_WERROR=ON "${@:2}" >/dev/null; }
 
 echo "== normal build"
-configure build
+configure build -DPARLAVOZ_BENCH=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
@@ -19,7 +19,7 @@ cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE no-sanitize
 
 echo "== fuzz build"
-CC=clang CXX=clang++ configure build-fuzz -DPARLAVOZ_FUZZ=ON -DPARLAVOZ_TESTS=OFF -DPARLAVOZ_BENCH=OFF \
+CC=clang CXX=clang++ configure build-fuzz -DPARLAVOZ_FUZZ=ON -DBUILD_TESTING=OFF -DPARLAVOZ_BENCH=OFF \
   -DPARLAVOZ_PROGRAMS=OFF
 cmake --build build-fuzz -j"$jobs"
 bash scripts/fuzz.sh build-fuzz "${PARLAVOZ_FUZZ_SECONDS:-60}"

@@ -10,7 +10,7 @@ gtest_discover_tests(tolerant_book_tests DISCOVERY_TIMEOUT 60)
 
 add_executable(tolerant_corpus_tests ${CMAKE_CURRENT_LIST_DIR}/tolerant_corpus_test.cpp)
 target_link_libraries(tolerant_corpus_tests PRIVATE book GTest::gtest_main)
-target_compile_definitions(tolerant_corpus_tests PRIVATE PARLAVOZ_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+target_compile_definitions(tolerant_corpus_tests PRIVATE PARLAVOZ_CORPUS_DIR="${PARLAVOZ_CORPUS_DIR}")
 gtest_discover_tests(tolerant_corpus_tests DISCOVERY_TIMEOUT 60)
 
 if(TARGET playback)
@@ -20,6 +20,6 @@ if(TARGET playback)
   add_executable(tolerant_playback_tests ${CMAKE_CURRENT_LIST_DIR}/tolerant_playback_test.cpp)
   target_link_libraries(tolerant_playback_tests PRIVATE book playback test_audio_capture GTest::gtest_main)
   target_compile_definitions(tolerant_playback_tests PRIVATE
-    PARLAVOZ_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+    PARLAVOZ_CORPUS_DIR="${PARLAVOZ_CORPUS_DIR}")
   gtest_discover_tests(tolerant_playback_tests DISCOVERY_TIMEOUT 60)
 endif()

@@ -1,0 +1,2 @@
+// Must not build: the navigator stands above playback.
+#include "navigator/book_navigator.h"
