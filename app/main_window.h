@@ -22,7 +22,7 @@
 class BeepPlayer;
 class QLineEdit;
 class QtWindowServices;
-class QTreeWidget;
+class QTreeView;
 
 constexpr int kPlayerStartMessage = 0x8001;  // WM_PLAYER_START
 constexpr int kEndTrack = 8;                 // TB_ENDTRACK
@@ -50,7 +50,7 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   void OnCommand(int id, int code);
 
   ReadingController& Controller() const { return *controller; }
-  QTreeWidget* StructureTree() const { return tree; }
+  QTreeView* StructureTree() const { return tree; }
   const SliderControl& VolumeSlider() const { return volumeSlider; }
   const SliderControl& SpeedSlider() const { return speedSlider; }
   const BeepPlayer& Beeper() const { return *beepPlayer; }
@@ -97,7 +97,7 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   std::unique_ptr<ReadingController> controller;
   VersionInfo versionInfo;
   QBasicTimer tickTimer;
-  QTreeWidget* tree = nullptr;
+  QTreeView* tree = nullptr;
   QLineEdit* titleField = nullptr;
   QLineEdit* clipField = nullptr;
   QLineEdit* bookmarkField = nullptr;

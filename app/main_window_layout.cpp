@@ -7,7 +7,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
-#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeView>
 
 #include "app/dialog_controls.h"
 #include "app/main_dialog_ids.h"
@@ -81,13 +81,15 @@ void MainWindow::BuildWidgets() {
   auto* top = new QHBoxLayout;
   column->addLayout(top);
 
-  tree = new QTreeWidget(central);
+  tree = new QTreeView(central);
   SetControlId(tree, kTreeControl);
   tree->setAccessibleName(ProgramString(108));
   tree->setHeaderHidden(true);
   tree->setRootIsDecorated(true);
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
   tree->setDragEnabled(false);
+  // Items are one line of text each: the view need not measure every heading of a long book.
+  tree->setUniformRowHeights(true);
   tree->setMinimumSize(480, 320);
   column->addWidget(tree, 1);
 

@@ -6,19 +6,18 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeView>
 
 #include "app/media_roots.h"
+#include "app/section_tree_model.h"
 #include "book/book_files.h"
 #include "playback/beep_player.h"
 #include "resources/string_table.h"
 
 namespace {
 
-constexpr int kSectionRole = Qt::UserRole;
-
-TreeItem Handle(const QTreeWidgetItem* item) {
-  return reinterpret_cast<TreeItem>(item);
+TreeItem Handle(const SectionNode* node) {
+  return reinterpret_cast<TreeItem>(node);
 }
 
 QString FilterText(const FileFilter& filter) {
@@ -29,24 +28,26 @@ QString FilterText(const FileFilter& filter) {
 
 }  // namespace
 
-SectionNode* ItemSection(const QTreeWidgetItem* item) {
-  if (item == nullptr) return nullptr;
-  return reinterpret_cast<SectionNode*>(item->data(0, kSectionRole).value<quintptr>());
-}
-
-QtWindowServices::QtWindowServices(QWidget* mainWindow, QTreeWidget* structureTree, BeepPlayer* beep,
+QtWindowServices::QtWindowServices(QWidget* mainWindow, QTreeView* structureTree, BeepPlayer* beep,
                                    SelectionHandler handler)
     : owner(mainWindow), tree(structureTree), beepPlayer(beep), onSelected(std::move(handler)) {
   if (tree != nullptr) {
-    selectionConnection = QObject::connect(tree, &QTreeWidget::currentItemChanged,
-                                           [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
-                                             if (onSelected) onSelected(ItemSection(current));
+    model = new SectionTreeModel(tree);
+    tree->setModel(model);
+    selectionConnection = QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged,
+                                           [this](const QModelIndex& current, const QModelIndex&) {
+                                             if (onSelected) onSelected(SectionTreeModel::NodeOf(current));
                                            });
   }
 }
 
 QtWindowServices::~QtWindowServices() {
   QObject::disconnect(selectionConnection);
+  if (tree != nullptr) {
+    // The nodes may be gone already: the tree must not ask for their texts any more.
+    tree->setModel(nullptr);
+    delete model;
+  }
   while (waitCursorDepth > 0) EndWaitCursor();
 }
 
@@ -54,81 +55,71 @@ void QtWindowServices::SetTreeTitle(const std::string& text) {
   if (tree == nullptr) return;
   const QString title = QString::fromUtf8(text);
   tree->setAccessibleName(title);
-  tree->setHeaderLabel(title);
+  model->SetHeaderText(title);
 }
 
-TreeItem QtWindowServices::InsertTreeItem(TreeItem parent, const char* text, bool hasChildren,
-                                          SectionNode* node) {
-  if (tree == nullptr || text == nullptr) return 0;
-  QTreeWidgetItem* parentItem = nullptr;
+TreeItem QtWindowServices::InsertTreeItem(TreeItem parent, SectionNode* node, bool hasChildren,
+                                          const TreeItemText& text) {
+  if (tree == nullptr) return 0;
+  SectionNode* parentNode = nullptr;
   if (parent != 0) {
-    parentItem = Known(parent);
-    if (parentItem == nullptr) return 0;
+    parentNode = Known(parent);
+    if (parentNode == nullptr) return 0;
   }
-  auto* item = parentItem != nullptr ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(tree);
-  item->setText(0, QString::fromUtf8(text));
-  item->setData(0, kSectionRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
-  if (node != nullptr && node->level > 0) {
-    item->setData(0, Qt::AccessibleDescriptionRole, QStringLiteral("nivel %1").arg(node->level));
-  }
-  item->setChildIndicatorPolicy(hasChildren ? QTreeWidgetItem::ShowIndicator
-                                            : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+  if (!model->Append(parentNode, node, hasChildren, text)) return 0;
   // The book's first level of headings shows at once, like a table of contents.
-  if (parentItem == nullptr) item->setExpanded(true);
-  items.insert(item);
-  return Handle(item);
+  if (parentNode == nullptr) tree->expand(model->IndexOf(node));
+  return Handle(node);
 }
 
 void QtWindowServices::DeleteAllTreeItems() {
   if (tree == nullptr) return;
-  items.clear();
-  tree->clear();
+  // Clearing the selection first tells the owner that no item is selected any more.
+  tree->selectionModel()->clear();
+  model->Clear();
 }
 
-QTreeWidgetItem* QtWindowServices::Known(TreeItem item) const {
-  auto* treeItem = reinterpret_cast<QTreeWidgetItem*>(item);
-  return items.count(treeItem) != 0 ? treeItem : nullptr;
+SectionNode* QtWindowServices::Known(TreeItem item) const {
+  auto* node = reinterpret_cast<SectionNode*>(item);
+  return model != nullptr && model->Contains(node) ? node : nullptr;
 }
 
 TreeItem QtWindowServices::TreeRoot() const {
-  return tree != nullptr ? Handle(tree->topLevelItem(0)) : 0;
+  return model != nullptr ? Handle(model->Child(nullptr, 0)) : 0;
 }
 
 TreeItem QtWindowServices::TreeChild(TreeItem item) const {
-  const QTreeWidgetItem* treeItem = Known(item);
-  return treeItem != nullptr ? Handle(treeItem->child(0)) : 0;
+  const SectionNode* node = Known(item);
+  return node != nullptr ? Handle(model->Child(node, 0)) : 0;
 }
 
 TreeItem QtWindowServices::TreeNext(TreeItem item) const {
-  const QTreeWidgetItem* treeItem = Known(item);
-  if (treeItem == nullptr) return 0;
-  if (const QTreeWidgetItem* parent = treeItem->parent()) {
-    return Handle(parent->child(parent->indexOfChild(const_cast<QTreeWidgetItem*>(treeItem)) + 1));
-  }
-  return Handle(tree->topLevelItem(tree->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(treeItem)) + 1));
+  const SectionNode* node = Known(item);
+  return node != nullptr ? Handle(model->NextSibling(node)) : 0;
 }
 
 TreeItem QtWindowServices::TreeParent(TreeItem item) const {
-  const QTreeWidgetItem* treeItem = Known(item);
-  return treeItem != nullptr ? Handle(treeItem->parent()) : 0;
+  const SectionNode* node = Known(item);
+  return node != nullptr ? Handle(model->ParentOf(node)) : 0;
 }
 
 TreeItem QtWindowServices::TreeCaret() const {
-  return tree != nullptr ? Handle(tree->currentItem()) : 0;
+  return tree != nullptr ? Handle(SectionTreeModel::NodeOf(tree->currentIndex())) : 0;
 }
 
 bool QtWindowServices::TreeItemNode(TreeItem item, SectionNode** node) const {
-  const QTreeWidgetItem* treeItem = Known(item);
-  if (treeItem == nullptr || node == nullptr) return false;
-  *node = ItemSection(treeItem);
+  SectionNode* known = Known(item);
+  if (known == nullptr || node == nullptr) return false;
+  *node = known;
   return true;
 }
 
 bool QtWindowServices::SelectTreeItem(TreeItem item) {
-  QTreeWidgetItem* treeItem = Known(item);
-  if (treeItem == nullptr) return false;
-  if (tree->currentItem() != treeItem) tree->setCurrentItem(treeItem);
-  tree->scrollToItem(treeItem);
+  SectionNode* node = Known(item);
+  if (node == nullptr) return false;
+  const QModelIndex index = model->IndexOf(node);
+  if (tree->currentIndex() != index) tree->setCurrentIndex(index);
+  tree->scrollTo(index);
   return true;
 }
 

@@ -5,25 +5,24 @@
 #pragma once
 
 #include <functional>
-#include <unordered_set>
 
 #include <QtCore/QMetaObject>
 
 #include "navigator/window_services.h"
 
 class BeepPlayer;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class QWidget;
+class SectionTreeModel;
 
 class QtWindowServices : public WindowServices {
  public:
   using SelectionHandler = std::function<void(SectionNode*)>;
 
-  // The tree and the beep player belong to the caller and outlive this object. The
-  // handler runs inside the selection change, with the new item's node or none.
-  QtWindowServices(QWidget* mainWindow, QTreeWidget* structureTree, BeepPlayer* beep,
-                   SelectionHandler handler);
+  // The tree and the beep player belong to the caller and outlive this object; the tree
+  // shows this object's items until it is destroyed. The handler runs inside the selection
+  // change, with the new item's node or none.
+  QtWindowServices(QWidget* mainWindow, QTreeView* structureTree, BeepPlayer* beep, SelectionHandler handler);
   ~QtWindowServices() override;
   // Replaces the system's mount table as the source of media roots.
   void SetMediaRootSource(std::function<std::vector<MediaRoot>()> source);
@@ -32,7 +31,8 @@ class QtWindowServices : public WindowServices {
 
   bool HasTreeView() const override { return tree != nullptr; }
   void SetTreeTitle(const std::string& text) override;
-  TreeItem InsertTreeItem(TreeItem parent, const char* text, bool hasChildren, SectionNode* node) override;
+  TreeItem InsertTreeItem(TreeItem parent, SectionNode* node, bool hasChildren,
+                          const TreeItemText& text) override;
   void DeleteAllTreeItems() override;
   TreeItem TreeRoot() const override;
   TreeItem TreeChild(TreeItem item) const override;
@@ -54,17 +54,15 @@ class QtWindowServices : public WindowServices {
   void OnLoadProgress(std::uint32_t, std::uint32_t) override {}
 
  private:
-  QTreeWidgetItem* Known(TreeItem item) const;
+  // The item's node; none for a handle that is not an item.
+  SectionNode* Known(TreeItem item) const;
 
   QWidget* owner;
-  QTreeWidget* tree;
+  QTreeView* tree;
+  SectionTreeModel* model = nullptr;
   BeepPlayer* beepPlayer;
   SelectionHandler onSelected;
   std::function<std::vector<MediaRoot>()> mediaRootSource;
   QMetaObject::Connection selectionConnection;
-  std::unordered_set<const QTreeWidgetItem*> items;
   int waitCursorDepth = 0;
 };
-
-// The section node a tree item carries; none for an item without one.
-SectionNode* ItemSection(const QTreeWidgetItem* item);

@@ -28,9 +28,13 @@ void BookNavigator::DecodeHeadingText(char* title) const {
 
 TreeItem BookNavigator::InsertSectionItems(TreeItem parent, SectionNode* node) {
   if (node == nullptr || !mainWindow->HasTreeView()) return 0;
-  DecodeHeadingText(node->title);
-  const std::string text = DisplayTitle(node->title, currentVolume != nullptr ? currentVolume->charset : "");
-  const TreeItem item = mainWindow->InsertTreeItem(parent, text.c_str(), node->childCount > 0, node);
+  // A title is decoded when the tree first shows it, not for every heading of a large book.
+  const BookVolume* volume = currentVolume;
+  const TreeItemText text = [this, volume](SectionNode* shown) {
+    DecodeHeadingText(shown->title);
+    return DisplayTitle(shown->title, volume != nullptr ? volume->charset : "");
+  };
+  const TreeItem item = mainWindow->InsertTreeItem(parent, node, node->childCount > 0, text);
   if (item == 0) return 0;
   for (SectionNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
     InsertSectionItems(item, child);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "book/load_progress.h"
 
 using TreeItem = std::uintptr_t;  // 0 means none
+// An item's display text, UTF-8, made from its node when the tree first shows the item.
+using TreeItemText = std::function<std::string(SectionNode* node)>;
 
 enum class MessageKind {
   Information,
@@ -32,11 +35,14 @@ struct MediaRoot {
 // The owner receives the book loader's progress (ignored by the Qt window).
 class WindowServices : public LoadProgressSink {
  public:
-  // The structure tree (control 1022). Item texts are UTF-8: the navigator turns book
-  // bytes into display text (book/display_text.h) before it inserts them.
+  // The structure tree (control 1022). The navigator's text function turns an item's book
+  // bytes into display text (book/display_text.h); the tree calls it at most once per item,
+  // until DeleteAllTreeItems, so a heading costs its decoding only once it is shown.
   virtual bool HasTreeView() const = 0;
   virtual void SetTreeTitle(const std::string& text) = 0;
-  virtual TreeItem InsertTreeItem(TreeItem parent, const char* text, bool hasChildren, SectionNode* node) = 0;
+  // Appends the node's item (node not null) to the parent's (0: a top-level item).
+  virtual TreeItem InsertTreeItem(TreeItem parent, SectionNode* node, bool hasChildren,
+                                  const TreeItemText& text) = 0;
   virtual void DeleteAllTreeItems() = 0;
   virtual TreeItem TreeRoot() const = 0;
   virtual TreeItem TreeChild(TreeItem item) const = 0;

@@ -1,6 +1,7 @@
-"""Opening a book of 10,000 headings with a stored position (clip 2 of the last heading): the
-time from starting the program to the stored clip's first sound, and the peak memory, next to
-the same figures for a book of 10 headings, whose difference is the cost of the headings.
+"""Opening books of 10,000 and 100,000 headings with a stored position (clip 2 of the last
+heading): the time from starting the program to the stored clip's first sound, and the peak
+memory, next to the same figures for a book of 10 headings, whose difference is the cost of
+the headings.
 
 Run (Debian's python3, a D-Bus session of its own):
     dbus-run-session -- /usr/bin/python3 bench/e2e/open_large_book.py --program build/parlavoz
@@ -28,10 +29,10 @@ def write_book(folder, headings):
                 [(0.0, 0.5), (2.0, 5.0), (5.0, 8.0), (8.0, 11.0), (0.5, 1.0)]
         audio = [f'<audio src="tono.wav" clip-begin="npt={b:.3f}s" clip-end="npt={e:.3f}s" id="a{n}_{k}"/>'
                  for k, (b, e) in enumerate(clips, start=1)]
-        with open(os.path.join(folder, f"s{n:05d}.smil"), "w") as f:
+        with open(os.path.join(folder, f"s{n:06d}.smil"), "w") as f:
             f.write("\n".join(["<smil>", "<body>", "<par>", f'<text src="ncc.html#h{n}" id="t{n}"/>', "<seq>",
                                *audio, "</seq>", "</par>", "</body>", "</smil>", ""]))
-        lines.append(f'<h{level} id="h{n}"><a href="s{n:05d}.smil#t{n}">Cap&iacute;tulo {n}</a></h{level}>')
+        lines.append(f'<h{level} id="h{n}"><a href="s{n:06d}.smil#t{n}">Cap&iacute;tulo {n}</a></h{level}>')
     with open(os.path.join(folder, "ncc.html"), "w") as f:
         f.write("\n".join(["<html>", "<head>", f'<meta name="dc:title" content="{headings} t&iacute;tulos"/>',
                            '<meta name="dc:creator" content="Parlavoz"/>', "</head>", "<body>", *lines,
@@ -89,14 +90,16 @@ def measure(desktop, headings):
 def bench(desktop, _):
     desktop.start_display()
     desktop.start_sound()
-    small_times, small_peaks = measure(desktop, 10)
-    large_times, large_peaks = measure(desktop, 10000)
-    print("10 headings, start to the stored clip's sound: " + summary(small_times))
-    print("10,000 headings, start to the stored clip's sound: " + summary(large_times))
-    print(f"cost of 10,000 headings (difference of medians): "
-          f"{(statistics.median(large_times) - statistics.median(small_times)) * 1000:.1f} ms")
-    print(f"peak memory: 10 headings {statistics.median(small_peaks) / 2**20:.1f} MiB, "
-          f"10,000 headings {statistics.median(large_peaks) / 2**20:.1f} MiB")
+    figures = {headings: measure(desktop, headings) for headings in (10, 10000, 100000)}
+    small_times = figures[10][0]
+    for headings, (times, _) in figures.items():
+        print(f"{headings:,} headings, start to the stored clip's sound: " + summary(times))
+    for headings, (times, _) in figures.items():
+        if headings != 10:
+            print(f"cost of {headings:,} headings (difference of medians): "
+                  f"{(statistics.median(times) - statistics.median(small_times)) * 1000:.1f} ms")
+    print("peak memory: " + ", ".join(f"{headings:,} headings {statistics.median(peaks) / 2**20:.1f} MiB"
+                                      for headings, (_, peaks) in figures.items()))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 // What a screen reader finds: names and roles of every control, tree items named by their
 // decoded titles with their heading level.
 #include <QtGui/QAccessible>
-#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeView>
 
 #include "app/dialog_controls.h"
 #include "tests/app/shell_book.h"
@@ -50,7 +50,7 @@ TEST_F(AccessibilityTest, EveryControlIsNamedByItsText) {
 TEST_F(AccessibilityTest, TreeItemsSayTheirDecodedTitleAndLevel) {
   ShellBook book("Mi libro", {{1, "Cap&iacute;tulo 1", 2}, {2, "La &quot;Secci&oacute;n&quot;", 2}}, 1.0);
   StartWithBook(book.Folder());
-  QTreeWidget* tree = window->StructureTree();
+  QTreeView* tree = window->StructureTree();
   tree->expandAll();
   QAccessibleInterface* accessibleTree = QAccessible::queryAccessibleInterface(tree);
   ASSERT_NE(accessibleTree, nullptr);

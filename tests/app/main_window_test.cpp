@@ -1,12 +1,13 @@
 // The playback controller and the command table on a real navigator, player and store.
 #include <filesystem>
 
+#include <QtCore/QItemSelectionModel>
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeView>
 
 #include "app/dialog_controls.h"
 #include "navigator/book_navigator.h"
@@ -63,7 +64,7 @@ TEST_F(MainWindowTest, StartUpOpensDriveBookElseLastBookElseNothing) {
     Start(std::move(options));
     EXPECT_EQ(Field(kTitleField), c.title);
     EXPECT_EQ(window->Controller().IsPlaying(), !c.title.isEmpty());
-    EXPECT_EQ(window->StructureTree()->topLevelItemCount(), c.title.isEmpty() ? 0 : 1);
+    EXPECT_EQ(window->StructureTree()->model()->rowCount(), c.title.isEmpty() ? 0 : 1);
     if (c.title.isEmpty()) {
       // Play with no book open starts nothing.
       window->OnCommand(1004, 0);
@@ -275,8 +276,8 @@ TEST_F(MainWindowTest, RunsOnThroughTheBookAndStopsAfterTheLastHeading) {
   ShellBook book("Mi libro", kHeadings, 0.1);
   StartWithBook(book.Folder());
   QStringList visited{SelectedTitle()};
-  QObject::connect(window->StructureTree(), &QTreeWidget::currentItemChanged,
-                   [&visited](QTreeWidgetItem* item) { visited << (item ? item->text(0) : QString()); });
+  QObject::connect(window->StructureTree()->selectionModel(), &QItemSelectionModel::currentChanged,
+                   [&visited](const QModelIndex& item) { visited << item.data().toString(); });
   ASSERT_TRUE(WaitUntil([&] { return !window->Controller().IsPlaying(); }, 15000));
   EXPECT_EQ(visited, (QStringList{QStringLiteral("Capítulo 1"), QStringLiteral("Sección 1.1"),
                                   QStringLiteral("Capítulo 2")}));

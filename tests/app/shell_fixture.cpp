@@ -7,7 +7,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
-#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeView>
 
 #include "app/dialog_controls.h"
 #include "navigator/book_navigator.h"
@@ -90,8 +90,7 @@ QString ShellTest::Field(int id) const {
 }
 
 QString ShellTest::SelectedTitle() const {
-  const QTreeWidgetItem* item = window->StructureTree()->currentItem();
-  return item != nullptr ? item->text(0) : QString();
+  return window->StructureTree()->currentIndex().data().toString();
 }
 
 std::string ShellTest::StoredString(const char* name) const {

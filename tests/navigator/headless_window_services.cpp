@@ -5,13 +5,13 @@
 #include "book/book_files.h"
 #include "resources/string_table.h"
 
-TreeItem HeadlessWindowServices::InsertTreeItem(TreeItem parent, const char* text, bool hasChildren,
-                                                SectionNode* node) {
-  if (insertionsLeft == 0) return 0;
+TreeItem HeadlessWindowServices::InsertTreeItem(TreeItem parent, SectionNode* node, bool hasChildren,
+                                                const TreeItemText& text) {
+  if (insertionsLeft == 0 || node == nullptr) return 0;
   if (parent != 0 && !items.contains(parent)) return 0;
   if (insertionsLeft > 0) --insertionsLeft;
   const TreeItem item = nextHandle++;
-  items[item] = Item{parent, {}, text, hasChildren, node};
+  items[item] = Item{parent, {}, text(node), hasChildren, node};
   (parent == 0 ? topLevel : items[parent].children).push_back(item);
   return item;
 }

@@ -56,7 +56,9 @@ class HeadlessWindowServices : public WindowServices {
 
   bool HasTreeView() const override { return treeView; }
   void SetTreeTitle(const std::string& text) override { treeTitle = text; }
-  TreeItem InsertTreeItem(TreeItem parent, const char* text, bool hasChildren, SectionNode* node) override;
+  // Makes the item's text at once, as though every item were shown.
+  TreeItem InsertTreeItem(TreeItem parent, SectionNode* node, bool hasChildren,
+                          const TreeItemText& text) override;
   void DeleteAllTreeItems() override;
   TreeItem TreeRoot() const override;
   TreeItem TreeChild(TreeItem item) const override;
