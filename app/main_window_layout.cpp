@@ -24,16 +24,20 @@ struct ButtonSpec {
 };
 
 // Tab order and icons as the template gives them.
-constexpr ButtonSpec kPlayButtons[] = {{1004, "Reproducir", 102}, {1001, "Detener", 104}};
-constexpr ButtonSpec kClipButtons[] = {{1002, "Retroceder párrafo", 105}, {1003, "Avanzar párrafo", 106}};
+constexpr ButtonSpec kPlayButtons[] = {{1004, QT_TRANSLATE_NOOP("MainWindow", "Reproducir"), 102},
+                                       {1001, QT_TRANSLATE_NOOP("MainWindow", "Detener"), 104}};
+constexpr ButtonSpec kClipButtons[] = {{1002, QT_TRANSLATE_NOOP("MainWindow", "Retroceder párrafo"), 105},
+                                       {1003, QT_TRANSLATE_NOOP("MainWindow", "Avanzar párrafo"), 106}};
 constexpr ButtonSpec kBookmarkButtons[] = {
-    {1005, "Marcador anterior", 108}, {1008, "Definir marcador", 122}, {1006, "Marcador siguiente", 107}};
-constexpr ButtonSpec kVolumeButton = {1009, "Volumen predeterminado", 123};
-constexpr ButtonSpec kSpeedButton = {1016, "Velocidad predeterminada", 124};
+    {1005, QT_TRANSLATE_NOOP("MainWindow", "Marcador anterior"), 108},
+    {1008, QT_TRANSLATE_NOOP("MainWindow", "Definir marcador"), 122},
+    {1006, QT_TRANSLATE_NOOP("MainWindow", "Marcador siguiente"), 107}};
+constexpr ButtonSpec kVolumeButton = {1009, QT_TRANSLATE_NOOP("MainWindow", "Volumen predeterminado"), 123};
+constexpr ButtonSpec kSpeedButton = {1016, QT_TRANSLATE_NOOP("MainWindow", "Velocidad predeterminada"), 124};
 
 QPushButton* AddIconButton(QWidget* parent, QBoxLayout* row, const ButtonSpec& entry) {
   auto* button = new QPushButton(parent);
-  const QString text = QString::fromUtf8(entry.text);
+  const QString text = MainWindow::tr(entry.text);
   SetControlId(button, entry.id);
   // The text is not drawn; it names the button for assistive technology and the tooltip.
   button->setAccessibleName(text);
@@ -45,7 +49,7 @@ QPushButton* AddIconButton(QWidget* parent, QBoxLayout* row, const ButtonSpec& e
 }
 
 QLabel* AddLabel(QWidget* parent, QBoxLayout* row, int id, const char* text, Qt::Alignment alignment) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  auto* label = new QLabel(MainWindow::tr(text), parent);
   SetControlId(label, id);
   label->setAlignment(alignment | Qt::AlignVCenter);
   row->addWidget(label);
@@ -55,7 +59,7 @@ QLabel* AddLabel(QWidget* parent, QBoxLayout* row, int id, const char* text, Qt:
 QSlider* AddSlider(QWidget* parent, QBoxLayout* row, int id, const char* name) {
   auto* slider = new QSlider(Qt::Horizontal, parent);
   SetControlId(slider, id);
-  slider->setAccessibleName(QString::fromUtf8(name));
+  slider->setAccessibleName(MainWindow::tr(name));
   slider->setMinimumWidth(140);
   slider->setFocusPolicy(Qt::StrongFocus);
   row->addWidget(slider, 1);
@@ -66,7 +70,7 @@ QLineEdit* AddField(QWidget* parent, QBoxLayout* row, int id, const char* name, 
   auto* field = new QLineEdit(parent);
   SetControlId(field, id);
   field->setReadOnly(true);
-  field->setAccessibleName(QString::fromUtf8(name));
+  field->setAccessibleName(MainWindow::tr(name));
   row->addWidget(field, stretch);
   return field;
 }
@@ -110,9 +114,11 @@ void MainWindow::BuildWidgets() {
     tabOrder.push_back(AddIconButton(central, top, button));
     return slider;
   };
-  QSlider* volume = addSliderGroup(1019, "&Volumen:", kVolumeSlider, "Volumen", kVolumeButton);
+  QSlider* volume = addSliderGroup(1019, QT_TRANSLATE_NOOP("MainWindow", "&Volumen:"), kVolumeSlider,
+                                   QT_TRANSLATE_NOOP("MainWindow", "Volumen"), kVolumeButton);
   top->addSpacing(10);
-  QSlider* speed = addSliderGroup(1010, "V&elocidad:", kSpeedSlider, "Velocidad", kSpeedButton);
+  QSlider* speed = addSliderGroup(1010, QT_TRANSLATE_NOOP("MainWindow", "V&elocidad:"), kSpeedSlider,
+                                  QT_TRANSLATE_NOOP("MainWindow", "Velocidad"), kSpeedButton);
 
   auto* bottom = new QHBoxLayout;
   column->addLayout(bottom);
@@ -123,9 +129,12 @@ void MainWindow::BuildWidgets() {
     const char* name;
     int stretch;
   };
-  const FieldSpec fields[] = {{1026, "&Título:", kTitleField, "Título", 6},
-                              {1012, "&Párrafo:", kClipField, "Párrafo", 1},
-                              {1014, "Ma&rcador:", kBookmarkField, "Marcador", 1}};
+  const FieldSpec fields[] = {{1026, QT_TRANSLATE_NOOP("MainWindow", "&Título:"), kTitleField,
+                               QT_TRANSLATE_NOOP("MainWindow", "Título"), 6},
+                              {1012, QT_TRANSLATE_NOOP("MainWindow", "&Párrafo:"), kClipField,
+                               QT_TRANSLATE_NOOP("MainWindow", "Párrafo"), 1},
+                              {1014, QT_TRANSLATE_NOOP("MainWindow", "Ma&rcador:"), kBookmarkField,
+                               QT_TRANSLATE_NOOP("MainWindow", "Marcador"), 1}};
   for (const FieldSpec& entry : fields) {
     QLabel* label = AddLabel(central, bottom, entry.labelId, entry.label, Qt::AlignLeft);
     QLineEdit* field = AddField(central, bottom, entry.id, entry.name, entry.stretch);

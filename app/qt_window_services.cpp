@@ -1,5 +1,6 @@
 #include "app/qt_window_services.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
@@ -133,12 +134,13 @@ bool QtWindowServices::ShowMessage(const std::string& text, MessageKind kind) {
                                                                   : QMessageBox::Question;
   QMessageBox box(icon, QStringLiteral("Parlavoz"), QString::fromUtf8(text), QMessageBox::NoButton, owner);
   if (kind != MessageKind::Question) {
-    box.setDefaultButton(box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole));
+    box.setDefaultButton(
+        box.addButton(QCoreApplication::translate("MessageBox", "Aceptar"), QMessageBox::AcceptRole));
     box.exec();
     return false;
   }
-  QPushButton* yes = box.addButton(QStringLiteral("&Sí"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+  QPushButton* yes = box.addButton(QCoreApplication::translate("MessageBox", "&Sí"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QCoreApplication::translate("MessageBox", "&No"), QMessageBox::NoRole);
   box.setDefaultButton(yes);
   // Esc answers No, so that no key but a deliberate Yes confirms.
   box.setEscapeButton(no);

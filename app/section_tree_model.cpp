@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <QtCore/QCoreApplication>
+
 SectionTreeModel::SectionTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 const SectionTreeModel::Item* SectionTreeModel::Find(const SectionNode* node) const {
@@ -122,7 +124,7 @@ QVariant SectionTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return Text(node, items.at(node));
     case Qt::AccessibleDescriptionRole:
-      if (node->level > 0) return QStringLiteral("nivel %1").arg(node->level);
+      if (node->level > 0) return QCoreApplication::translate("StructureTree", "nivel %1").arg(node->level);
       return QVariant();
     default:
       return QVariant();

@@ -1,0 +1,106 @@
+#include "navigator/reading_controller.h"
+
+#include "navigator/book_settings.h"
+#include "settings/registry_store.h"
+#include "tests/navigator/book_fixture.h"
+#include "tests/navigator/navigator_fixture.h"
+#include "tests/support/main_context.h"
+
+namespace {
+
+class ReadingControllerTest : public NavigatorTest {
+ protected:
+  // Playing exactly while the tick runs and the view shows the pause bars.
+  void ExpectPlaying(bool playing) const {
+    EXPECT_EQ(controller->IsPlaying(), playing);
+    EXPECT_EQ(view.showsPlaying, playing);
+    EXPECT_EQ(view.TickRunning(), playing);
+    EXPECT_EQ(navigator->Player().IsRunning() == 1, playing);
+  }
+
+  void StandOn(std::uint32_t sectionId, std::uint16_t clip) {
+    ASSERT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, sectionId, nullptr)), S_OK);
+    ASSERT_EQ(navigator->Sections().SelectClip(clip), S_OK);
+  }
+};
+
+TEST_F(ReadingControllerTest, PlayWithoutABookStaysStopped) {
+  EXPECT_EQ(controller->TogglePlay(), E_FAIL);
+  ExpectPlaying(false);
+  EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(ReadingControllerTest, PauseKeepsTheClipStopReturnsToTheFirstAndPlayStartsAtOnce) {
+  BookFixture book("Libro", {{1, "Uno", 3}});
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  StandOn(1, 2);
+  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ExpectPlaying(true);
+  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ExpectPlaying(false);
+  EXPECT_EQ(Standing(), "2;3;1");
+
+  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  controller->StopPlayback();
+  ExpectPlaying(false);
+  EXPECT_EQ(Standing(), "1;3;1");
+  EXPECT_EQ(view.clipText, "1 de 3");
+  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ExpectPlaying(true);
+}
+
+TEST_F(ReadingControllerTest, OpenWhilePlayingStopsFirstThenPlaysTheChosenBookOrStaysStoppedOnCancel) {
+  BookFixture first("Primero", {{1, "Uno", 2}});
+  BookFixture second("Segundo", {{1, "Dos", 2}});
+  services.fileChoice = HeadlessWindowServices::FileChoice{first.NccPath(), "NCC.HTML"};
+  ASSERT_EQ(controller->OnOpen(), S_OK);
+  ExpectPlaying(true);
+  EXPECT_EQ(view.titleText, "Primero (de Ana Prueba)");
+
+  services.fileChoice = HeadlessWindowServices::FileChoice{second.NccPath(), "NCC.HTML"};
+  ASSERT_EQ(controller->OnOpen(), S_OK);
+  ExpectPlaying(true);
+  EXPECT_EQ(view.titleText, "Segundo (de Ana Prueba)");
+  EXPECT_EQ(navigator->BookKey(), second.BookKey());
+
+  services.fileChoice.reset();
+  EXPECT_EQ(controller->OnOpen(), E_FAIL);
+  ExpectPlaying(false);
+  EXPECT_EQ(view.titleText, "Segundo (de Ana Prueba)");
+  EXPECT_EQ(navigator->BookKey(), second.BookKey());
+}
+
+TEST_F(ReadingControllerTest, StartUpOpensTheGivenOrTheLastBookWhereItWasAndPlaysIt) {
+  BookFixture last("Último", {{1, "Uno", 2}, {1, "Dos", 3}});
+  BookFixture given("Dado", {{1, "Uno", 2}});
+  ASSERT_EQ(navigator->OpenBookFolder(last.Folder().c_str()), S_OK);
+  StoreString(last.BookKey(), kPositionValue, "2;3;2");
+  ASSERT_EQ(
+      RegPutDword(HKEY_CURRENT_USER, last.BookKey().c_str(), kVolumeValue, static_cast<std::uint32_t>(-600)),
+      1);
+  ASSERT_EQ(RegPutDword(HKEY_CURRENT_USER, last.BookKey().c_str(), kSpeedValue, 120), 1);
+
+  Restart();
+  ASSERT_EQ(controller->OnPlayerStart(""), S_OK);
+  ExpectPlaying(true);
+  EXPECT_EQ(Standing(), "2;3;2");
+  EXPECT_EQ(view.titleText, "Último (de Ana Prueba)");
+  EXPECT_EQ(view.volume, -600);
+  EXPECT_EQ(view.speed, 120);
+  // Playing keeps the book's values: the sliders were set from them before Play applied them.
+  EXPECT_EQ(StoredNumber(last.BookKey(), kVolumeValue), static_cast<std::uint32_t>(-600));
+
+  Restart();
+  ASSERT_EQ(controller->OnPlayerStart(given.NccPath()), S_OK);
+  ExpectPlaying(true);
+  EXPECT_EQ(navigator->BookKey(), given.BookKey());
+}
+
+TEST_F(ReadingControllerTest, StartUpWithoutAnyBookLeavesTheWindowEmptyAndSilent) {
+  EXPECT_EQ(controller->OnPlayerStart(""), E_FAIL);
+  ExpectPlaying(false);
+  EXPECT_EQ(view.titleText, "");
+  EXPECT_TRUE(services.messages.empty());
+}
+
+}  // namespace
