@@ -53,6 +53,26 @@ void SetOutputBuffer(GstBin*, GstBin*, GstElement* element, gpointer) {
     g_object_set(element, "buffer-time", kOutputBufferMicros, nullptr);
 }
 
+// Attaches a source of the engine's to the UI thread's main context, keeping it in *slot.
+void AttachSource(GSource** slot, GSource* source, GSourceFunc callback, gpointer self) {
+  g_source_set_callback(source, callback, self, nullptr);
+  g_source_attach(source, nullptr);
+  *slot = source;
+}
+
+void DestroySource(GSource** slot) {
+  if (*slot == nullptr) return;
+  g_source_destroy(*slot);
+  g_source_unref(*slot);
+  *slot = nullptr;
+}
+
+// A one-shot source that has fired: the main context drops it once its callback returns.
+void ForgetFiredSource(GSource** slot) {
+  g_source_unref(*slot);
+  *slot = nullptr;
+}
+
 }  // namespace
 
 AudioEngine::AudioEngine() {
@@ -69,9 +89,7 @@ void AudioEngine::CreatePipeline() {
   pipeline = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr)));
   g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(&SetOutputBuffer), nullptr);
   GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline));
-  busWatch = gst_bus_create_watch(bus);
-  g_source_set_callback(busWatch, G_SOURCE_FUNC(&AudioEngine::OnBusMessage), this, nullptr);
-  g_source_attach(busWatch, nullptr);
+  AttachSource(&busWatch, gst_bus_create_watch(bus), G_SOURCE_FUNC(&AudioEngine::OnBusMessage), this);
   gst_object_unref(bus);
 }
 
@@ -79,11 +97,7 @@ void AudioEngine::DestroyPipeline() {
   DisarmWatchdog();
   CancelStopApply();
   CancelPendingEnd();
-  if (busWatch != nullptr) {
-    g_source_destroy(busWatch);
-    g_source_unref(busWatch);
-    busWatch = nullptr;
-  }
+  DestroySource(&busWatch);
   if (pipeline != nullptr) {
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
@@ -263,11 +277,7 @@ void AudioEngine::SetStop(double stop) {
   segmentStop = stop;
   if (!hasFile) return;
   stopPending = true;
-  if (stopApply == nullptr) {
-    stopApply = g_idle_source_new();
-    g_source_set_callback(stopApply, &AudioEngine::OnStopApply, this, nullptr);
-    g_source_attach(stopApply, nullptr);
-  }
+  if (stopApply == nullptr) AttachSource(&stopApply, g_idle_source_new(), &AudioEngine::OnStopApply, this);
 }
 
 void AudioEngine::ApplyPendingStop() {
@@ -397,16 +407,11 @@ void AudioEngine::ReportEnd() {
 
 void AudioEngine::DeliverEndSoon() {
   CancelPendingEnd();
-  pendingEnd = g_idle_source_new();
-  g_source_set_callback(pendingEnd, &AudioEngine::OnPendingEnd, this, nullptr);
-  g_source_attach(pendingEnd, nullptr);
+  AttachSource(&pendingEnd, g_idle_source_new(), &AudioEngine::OnPendingEnd, this);
 }
 
 void AudioEngine::CancelPendingEnd() {
-  if (pendingEnd == nullptr) return;
-  g_source_destroy(pendingEnd);
-  g_source_unref(pendingEnd);
-  pendingEnd = nullptr;
+  DestroySource(&pendingEnd);
 }
 
 void AudioEngine::ArmWatchdog(double from) {
@@ -415,23 +420,16 @@ void AudioEngine::ArmWatchdog(double from) {
   double stop = segmentStop;
   if (stop < 0.0 && !Duration(&stop)) return;
   const double wait = std::max(0.0, stop - from) / rate + kWatchdogMargin;
-  watchdog = g_timeout_source_new(static_cast<guint>(std::min(wait, kLongestSeconds) * 1000.0));
-  g_source_set_callback(watchdog, &AudioEngine::OnWatchdog, this, nullptr);
-  g_source_attach(watchdog, nullptr);
+  AttachSource(&watchdog, g_timeout_source_new(static_cast<guint>(std::min(wait, kLongestSeconds) * 1000.0)),
+               &AudioEngine::OnWatchdog, this);
 }
 
 void AudioEngine::DisarmWatchdog() {
-  if (watchdog == nullptr) return;
-  g_source_destroy(watchdog);
-  g_source_unref(watchdog);
-  watchdog = nullptr;
+  DestroySource(&watchdog);
 }
 
 void AudioEngine::CancelStopApply() {
-  if (stopApply == nullptr) return;
-  g_source_destroy(stopApply);
-  g_source_unref(stopApply);
-  stopApply = nullptr;
+  DestroySource(&stopApply);
 }
 
 void AudioEngine::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
@@ -529,8 +527,7 @@ gboolean AudioEngine::OnBusMessage(GstBus*, GstMessage* message, gpointer self) 
 
 gboolean AudioEngine::OnWatchdog(gpointer self) {
   auto* engine = static_cast<AudioEngine*>(self);
-  g_source_unref(engine->watchdog);
-  engine->watchdog = nullptr;
+  ForgetFiredSource(&engine->watchdog);
   if (!engine->ended && !engine->idle && engine->wantRunning) {
     // No report came: the sink may be stuck, so only a fresh preroll plays on.
     engine->endedByEos = true;
@@ -542,16 +539,14 @@ gboolean AudioEngine::OnWatchdog(gpointer self) {
 
 gboolean AudioEngine::OnPendingEnd(gpointer self) {
   auto* engine = static_cast<AudioEngine*>(self);
-  g_source_unref(engine->pendingEnd);
-  engine->pendingEnd = nullptr;
+  ForgetFiredSource(&engine->pendingEnd);
   engine->Deliver(PlayerEventKind::EndOfClip);
   return G_SOURCE_REMOVE;
 }
 
 gboolean AudioEngine::OnStopApply(gpointer self) {
   auto* engine = static_cast<AudioEngine*>(self);
-  g_source_unref(engine->stopApply);
-  engine->stopApply = nullptr;
+  ForgetFiredSource(&engine->stopApply);
   engine->ApplyPendingStop();
   return G_SOURCE_REMOVE;
 }

@@ -14,9 +14,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-from measure import ROOT, desktop_session as ds, first_sound, sample_clock, start_accessibility_bus, summary, tones
+from measure import ROOT, desktop_session as ds, first_sound_after_start, start_accessibility_bus, summary
 from startup_to_sound import leading_silence
 
 
@@ -30,28 +29,16 @@ def first_smil(book):
     return link.group(1).decode()
 
 
-def first_sound_after_start(desktop, book, name):
+def cold_first_sound(desktop, book, name):
     """Seconds from starting the program with a new, empty settings store to its first sample."""
     desktop.env["XDG_CONFIG_HOME"] = tempfile.mkdtemp(prefix="config-", dir=desktop.dir)
-    recording = desktop.start_recording(f"{name}.raw")
-    time.sleep(0.2)
-    started = time.monotonic()
-    desktop.start_program(book)
-    time.sleep(2.0)
-    desktop.stop_program()
-    stopped = desktop.stop_recording()
-    samples = tones.read_recording(recording)
-    os.remove(recording)
-    index = first_sound(samples)
-    if index is None:
-        ds.fail(f"{name}: no sound recorded")
-    return sample_clock(samples, stopped, ds.SAMPLE_RATE)(index) - started
+    return first_sound_after_start(desktop, book, name)
 
 
 def series(desktop, book, label, runs):
     latencies = []
     for run in range(runs):
-        latency = first_sound_after_start(desktop, book, f"{label}-{run + 1}")
+        latency = cold_first_sound(desktop, book, f"{label}-{run + 1}")
         latencies.append(latency)
         print(f"{label}, run {run + 1}: first sound {latency * 1000:.1f} ms after start", flush=True)
     return latencies
@@ -77,7 +64,7 @@ def bench(desktop, rest):
     desktop.start_sound()
 
     # The first start ever also builds GStreamer's plugin registry in the fresh home: shown, not counted.
-    warm_up = first_sound_after_start(desktop, book, "warm-up")
+    warm_up = cold_first_sound(desktop, book, "warm-up")
     print(f"warm-up (GStreamer registry built, not counted): first sound {warm_up * 1000:.1f} ms after start")
 
     # Without the bus first: a bus launcher once started leaves its address on the display.

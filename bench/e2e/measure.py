@@ -5,6 +5,7 @@ import os
 import statistics
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
 
@@ -55,6 +56,24 @@ def sample_clock(samples, stopped_at, rate):
     """Maps a sample index to the monotonic clock: the recorder's last sample is taken as
     heard when it was stopped (early by at most the recorder's 5 ms latency)."""
     return lambda index: stopped_at - (len(samples) - index) / rate
+
+
+def first_sound_after_start(desktop, book, name):
+    """Seconds from starting the program on the book to its first sample at the sink, recorded
+    as NAME.raw (removed afterwards); the program runs two seconds."""
+    recording = desktop.start_recording(f"{name}.raw")
+    time.sleep(0.2)
+    started = time.monotonic()
+    desktop.start_program(book)
+    time.sleep(2.0)
+    desktop.stop_program()
+    stopped = desktop.stop_recording()
+    samples = tones.read_recording(recording)
+    os.remove(recording)
+    index = first_sound(samples)
+    if index is None:
+        desktop_session.fail(f"{name}: no sound recorded")
+    return sample_clock(samples, stopped, desktop_session.SAMPLE_RATE)(index) - started
 
 
 def summary(values, unit="ms", scale=1000.0):

@@ -8,9 +8,8 @@ Run (Debian's python3, a D-Bus session of its own):
 import os
 import subprocess
 import sys
-import time
 
-from measure import ROOT, accessible as ax, desktop_session as ds, first_sound, sample_clock, summary, tones
+from measure import ROOT, accessible as ax, desktop_session as ds, first_sound, first_sound_after_start, summary, tones
 
 
 def leading_silence(book, smil, clip_index):
@@ -53,18 +52,7 @@ def bench(desktop, rest):
 
     latencies = []
     for run in range(runs):
-        recording = desktop.start_recording(f"run{run}.raw")
-        time.sleep(0.2)
-        started = time.monotonic()
-        desktop.start_program(book)
-        time.sleep(2.0)
-        desktop.stop_program()
-        stopped = desktop.stop_recording()
-        samples = tones.read_recording(recording)
-        index = first_sound(samples)
-        if index is None:
-            ds.fail(f"run {run + 1}: no sound recorded")
-        latency = sample_clock(samples, stopped, ds.SAMPLE_RATE)(index) - started
+        latency = first_sound_after_start(desktop, book, f"run{run + 1}")
         latencies.append(latency)
         print(f"run {run + 1}: first sound {latency * 1000:.1f} ms after start")
     print("start-up to first sound: " + summary(latencies))
