@@ -96,6 +96,9 @@ bool LoadSingleBook(VolumeList& list) {
 }  // namespace
 
 VolumeList* LoadBook(const std::string& folder) {
+  // DISCINFO.HTML and NCC.HTML are looked for in the same folder, which may hold
+  // 100,000 files: it is read once.
+  BookFolderListings listings;
   if (CurrentVolumeList) SupersededLists().emplace_back(CurrentVolumeList);
   auto* list = new VolumeList;
   CurrentVolumeList = list;

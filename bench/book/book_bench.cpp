@@ -1,10 +1,12 @@
 // Reading a generated NCC of 10,000 headings (loader, tree, both) and a SMIL file of 10,000
-// clips, in the line reader's layout and in one that only the tolerant reading reads.
+// clips, in the line reader's layout and in one that only the tolerant reading reads; and
+// loading the NCC from a folder of 100,000 files.
 // Besides the time, each reports the peak heap bytes of one run and the process's peak
 // resident size.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int kHeadings = 10000;
 constexpr int kClips = 10000;
+constexpr int kCrowd = 100000;
 
 // A book folder holding NCC.HTML with kHeadings headings (levels 1, 2, 3, 2, 3, ...)
 // and one SMIL file of kClips clips, written once per process and removed at its end.
@@ -74,6 +77,23 @@ GeneratedBook::GeneratedBook() {
   WriteBook(folder + "/tolerant", false);
 }
 
+// The same book beside kCrowd SMIL files, one per heading of a large book, with its NCC
+// named in lower case while the loader asks for NCC.HTML.
+const std::string& CrowdedFolder() {
+  static const std::string crowded = [] {
+    std::string folder = BookFolder() + "/crowded";
+    std::filesystem::create_directory(folder);
+    WriteBook(folder, true);
+    for (int i = 1; i <= kCrowd; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/s%06d.smil", i);
+      std::ofstream(folder + name, std::ios::binary) << "<smil/>\n";
+    }
+    return folder;
+  }();
+  return crowded;
+}
+
 void ReportMemory(benchmark::State& state, std::size_t heapPeak) {
   state.counters["peak_heap_MB"] = static_cast<double>(heapPeak) / (1024.0 * 1024.0);
   rusage usage{};
@@ -117,6 +137,24 @@ void BM_LoadNcc(benchmark::State& state) {
   ReportMemory(state, heapPeak);
 }
 BENCHMARK(BM_LoadNcc)->ArgName("lineLayout")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The lookup of NCC.HTML and DISCINFO.HTML, whatever their letter case, in a folder of
+// 100,000 files.
+void BM_LoadNccInCrowdedFolder(benchmark::State& state) {
+  const std::string& folder = CrowdedFolder();
+  std::size_t heapPeak = 0;
+  for (auto _ : state) {
+    ResetHeapPeak();
+    VolumeList* list = LoadBook(folder);
+    if (!list || !list->head) state.SkipWithError("the NCC did not load");
+    heapPeak = HeapPeakSinceReset();
+    benchmark::DoNotOptimize(list);
+    UnloadBook();
+    ReleaseSupersededBooks();
+  }
+  ReportMemory(state, heapPeak);
+}
+BENCHMARK(BM_LoadNccInCrowdedFolder)->Unit(benchmark::kMillisecond);
 
 // The tree alone: the load before it is not timed.
 void BM_BuildTree(benchmark::State& state) {

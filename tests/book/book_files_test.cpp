@@ -53,6 +53,29 @@ TEST(BookFilesTest, OnlyRegularFilesCount) {
   EXPECT_TRUE(BookFileExists(book.Path() + "/ALIAS.HTML"));
 }
 
+TEST(BookFilesTest, WithinListingsAFolderIsReadOnceWithTheSameRules) {
+  TempFolder book;
+  book.Write("ncc.html", "lower");
+  book.Write("Ncc.html", "mixed");
+  book.Write("Vol1/a.smil", "x");
+  std::filesystem::create_directories(book.Path() + "/disc.html");
+  {
+    BookFolderListings listings;
+    BookFolderListings inner;
+    EXPECT_FALSE(FindBookFile(book.Path() + "/DISCINFO.HTML"));
+    EXPECT_EQ(FindBookFile(book.Path() + "/NCC.HTML"), book.Path() + "/Ncc.html");
+    EXPECT_EQ(FindBookFile(book.Path() + "/vol1/A.SMIL"), book.Path() + "/Vol1/a.smil");
+    EXPECT_FALSE(FindBookFile(book.Path() + "/DISC.HTML"));
+    // A file that appears later is not in the names already read, unless named exactly.
+    book.Write("DISCINFO.html", "x");
+    book.Write("B.SMIL", "x");
+    EXPECT_FALSE(FindBookFile(book.Path() + "/discinfo.html"));
+    EXPECT_EQ(FindBookFile(book.Path() + "/B.SMIL"), book.Path() + "/B.SMIL");
+  }
+  EXPECT_EQ(FindBookFile(book.Path() + "/discinfo.html"), book.Path() + "/DISCINFO.html");
+  EXPECT_EQ(FindBookFile(book.Path() + "/ncc.HTML"), book.Path() + "/Ncc.html");
+}
+
 TEST(BookFilesTest, OverlongAndOddPathsAreSimplyAbsent) {
   EXPECT_FALSE(BookFileExists(""));
   EXPECT_FALSE(BookFileExists("/"));
