@@ -1,6 +1,8 @@
 #include "book/book_model.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -74,11 +76,21 @@ std::uint16_t ClipList::IndexOf(const AudioClip* clip) const {
   return 0;
 }
 
-SectionNode::SectionNode(std::uint32_t nodeId, std::int16_t nodeLevel, std::int16_t nodeKind,
-                         const char* nodeTitle, const std::string& smilPath)
-    : id(nodeId), level(nodeLevel), kind(nodeKind), smilRef(smilPath), clips(new ClipList) {
-  CopyBounded(title, kTextCapacity, nodeTitle);
+SectionTitle::SectionTitle(std::string_view text) {
+  const std::size_t length = std::min(text.size(), kTextCapacity - 1);
+  bytes = std::make_unique_for_overwrite<char[]>(length + 1);
+  text.copy(bytes.get(), length);
+  bytes[length] = '\0';
 }
+
+SectionNode::SectionNode(std::uint32_t nodeId, std::int16_t nodeLevel, std::int16_t nodeKind,
+                         std::string_view nodeTitle, std::string smilPath)
+    : id(nodeId),
+      level(nodeLevel),
+      kind(nodeKind),
+      title(nodeTitle),
+      smilRef(std::move(smilPath)),
+      clips(new ClipList) {}
 
 SectionNode::~SectionNode() {
   DestroyChildren();

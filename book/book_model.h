@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Capacities count the terminating zero byte.
 constexpr std::size_t kTextCapacity = 512;
@@ -58,9 +60,24 @@ struct ClipList {
   AudioClip* tail = nullptr;  // makes Append constant time
 };
 
+// A heading's title in exactly the bytes it needs: the text, cut at kTextCapacity - 1
+// bytes, and its terminator. It reads as a zero-terminated text; the heading decoder
+// rewrites it in place, which only ever shortens it.
+class SectionTitle {
+ public:
+  explicit SectionTitle(std::string_view text);
+
+  operator char*() { return bytes.get(); }
+  operator const char*() const { return bytes.get(); }
+  operator std::string_view() const { return bytes.get(); }
+
+ private:
+  std::unique_ptr<char[]> bytes;
+};
+
 struct SectionNode {
-  SectionNode(std::uint32_t nodeId, std::int16_t nodeLevel, std::int16_t nodeKind, const char* nodeTitle,
-              const std::string& smilPath);
+  SectionNode(std::uint32_t nodeId, std::int16_t nodeLevel, std::int16_t nodeKind, std::string_view nodeTitle,
+              std::string smilPath);
   SectionNode(const SectionNode&) = delete;
   SectionNode& operator=(const SectionNode&) = delete;
   ~SectionNode();
@@ -77,7 +94,7 @@ struct SectionNode {
   std::uint32_t id;
   std::int16_t level;
   std::int16_t kind;
-  char title[kTextCapacity] = {};
+  SectionTitle title;
   std::string smilRef;  // full path of the section's SMIL file; empty for a volume's root
   std::int32_t childCount = 0;
   SectionNode* parent = nullptr;

@@ -19,5 +19,6 @@ extern const std::array<EntityRow, 79> EntityTable;
 // text, and a result that would not fit is cut at capacity - 1 bytes.
 void ReplaceAll(char* text, std::size_t capacity, const char* pattern, const char* replacement);
 
-// Decodes the whole title, whatever its length: decoding only shortens it.
+// Decodes the whole title, whatever its length. Decoding only shortens it, so the title
+// needs no room beyond its own bytes.
 void DecodeHeadingText(char* title);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -128,6 +129,18 @@ TEST(SectionNodeTest, DestroyChildrenCountsDescendantsAndDropsClips) {
   leaf.clips->Append(ClipKindAudio, "a.mp3", 0, 1);
   EXPECT_EQ(leaf.DestroyChildren(), 0);
   EXPECT_EQ(leaf.clips, nullptr);
+}
+
+TEST(SectionNodeTest, TitleKeepsTheGivenBytesCutAt511) {
+  std::string longer(kTextCapacity + 100, 'y');
+  SectionNode cut(1, 1, SectionKindHeading, longer, "a.smil");
+  EXPECT_EQ(std::string(cut.title), longer.substr(0, kTextCapacity - 1));
+  // A title taken from the middle of a line ends where its bytes end.
+  const std::string line = "<a>Cap&iacute;tulo</a>";
+  SectionNode part(2, 1, SectionKindHeading, std::string_view(line).substr(3, 15), "b.smil");
+  EXPECT_STREQ(part.title, "Cap&iacute;tulo");
+  SectionNode empty(3, 1, SectionKindHeading, "", "c.smil");
+  EXPECT_STREQ(empty.title, "");
 }
 
 TEST(BookVolumeTest, TextsKeep511BytesAndLongerOnesAreCut) {

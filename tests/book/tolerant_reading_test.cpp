@@ -22,7 +22,7 @@ std::string Tree(const SectionNode* node) {
   for (const SectionNode* child = node->FirstChild(); child; child = child->NextSibling()) {
     if (!text.empty()) text += ",";
     text += std::to_string(child->id) + ":" + std::to_string(child->level) + ":" +
-            std::to_string(child->kind) + ":" + child->title;
+            std::to_string(child->kind) + ":" + std::string(child->title);
     if (child->FirstChild()) text += "[" + Tree(child) + "]";
   }
   return text;

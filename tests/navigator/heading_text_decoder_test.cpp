@@ -4,14 +4,17 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
+// The title is held in exactly its own bytes, as a section node holds it, so that a
+// write past them shows under the address sanitizer.
 std::string Decoded(const std::string& stored) {
-  char title[512] = {};
-  std::memcpy(title, stored.data(), stored.size());
-  DecodeHeadingText(title);
-  return title;
+  std::vector<char> title(stored.begin(), stored.end());
+  title.push_back('\0');
+  DecodeHeadingText(title.data());
+  return title.data();
 }
 
 TEST(DecodeHeadingTextTest, NamedEntitiesBecomeWindows1252Bytes) {

@@ -1,7 +1,5 @@
 #include "tools/report/book_report.h"
 
-#include <cstring>
-
 #include "book/book_loader.h"
 #include "book/clip_reader.h"
 #include "book/display_text.h"
@@ -69,7 +67,7 @@ void Clips(JsonWriter& json, SectionNode& node) {
 
 void Node(JsonWriter& json, SectionNode& node, const std::string& charset, bool withClips) {
   char decoded[kTextCapacity];
-  std::memcpy(decoded, node.title, sizeof decoded);
+  CopyBounded(decoded, sizeof decoded, node.title);
   DecodeHeadingText(decoded);
 
   json.BeginObject();
