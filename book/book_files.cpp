@@ -118,8 +118,9 @@ std::FILE* OpenBookFile(const std::string& path, const char* mode) {
 }
 
 std::string JoinBookLink(const std::string& folder, std::string_view link) {
-  std::string joined = folder;
+  std::string joined;
   joined.reserve(folder.size() + link.size());
+  joined += folder;
   for (char c : link) joined += c == '\\' ? '/' : c;
   return joined;
 }

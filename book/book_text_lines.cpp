@@ -7,6 +7,7 @@
 
 bool BookTextLines::ReadLine(char* line) {
   std::size_t used = 0;
+  lineStart = position;
   while (used < kTextCapacity - 1 && position < bytes.size()) {
     // Copy the run of ordinary bytes at once; only CR and LF need a closer look.
     const std::size_t room = std::min(kTextCapacity - 1 - used, bytes.size() - position);

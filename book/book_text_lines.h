@@ -15,7 +15,12 @@ class BookTextLines {
   [[nodiscard]] bool ReadLine(char* line);
   void Rewind() { position = 0; }
 
+  // Where the line read last begins in the bytes. Its bytes stand there as they are,
+  // all but the LF that ends it, which may stand for CR LF.
+  [[nodiscard]] std::size_t LineStart() const { return lineStart; }
+
  private:
   std::string_view bytes;
   std::size_t position = 0;
+  std::size_t lineStart = 0;
 };

@@ -1,6 +1,6 @@
 #include "book/section_tree.h"
 
-#include <cstring>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,19 +16,17 @@
 
 namespace {
 
-// The text after the last ">" before the first "</A>"; empty when either is missing.
-void HeadingTitle(const char* line, char* title) {
-  title[0] = '\0';
+// The text after the last ">" before the first "</A>", as a view into line; empty when
+// either is missing.
+std::string_view HeadingTitle(const char* line) {
   const char* anchorEnd = FindInLine(line, "</A>");
-  if (!anchorEnd) return;
+  if (!anchorEnd) return {};
   const char* textStart = nullptr;
   for (const char* c = line; c < anchorEnd; ++c) {
     if (*c == '>') textStart = c + 1;
   }
-  if (!textStart) return;
-  std::size_t length = static_cast<std::size_t>(anchorEnd - textStart);
-  std::memcpy(title, textStart, length);
-  title[length] = '\0';
+  if (!textStart) return {};
+  return std::string_view(textStart, static_cast<std::size_t>(anchorEnd - textStart));
 }
 
 // A level that cannot be read (no end tag on the line, or no digit after it) is
@@ -48,66 +46,94 @@ std::uint32_t CountHeadingLines(BookTextLines& ncc) {
   return count;
 }
 
-// One heading that becomes a node, from either reading.
+// One heading that becomes a node, from either reading. Its texts point into the NCC's
+// bytes or into the tolerant reading's headings; the node copies them.
 struct HeadingRecord {
   std::int16_t level;
   std::int16_t kind;
-  std::string title;
-  std::string smilPath;
+  std::string_view title;
+  std::string_view smilLink;  // the link up to its first "#"
 };
 
-// The line reader's headings, in NCC order; the file is positioned after its body start.
-std::vector<HeadingRecord> LineHeadings(BookTextLines& ncc, const std::string& smilFolder) {
+// The link part that names the SMIL file.
+std::string_view SmilLink(std::string_view link) {
+  return link.substr(0, link.find('#'));
+}
+
+// Whether two links name the same SMIL file once joined to one folder.
+bool SameSmilLink(std::string_view a, std::string_view b) {
+  auto slashed = [](char c) { return c == '\\' ? '/' : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return slashed(x) == slashed(y); });
+}
+
+// The line reader's headings, in NCC order; the reader is positioned after the body
+// start. At most `lines` headings, the number of lines that hold "<H".
+std::vector<HeadingRecord> LineHeadings(BookTextLines& ncc, std::string_view bytes, std::uint32_t lines) {
   std::vector<HeadingRecord> headings;
+  headings.reserve(lines);
   char line[kTextCapacity];
-  char title[kTextCapacity];
+  // A text found in the line stands in the bytes too, so the record can point there.
+  auto inBytes = [&](std::string_view part) {
+    if (part.empty()) return std::string_view();
+    return bytes.substr(ncc.LineStart() + static_cast<std::size_t>(part.data() - line), part.size());
+  };
   std::int16_t previousLevel = 0;
   while (ncc.ReadLine(line) && !FindInLine(line, "</BODY>")) {
     std::int16_t kind = FindInLine(line, "CLASS=\"TITLE\"") ? SectionKindTitle : SectionKindHeading;
     std::string_view link = TagAttribute(line, "<H", "<A HREF");
-    std::size_t hash = link.find('#');
-    if (hash == std::string_view::npos) continue;
-    std::string smilPath = JoinBookLink(smilFolder, link.substr(0, hash));
-    HeadingTitle(line, title);
+    if (link.find('#') == std::string_view::npos) continue;
     std::int16_t level = HeadingLevel(line, previousLevel);
-    headings.push_back({level, kind, title, std::move(smilPath)});
+    headings.push_back({level, kind, inBytes(HeadingTitle(line)), inBytes(SmilLink(link))});
     previousLevel = level;
   }
   return headings;
 }
 
-std::vector<HeadingRecord> TolerantHeadingRecords(std::string_view ncc, const std::string& smilFolder) {
+// What the tolerant reading found, told from its links alone: how many headings, and
+// whether the line reader made a node for each (the tolerant SMIL links, in order, are
+// among the line reader's).
+struct TolerantCheck {
+  std::size_t headings = 0;
+  bool lineReadEvery = true;
+};
+
+TolerantCheck CheckTolerantHeadings(std::string_view ncc, const std::vector<HeadingRecord>& line) {
+  TolerantCheck check;
+  std::size_t next = 0;
+  ForEachTolerantHeading(ncc, [&](const TolerantHeading& heading) {
+    ++check.headings;
+    const std::string_view link = SmilLink(heading.link);
+    while (next < line.size() && !SameSmilLink(line[next].smilLink, link)) ++next;
+    if (next < line.size()) {
+      ++next;
+    } else {
+      check.lineReadEvery = false;
+    }
+  });
+  return check;
+}
+
+std::vector<HeadingRecord> TolerantRecords(const std::vector<TolerantHeading>& tolerant) {
   std::vector<HeadingRecord> headings;
-  for (TolerantHeading& heading : ReadTolerantHeadings(ncc)) {
-    std::string_view link = heading.link;
-    std::string smilPath = JoinBookLink(smilFolder, link.substr(0, link.find('#')));
-    headings.push_back({heading.level, heading.kind, std::move(heading.title), std::move(smilPath)});
+  headings.reserve(tolerant.size());
+  for (const TolerantHeading& heading : tolerant) {
+    headings.push_back({heading.level, heading.kind, heading.title, SmilLink(heading.link)});
   }
   return headings;
 }
 
-// Whether the line reader made a node for every heading the tolerant reading found:
-// the tolerant SMIL paths, in order, are among the line reader's.
-bool LineReadEveryHeading(const std::vector<HeadingRecord>& line,
-                          const std::vector<HeadingRecord>& tolerant) {
-  std::size_t matched = 0;
-  for (const HeadingRecord& heading : line) {
-    if (matched < tolerant.size() && tolerant[matched].smilPath == heading.smilPath) ++matched;
-  }
-  return matched == tolerant.size();
-}
-
-// Hangs the headings under the root by level. totalForProgress is the progress messages'
-// high word.
-void PlaceHeadings(SectionNode* root, const std::vector<HeadingRecord>& headings, LoadProgressSink* window,
-                   std::uint32_t totalForProgress) {
+// Hangs the headings under the root by level, their SMIL links joined to smilFolder.
+// totalForProgress is the progress messages' high word.
+void PlaceHeadings(SectionNode* root, const std::vector<HeadingRecord>& headings,
+                   const std::string& smilFolder, LoadProgressSink* window, std::uint32_t totalForProgress) {
   SectionNode* current = root;
   std::int16_t previousLevel = 0;
   std::uint32_t nextId = 1;
   std::uint32_t created = 0;
   for (const HeadingRecord& heading : headings) {
-    auto* node =
-        new SectionNode(nextId, heading.level, heading.kind, heading.title.c_str(), heading.smilPath);
+    auto* node = new SectionNode(nextId, heading.level, heading.kind, heading.title,
+                                 JoinBookLink(smilFolder, heading.smilLink));
     auto newLevel = static_cast<std::uint16_t>(heading.level);
     auto oldLevel = static_cast<std::uint16_t>(previousLevel);
     if (newLevel == oldLevel) {
@@ -153,19 +179,24 @@ int BuildSectionTree(BookVolume* volume, LoadProgressSink* window, ReadingChoice
   bool hasBody = RewindAndSeekLine(ncc, "<BODY>") == 1;
   if (hasBody) {
     headingLines = CountHeadingLines(ncc);
-    if (RewindAndSeekLine(ncc, "<BODY>") == 1) line = LineHeadings(ncc, smilFolder);
+    if (RewindAndSeekLine(ncc, "<BODY>") == 1) line = LineHeadings(ncc, *bytes, headingLines);
   }
-  std::vector<HeadingRecord> tolerant = TolerantHeadingRecords(*bytes, smilFolder);
-  bool lineStands = LineReadEveryHeading(line, tolerant);
-  if (choice) *choice = {lineStands ? BookReader::Line : BookReader::Tolerant, line.size(), tolerant.size()};
+  const TolerantCheck tolerant = CheckTolerantHeadings(*bytes, line);
+  if (choice) {
+    *choice = {tolerant.lineReadEvery ? BookReader::Line : BookReader::Tolerant, line.size(),
+               tolerant.headings};
+  }
 
-  if (lineStands) {
+  if (tolerant.lineReadEvery) {
     if (!hasBody) return 0;
-    PlaceHeadings(volume->root, line, window, headingLines);
+    PlaceHeadings(volume->root, line, smilFolder, window, headingLines);
   } else {
     LogWarning(LogArea::Book,
                "the line reader misses headings of " + volume->nccPath + "; reading it tolerantly");
-    PlaceHeadings(volume->root, tolerant, window, static_cast<std::uint32_t>(tolerant.size()));
+    // Only now are the tolerant reading's titles needed.
+    const std::vector<TolerantHeading> headings = ReadTolerantHeadings(*bytes);
+    PlaceHeadings(volume->root, TolerantRecords(headings), smilFolder, window,
+                  static_cast<std::uint32_t>(headings.size()));
   }
   return 1;
 }

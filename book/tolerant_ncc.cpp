@@ -27,19 +27,32 @@ bool HasClassTitle(const MarkupToken& heading) {
   return false;
 }
 
-// One heading while its tokens are read.
+// The heading whose tokens are being read, in texts that are reused from one heading to
+// the next, so that reading a large NCC does not allocate for every heading.
 class HeadingInProgress {
  public:
-  explicit HeadingInProgress(const MarkupToken& start) {
+  void Start(const MarkupToken& start) {
     heading.level = static_cast<std::int16_t>(HeadingLevel(start));
     heading.kind = HasClassTitle(start) ? SectionKindTitle : SectionKindHeading;
+    heading.title.clear();
+    heading.link.clear();
+    open = true;
+    hasLink = false;
+    insideLink = false;
+    blankPending = false;
   }
 
   void Take(const MarkupToken& token) {
-    if (token.kind == MarkupTokenKind::StartTag && token.NameIs("a") && !link) {
+    if (token.kind == MarkupTokenKind::StartTag && token.NameIs("a") && !hasLink) {
       std::optional<std::string_view> href = token.Attribute("href");
       if (!href) return;
-      link = DecodeXmlReferences(*href);
+      // Only a reference changes the value; most links hold none.
+      if (href->find('&') == std::string_view::npos) {
+        heading.link.assign(*href);
+      } else {
+        heading.link = DecodeXmlReferences(*href);
+      }
+      hasLink = true;
       insideLink = !token.selfClosing;
     } else if (token.kind == MarkupTokenKind::EndTag && token.NameIs("a")) {
       insideLink = false;
@@ -48,11 +61,13 @@ class HeadingInProgress {
     }
   }
 
-  // The heading when it makes a section: its link holds "#".
-  std::optional<TolerantHeading> Finish() {
-    if (!link || link->find('#') == std::string::npos) return std::nullopt;
-    heading.link = std::move(*link);
-    return std::move(heading);
+  bool Open() const { return open; }
+
+  // The heading when it makes a section (its link holds "#"), until the next Start.
+  const TolerantHeading* Finish() {
+    open = false;
+    if (!hasLink || heading.link.find('#') == std::string::npos) return nullptr;
+    return &heading;
   }
 
  private:
@@ -69,23 +84,22 @@ class HeadingInProgress {
   }
 
   TolerantHeading heading;
-  std::optional<std::string> link;
+  bool open = false;
+  bool hasLink = false;
   bool insideLink = false;
   bool blankPending = false;
 };
 
 }  // namespace
 
-std::vector<TolerantHeading> ReadTolerantHeadings(std::string_view ncc) {
-  std::vector<TolerantHeading> headings;
+void ForEachTolerantHeading(std::string_view ncc, const std::function<void(const TolerantHeading&)>& take) {
   MarkupTokenizer tokenizer(ncc);
   MarkupToken token;
   bool insideBody = false;
-  std::optional<HeadingInProgress> current;
+  HeadingInProgress current;
   auto finishCurrent = [&] {
-    if (!current) return;
-    if (std::optional<TolerantHeading> heading = current->Finish()) headings.push_back(std::move(*heading));
-    current.reset();
+    if (!current.Open()) return;
+    if (const TolerantHeading* heading = current.Finish()) take(*heading);
   };
   while (tokenizer.Next(&token)) {
     if (!insideBody) {
@@ -96,12 +110,17 @@ std::vector<TolerantHeading> ReadTolerantHeadings(std::string_view ncc) {
     if (HeadingLevel(token) != 0) {
       // A heading start tag also ends a heading left open.
       finishCurrent();
-      if (token.kind == MarkupTokenKind::StartTag) current.emplace(token);
+      if (token.kind == MarkupTokenKind::StartTag) current.Start(token);
       if (token.selfClosing) finishCurrent();
       continue;
     }
-    if (current) current->Take(token);
+    if (current.Open()) current.Take(token);
   }
   finishCurrent();
+}
+
+std::vector<TolerantHeading> ReadTolerantHeadings(std::string_view ncc) {
+  std::vector<TolerantHeading> headings;
+  ForEachTolerantHeading(ncc, [&headings](const TolerantHeading& heading) { headings.push_back(heading); });
   return headings;
 }

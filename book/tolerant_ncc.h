@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,3 +21,7 @@ struct TolerantHeading {
 // with href) holds "#", in NCC order; headings whose link lacks "#" are left out, as
 // they make no section. No body start tag: no headings.
 [[nodiscard]] std::vector<TolerantHeading> ReadTolerantHeadings(std::string_view ncc);
+
+// Calls take with each of those headings in turn, keeping none: the texts of the heading
+// passed are reused for the next one.
+void ForEachTolerantHeading(std::string_view ncc, const std::function<void(const TolerantHeading&)>& take);

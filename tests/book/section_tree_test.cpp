@@ -236,6 +236,24 @@ TEST_F(SectionTreeTest, OversizedInputNeverOverruns) {
   EXPECT_EQ(last->smilRef, FolderOf(volume->nccPath) + std::string(300, 's') + ".smil");
 }
 
+TEST_F(SectionTreeTest, TitlesAndLinksAreTheLinesBytesWhateverTheLineEnds) {
+  // LF and CR LF ends, a lone CR inside a title, and a heading in the second piece of a
+  // line longer than 511 bytes.
+  std::string body = "<h1><a href=\"a.smil#1\">Uno</a></h1>\n" + Heading(1, "sub\\b.smil#1", "Dos\rtres") +
+                     std::string(520, ' ') + Heading(1, "c.smil#1", "Pieza") + Heading(1, "d.smil#1", "");
+  BookVolume* volume = Load(body);
+  ASSERT_NE(volume, nullptr);
+  ReadingChoice choice;
+  ASSERT_EQ(BuildSectionTree(volume, nullptr, &choice), 1);
+  EXPECT_EQ(choice.reader, BookReader::Line);
+  std::vector<std::string> nodes;
+  for (const SectionNode* node = volume->root->FirstChild(); node; node = node->NextSibling()) {
+    nodes.push_back(std::string(node->title) + "|" + node->smilRef.substr(FolderOf(volume->nccPath).size()));
+  }
+  EXPECT_EQ(nodes,
+            (std::vector<std::string>{"Uno|a.smil", "Dos\rtres|sub/b.smil", "Pieza|c.smil", "|d.smil"}));
+}
+
 TEST_F(SectionTreeTest, TreeComesFromTheNccBytesTheLoaderRead) {
   // The tree belongs to the bytes the fingerprint was taken of, even when the file
   // changes or goes before the tree is built.
