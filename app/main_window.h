@@ -69,6 +69,8 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   void OnSpeedUp();
   void OnSpeedDown();
   void OnSpeedDefault();
+  // Space plays or pauses; every other key does nothing.
+  void OnTreeKeyDown(int virtualKey);
   void OnReselect();
   void OnAbout();
 

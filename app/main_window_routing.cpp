@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr int kSpace = 32;  // VK_SPACE
 constexpr QEvent::Type kPlayerStartEvent = static_cast<QEvent::Type>(kPlayerStartMessage);
 
 bool IsSliderMoveKey(int key) {
@@ -147,6 +148,10 @@ void MainWindow::OnSpeedDefault() {
   MoveSliderAndApply(speedSlider, controller->Navigator().Player().DefaultRatePercent());
 }
 
+void MainWindow::OnTreeKeyDown(int virtualKey) {
+  if (virtualKey == kSpace && controller) controller->TogglePlay();
+}
+
 void MainWindow::OnReselect() {
   if (QApplication::focusWidget() == tree) controller->OnReselect();
 }
@@ -198,7 +203,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == tree && type == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
-      if (controller) controller->TogglePlay();
+      OnTreeKeyDown(kSpace);
       return true;
     }
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
