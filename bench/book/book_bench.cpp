@@ -106,13 +106,15 @@ std::string LayoutFolder(const benchmark::State& state) {
   return state.range(0) ? BookFolder() : BookFolder() + "/tolerant";
 }
 
-void BM_LoadNccAndBuildTree(benchmark::State& state) {
-  const std::string folder = LayoutFolder(state);
+// Loads the folder's book on every iteration, building its tree too when asked.
+void MeasureLoad(benchmark::State& state, const std::string& folder, bool buildTree) {
   std::size_t heapPeak = 0;
   for (auto _ : state) {
     ResetHeapPeak();
     VolumeList* list = LoadBook(folder);
-    if (!list || BuildSectionTree(list->head, nullptr) != 1) state.SkipWithError("the NCC did not load");
+    if (!list || !list->head) state.SkipWithError("the NCC did not load");
+    if (buildTree && list && BuildSectionTree(list->head, nullptr) != 1)
+      state.SkipWithError("the tree was not built");
     heapPeak = HeapPeakSinceReset();
     benchmark::DoNotOptimize(list);
     UnloadBook();
@@ -120,39 +122,21 @@ void BM_LoadNccAndBuildTree(benchmark::State& state) {
   }
   ReportMemory(state, heapPeak);
 }
+
+void BM_LoadNccAndBuildTree(benchmark::State& state) {
+  MeasureLoad(state, LayoutFolder(state), true);
+}
 BENCHMARK(BM_LoadNccAndBuildTree)->ArgName("lineLayout")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_LoadNcc(benchmark::State& state) {
-  const std::string folder = LayoutFolder(state);
-  std::size_t heapPeak = 0;
-  for (auto _ : state) {
-    ResetHeapPeak();
-    VolumeList* list = LoadBook(folder);
-    if (!list || !list->head) state.SkipWithError("the NCC did not load");
-    heapPeak = HeapPeakSinceReset();
-    benchmark::DoNotOptimize(list);
-    UnloadBook();
-    ReleaseSupersededBooks();
-  }
-  ReportMemory(state, heapPeak);
+  MeasureLoad(state, LayoutFolder(state), false);
 }
 BENCHMARK(BM_LoadNcc)->ArgName("lineLayout")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The lookup of NCC.HTML and DISCINFO.HTML, whatever their letter case, in a folder of
 // 100,000 files.
 void BM_LoadNccInCrowdedFolder(benchmark::State& state) {
-  const std::string& folder = CrowdedFolder();
-  std::size_t heapPeak = 0;
-  for (auto _ : state) {
-    ResetHeapPeak();
-    VolumeList* list = LoadBook(folder);
-    if (!list || !list->head) state.SkipWithError("the NCC did not load");
-    heapPeak = HeapPeakSinceReset();
-    benchmark::DoNotOptimize(list);
-    UnloadBook();
-    ReleaseSupersededBooks();
-  }
-  ReportMemory(state, heapPeak);
+  MeasureLoad(state, CrowdedFolder(), false);
 }
 BENCHMARK(BM_LoadNccInCrowdedFolder)->Unit(benchmark::kMillisecond);
 
