@@ -105,7 +105,11 @@ HRESULT BookNavigator::DeleteBookmark() {
     }
   }
   if (!RegDeleteNamedValue(HKEY_CURRENT_USER, key.c_str(), BookmarkName(count).c_str())) return E_FAIL;
-  return transaction.Commit() ? S_OK : E_FAIL;
+  if (!transaction.Commit()) return E_FAIL;
+  // The bookmarks after the deleted one moved down a number; standing on the deleted one, the
+  // next is the one that followed it. The current number never lies above the count.
+  if (currentBookmark >= found && currentBookmark > 0) --currentBookmark;
+  return S_OK;
 }
 
 HRESULT BookNavigator::DeleteAllBookmarks() {

@@ -125,8 +125,20 @@ HRESULT ReadingController::OnPlayerStart(const std::string& startBook) {
 }
 
 HRESULT ReadingController::OnOpen() {
+  // The dialog is heard over a paused reading, which a cancel leaves where it was.
+  const bool wasPlaying = playing == 1;
+  if (wasPlaying) TogglePlay();
+  const BookVolume* shownVolume = navigator.CurrentVolume();
+  const SectionNode* shownSection = navigator.Sections().CurrentSection();
+  const std::uint16_t shownClip = navigator.Sections().CurrentClipIndex();
+  if (Failed(navigator.OpenBookFromDialog())) {
+    const bool unchanged = navigator.CurrentVolume() == shownVolume && shownVolume != nullptr &&
+                           navigator.Sections().CurrentSection() == shownSection &&
+                           navigator.Sections().CurrentClipIndex() == shownClip;
+    if (wasPlaying && unchanged) TogglePlay();
+    return E_FAIL;
+  }
   StopPlayback();
-  if (Failed(navigator.OpenBookFromDialog())) return E_FAIL;
   if (Failed(ShowBookTitle())) return E_FAIL;
   return TogglePlay();
 }

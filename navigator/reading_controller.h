@@ -38,6 +38,8 @@ class ReadingController : private PlayerEventListener {
   // Opens startBook (a folder, or its NCC.HTML or DISCINFO.HTML) when given, else a book
   // at the root of a medium, else the last book; then plays it.
   HRESULT OnPlayerStart(const std::string& startBook);
+  // Pauses while the dialog is open; a book chosen and opened plays from where it was left,
+  // a cancel (or a choice that opens nothing) lets the reading go on as it was.
   HRESULT OnOpen();
   void OnPreviousClip();
   void OnNextClip();

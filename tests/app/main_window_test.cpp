@@ -296,7 +296,7 @@ TEST_F(MainWindowTest, PlayerEventsCarryPlaybackOnWithoutWaitingForTheTick) {
   EXPECT_EQ(StoredString("UltimoParrafo"), "2;2;3");
 }
 
-TEST_F(MainWindowTest, OpenStopsPlaybackThenPlaysTheChosenBookOrStaysStoppedOnCancel) {
+TEST_F(MainWindowTest, OpenPausesDuringTheDialogThenPlaysTheChosenBookOrGoesOnWhereItWasAfterCancel) {
   ShellBook first("Primer libro", kHeadings, 1.0);
   ShellBook second("Segundo libro", kHeadings, 1.0);
   StartWithBook(first.Folder());
@@ -315,10 +315,14 @@ TEST_F(MainWindowTest, OpenStopsPlaybackThenPlaysTheChosenBookOrStaysStoppedOnCa
       dialog->selectFile(QString::fromStdString(second.NccPath()));
       QMetaObject::invokeMethod(dialog, "accept");
     });
+    const QString before = SelectedTitle() + u' ' + Field(kClipField);
     window->OnCommand(106, 1);
     EXPECT_FALSE(playingDuringDialog);
-    EXPECT_EQ(window->Controller().IsPlaying(), choose);
+    EXPECT_TRUE(window->Controller().IsPlaying());
     EXPECT_EQ(Field(kTitleField), QStringLiteral("Segundo libro (de Ana Prueba)"));
+    if (!choose) {
+      EXPECT_EQ(SelectedTitle() + u' ' + Field(kClipField), before);
+    }
   }
 }
 

@@ -132,19 +132,21 @@ TEST_F(BookmarkTest, DeletingMovesLaterBookmarksDown) {
   EXPECT_EQ(Bookmark(1), "2;3;1");
   EXPECT_EQ(Bookmark(2), "5;5;3");
   EXPECT_EQ(Bookmark(3), std::nullopt);
-  EXPECT_EQ(navigator->CurrentBookmark(), 3u);
+  // The current bookmark («5;5;3», third before) keeps its place under its new number.
+  EXPECT_EQ(navigator->CurrentBookmark(), 2u);
   EXPECT_TRUE(services.messages.empty());
 }
 
-// After deletions a current number above the count counts as none: backwards then
-// goes to the last bookmark, not to a number that no longer exists.
-TEST_F(BookmarkTest, CurrentBookmarkAboveTheCountCountsAsNone) {
+// Deleting the current bookmark, or one before it, keeps the current number within the
+// count: the field never reads «3 de 1», and backwards goes to a bookmark that exists.
+TEST_F(BookmarkTest, DeletionsKeepTheCurrentBookmarkWithinTheCount) {
   DefineThree();
   StandOn(3, 5);
   ASSERT_EQ(navigator->DeleteBookmark(), S_OK);
+  EXPECT_EQ(navigator->CurrentBookmark(), 2u);
   StandOn(2, 1);
   ASSERT_EQ(navigator->DeleteBookmark(), S_OK);
-  ASSERT_EQ(navigator->CurrentBookmark(), 3u);
+  ASSERT_EQ(navigator->CurrentBookmark(), 1u);
   ASSERT_EQ(navigator->BookmarkCount(), 1u);
   ASSERT_EQ(navigator->PreviousBookmark(), S_OK);
   EXPECT_EQ(navigator->CurrentBookmark(), 1u);

@@ -1,10 +1,13 @@
 #include "navigator/reading_controller.h"
 
+#include <optional>
+
 #include "navigator/book_settings.h"
 #include "settings/registry_store.h"
 #include "tests/navigator/book_fixture.h"
 #include "tests/navigator/navigator_fixture.h"
 #include "tests/support/main_context.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -49,7 +52,7 @@ TEST_F(ReadingControllerTest, PauseKeepsTheClipStopReturnsToTheFirstAndPlayStart
   ExpectPlaying(true);
 }
 
-TEST_F(ReadingControllerTest, OpenWhilePlayingStopsFirstThenPlaysTheChosenBookOrStaysStoppedOnCancel) {
+TEST_F(ReadingControllerTest, OpenPlaysTheChosenBookOrLetsTheReadingGoOnAfterCancel) {
   BookFixture first("Primero", {{1, "Uno", 2}});
   BookFixture second("Segundo", {{1, "Dos", 2}});
   services.fileChoice = HeadlessWindowServices::FileChoice{first.NccPath(), "NCC.HTML"};
@@ -63,11 +66,25 @@ TEST_F(ReadingControllerTest, OpenWhilePlayingStopsFirstThenPlaysTheChosenBookOr
   EXPECT_EQ(view.titleText, "Segundo (de Ana Prueba)");
   EXPECT_EQ(navigator->BookKey(), second.BookKey());
 
+  // A cancel, or a choice that opens nothing, lets the reading go on where it was.
+  ASSERT_EQ(navigator->Sections().SelectClip(2), S_OK);
+  TempFolder noBook;
+  for (const auto& choice :
+       {std::optional<HeadlessWindowServices::FileChoice>{},
+        std::optional<HeadlessWindowServices::FileChoice>{{noBook.Path() + "/NCC.HTML", "NCC.HTML"}}}) {
+    services.fileChoice = choice;
+    EXPECT_EQ(controller->OnOpen(), E_FAIL);
+    ExpectPlaying(true);
+    EXPECT_EQ(Standing(), "2;2;1");
+    EXPECT_EQ(view.titleText, "Segundo (de Ana Prueba)");
+    EXPECT_EQ(navigator->BookKey(), second.BookKey());
+  }
+  // Paused before, paused after.
+  ASSERT_EQ(controller->TogglePlay(), S_OK);
   services.fileChoice.reset();
   EXPECT_EQ(controller->OnOpen(), E_FAIL);
   ExpectPlaying(false);
-  EXPECT_EQ(view.titleText, "Segundo (de Ana Prueba)");
-  EXPECT_EQ(navigator->BookKey(), second.BookKey());
+  EXPECT_EQ(Standing(), "2;2;1");
 }
 
 TEST_F(ReadingControllerTest, StartUpOpensTheGivenOrTheLastBookWhereItWasAndPlaysIt) {
