@@ -16,6 +16,7 @@ constexpr int kPlayIcon = 102;
 constexpr int kPauseIcon = 103;
 constexpr int kTickMilliseconds = 250;
 constexpr int kFieldCapacity = 499;
+constexpr int kAudioFailedString = 121;
 
 constexpr int kIconOrder[][2] = {{1004, 102}, {1001, 104}, {1002, 105}, {1003, 106}, {1005, 108},
                                  {1008, 122}, {1006, 107}, {1009, 123}, {1016, 124}};
@@ -92,6 +93,16 @@ void MainWindow::ShowBookTitle(const std::string& title, const std::string& crea
 
 void MainWindow::ShowClipStatus(std::uint16_t index, std::uint16_t count) {
   SetFieldText(clipField, ProgramString(109, QString::number(index), QString::number(count)));
+}
+
+void MainWindow::ShowPlaybackError(const std::string&) {
+  // A modal box from inside the player's event would hold back its further events.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (services) services->ShowMessage(services->LoadString(kAudioFailedString), MessageKind::Error);
+      },
+      Qt::QueuedConnection);
 }
 
 void MainWindow::ShowBookmarkStatus(std::uint32_t current, std::uint32_t count) {

@@ -90,9 +90,22 @@ void ReadingController::OnTimer() {
   RefreshStatus();
 }
 
-void ReadingController::OnPlayerEvent(const PlayerEvent&) {
+void ReadingController::OnPlayerEvent(const PlayerEvent& event) {
+  if (event.kind == PlayerEventKind::Error) {
+    // The pipeline has already stopped (the engine logged why): no silence that still looks
+    // like playing. The position stays as last stored.
+    if (playing == 0) return;
+    view.ShowPlaying(false);
+    StopTickTimer();
+    playing = 0;
+    view.ShowPlaybackError(event.file);
+    // The clip's file is rendered afresh, so that Play tries it again.
+    SectionPlayer& sections = navigator.Sections();
+    sections.SelectClip(sections.CurrentClipIndex());
+    return;
+  }
   // The section player has recorded the end; playback runs on at once instead of at the
-  // next tick. An error leaves the end state as it was (the engine has logged it).
+  // next tick.
   if (playing == 1 && navigator.Sections().GetEndState() != EndNone) OnTimer();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "navigator/reading_view.h"
 
@@ -28,6 +29,7 @@ class HeadlessReadingView : public ReadingView {
   std::string bookmarkText;
   std::int32_t volume = 0;
   std::int32_t speed = 100;
+  std::vector<std::string> playbackErrors;
 
   bool TickRunning() const { return tick != nullptr; }
 
@@ -37,6 +39,7 @@ class HeadlessReadingView : public ReadingView {
   void ShowBookTitle(const std::string& title, const std::string& creator) override;
   void ShowClipStatus(std::uint16_t index, std::uint16_t count) override;
   void ShowBookmarkStatus(std::uint32_t current, std::uint32_t count) override;
+  void ShowPlaybackError(const std::string& file) override { playbackErrors.push_back(file); }
   std::int32_t VolumePosition() const override { return volume; }
   std::int32_t SpeedPosition() const override { return speed; }
   void MoveVolumeSlider(std::int32_t position) override;

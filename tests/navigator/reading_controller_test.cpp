@@ -1,8 +1,12 @@
 #include "navigator/reading_controller.h"
 
+#include <gst/gst.h>
+
 #include <optional>
+#include <vector>
 
 #include "navigator/book_settings.h"
+#include "playback/audio_sink_for_tests.h"
 #include "settings/registry_store.h"
 #include "tests/navigator/book_fixture.h"
 #include "tests/navigator/navigator_fixture.h"
@@ -111,6 +115,38 @@ TEST_F(ReadingControllerTest, StartUpOpensTheGivenOrTheLastBookWhereItWasAndPlay
   ASSERT_EQ(controller->OnPlayerStart(given.NccPath()), S_OK);
   ExpectPlaying(true);
   EXPECT_EQ(navigator->BookKey(), given.BookKey());
+}
+
+// A decoder or output error while a clip plays: the reading stops at once and says why, the
+// position stays stored, and Play tries again.
+TEST_F(ReadingControllerTest, AnErrorWhilePlayingStopsTheReadingAndIsShown) {
+  // Every pipeline's output passes an element that fails on demand.
+  GstElement* failing = nullptr;
+  SetAudioSinkFactoryForTests([&failing] {
+    GstElement* sink =
+        gst_parse_bin_from_description("identity name=failing ! fakesink sync=true", TRUE, nullptr);
+    if (failing != nullptr) gst_object_unref(failing);
+    failing = gst_bin_get_by_name(GST_BIN(sink), "failing");
+    return sink;
+  });
+  BookFixture book("Libro", {{1, "Uno", 3}});
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  StandOn(1, 2);
+  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_NE(failing, nullptr);
+  g_object_set(failing, "error-after", 1, nullptr);
+  const bool stopped = RunMainContextUntil([this] { return !controller->IsPlaying(); }, 5.0);
+  SetAudioSinkForTests("fakesink sync=true");
+  gst_object_unref(failing);
+  ASSERT_TRUE(stopped);
+  ExpectPlaying(false);
+  EXPECT_EQ(view.playbackErrors, std::vector<std::string>{book.Folder() + "/tone.wav"});
+  // Where it stopped: clip 2, or clip 3 if clip 2 ended first.
+  EXPECT_EQ(StoredString(book.BookKey(), kPositionValue), "2;3;1");
+  EXPECT_NE(Standing(), "1;3;1");
+
+  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ExpectPlaying(true);
 }
 
 TEST_F(ReadingControllerTest, StartUpWithoutAnyBookLeavesTheWindowEmptyAndSilent) {
