@@ -87,8 +87,12 @@ void MainWindow::StopTickTimer() {
 }
 
 void MainWindow::ShowBookTitle(const std::string& title, const std::string& creator) {
-  SetFieldText(titleField,
-               ProgramString(120, QString::fromUtf8(title), QString::fromUtf8(creator)).left(kFieldCapacity));
+  const QString shownTitle = QString::fromUtf8(title);
+  const QString shownCreator = QString::fromUtf8(creator);
+  // Without a creator the pattern would end in an empty «(de )».
+  const QString text =
+      shownCreator.trimmed().isEmpty() ? shownTitle : ProgramString(120, shownTitle, shownCreator);
+  SetFieldText(titleField, text.left(kFieldCapacity));
 }
 
 void MainWindow::ShowClipStatus(std::uint16_t index, std::uint16_t count) {

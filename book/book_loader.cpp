@@ -6,11 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "book/ascii_text.h"
 #include "book/book_bytes.h"
 #include "book/book_files.h"
 #include "book/book_text_lines.h"
 #include "book/declared_charset.h"
 #include "book/markup_scanner.h"
+#include "book/markup_tokenizer.h"
 
 VolumeList* CurrentVolumeList = nullptr;
 
@@ -24,8 +26,9 @@ std::vector<std::unique_ptr<VolumeList>>& SupersededLists() {
   return lists;
 }
 
-// The Dublin Core fields, in the order VolumeList::Append takes them.
-enum DublinCoreField {
+// The Dublin Core fields, in the order VolumeList::Append takes them, then the narrator
+// most books write under the NCC's own name instead.
+enum MetaName {
   kCreator,
   kDescription,
   kIdentifier,
@@ -34,11 +37,14 @@ enum DublinCoreField {
   kTitle,
   kType,
   kNarrator,
-  kFields
+  kNccNarrator,
+  kMetaNames
 };
 
-constexpr const char* kFieldNames[kFields] = {"DC:CREATOR", "DC:DESCRIPTION", "DC:IDENTIFIER", "DC:LANGUAGE",
-                                              "DC:SOURCE",  "DC:TITLE",       "DC:TYPE",       "DC:NARRATOR"};
+constexpr const char* kMetaNameTexts[kMetaNames] = {
+    "DC:CREATOR", "DC:DESCRIPTION", "DC:IDENTIFIER", "DC:LANGUAGE",  "DC:SOURCE",
+    "DC:TITLE",   "DC:TYPE",        "DC:NARRATOR",   "NCC:NARRATOR",
+};
 
 // Every byte adds itself XOR 0xA001, modulo 2 to the power 32.
 std::uint32_t FingerprintOf(std::string_view bytes) {
@@ -47,23 +53,79 @@ std::uint32_t FingerprintOf(std::string_view bytes) {
   return sum;
 }
 
+bool IsBlank(std::string_view text) {
+  return TrimAsciiSpace(text).empty();
+}
+
+// The text of the title element before the body, blanks collapsed, entities kept as
+// the file writes them; empty when there is none. Tags inside it are left out.
+std::string HeadTitle(std::string_view ncc) {
+  MarkupTokenizer tokenizer(ncc);
+  MarkupToken token;
+  std::string title;
+  bool inside = false;
+  bool blankPending = false;
+  while (tokenizer.Next(&token)) {
+    const bool start = token.kind == MarkupTokenKind::StartTag;
+    const bool end = token.kind == MarkupTokenKind::EndTag;
+    if ((start && token.NameIs("body")) || (end && token.NameIs("head"))) break;
+    if (!inside) {
+      inside = start && token.NameIs("title") && !token.selfClosing;
+      continue;
+    }
+    if (end && token.NameIs("title")) break;
+    if (token.kind != MarkupTokenKind::Text) continue;
+    for (char c : token.text) {
+      if (IsAsciiSpace(c)) {
+        blankPending = !title.empty();
+        continue;
+      }
+      if (blankPending) title.push_back(' ');
+      blankPending = false;
+      title.push_back(c);
+      // The volume keeps no more than this.
+      if (title.size() >= kTextCapacity - 1) {
+        title.resize(kTextCapacity - 1);
+        return title;
+      }
+    }
+  }
+  return title;
+}
+
+// The last name of the folder, which ends in "/"; empty for the file system's root.
+std::string FolderName(std::string_view folder) {
+  while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
+  return std::string(folder.substr(folder.rfind('/') + 1));
+}
+
+// DC:TITLE, else the NCC's title element, else the book folder's name: a book always
+// shows some title.
+std::string VolumeTitle(const char* dcTitle, std::string_view ncc, std::string_view bookFolder) {
+  if (!IsBlank(dcTitle)) return dcTitle;
+  std::string title = HeadTitle(ncc);
+  return title.empty() ? FolderName(bookFolder) : title;
+}
+
 // Reads the NCC once: its fields, fingerprint and charset here, its headings later from
 // the bytes the volume keeps for BuildSectionTree.
 bool ReadVolume(VolumeList& list, const std::string& nccPath) {
   std::optional<std::string> bytes = ReadBookBytes(nccPath);
   if (!bytes) return false;
-  auto core = std::make_unique<std::array<MetaField, kFields>>();
-  for (int f = 0; f < kFields; ++f) (*core)[f].name = kFieldNames[f];
+  auto meta = std::make_unique<std::array<MetaField, kMetaNames>>();
+  for (int m = 0; m < kMetaNames; ++m) (*meta)[m].name = kMetaNameTexts[m];
   BookTextLines ncc(*bytes);
   // One pass gives each field what MetaContent would, without a read per field.
-  MetaContents(ncc, core->data(), core->size(), "CONTENT");
+  MetaContents(ncc, meta->data(), meta->size(), "CONTENT");
   // A file cut at the size limit may hold more, and every byte counts.
   std::uint32_t fingerprint =
       bytes->size() < kMaxBookFileBytes ? FingerprintOf(*bytes) : BookFingerprint(nccPath);
-  auto field = [&core](DublinCoreField f) { return (*core)[f].value; };
-  auto* root = new SectionNode(0, 0, SectionKindRoot, field(kTitle), std::string());
+  auto field = [&meta](MetaName m) { return (*meta)[m].value; };
+  const std::string title = VolumeTitle(field(kTitle), *bytes, list.folder);
+  const char* narrator = IsBlank(field(kNarrator)) ? field(kNccNarrator) : field(kNarrator);
+  auto* root = new SectionNode(0, 0, SectionKindRoot, title, std::string());
   if (list.Append(root, nccPath, fingerprint, field(kCreator), field(kDescription), field(kIdentifier),
-                  field(kLanguage), field(kSource), field(kTitle), field(kType), field(kNarrator)) != 1) {
+                  field(kLanguage), field(kSource), title.c_str(), field(kType), narrator) != 1) {
     return false;
   }
   BookVolume* volume = list.head;

@@ -1,5 +1,6 @@
 // The playback controller and the command table on a real navigator, player and store.
 #include <filesystem>
+#include <fstream>
 
 #include <QtCore/QItemSelectionModel>
 #include <QtCore/QTimer>
@@ -15,6 +16,7 @@
 #include "settings/registry_store.h"
 #include "tests/app/shell_book.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/support/book_text.h"
 
 namespace {
 
@@ -89,17 +91,37 @@ TEST_F(MainWindowTest, ArgumentOpensFolderOrItsNccFileAndPlays) {
 TEST_F(MainWindowTest, TitleFieldDecodesLikeTheTreeAndHoldsAtMost499Characters) {
   struct Case {
     std::string title, creator;
-    QString shown;
+    std::string titleElement;  // written into the head when not empty
+    QString shown;             // "{carpeta}" stands for the book folder's name
+    QString root;              // the tree's root item
   };
   const Case cases[] = {
-      {"Monta&ntilde;a &amp; r&iacute;o", "Ana Prueba", QStringLiteral("Montaña & río (de Ana Prueba)")},
-      {std::string(400, 't'), std::string(400, 'c'),
-       QString(400, u't') + QStringLiteral(" (de ") + QString(94, u'c')},
+      {"Monta&ntilde;a &amp; r&iacute;o", "Ana Prueba", "", QStringLiteral("Montaña & río (de Ana Prueba)"),
+       QStringLiteral("Montaña & río")},
+      {std::string(400, 't'), std::string(400, 'c'), "",
+       QString(400, u't') + QStringLiteral(" (de ") + QString(94, u'c'), QString(400, u't')},
+      {"T&iacute;tulo", "", "", QStringLiteral("Título"), QStringLiteral("Título")},
+      {"T&iacute;tulo", " \t ", "", QStringLiteral("Título"), QStringLiteral("Título")},
+      {"", "Ana Prueba", "Del el&eacute;mento", QStringLiteral("Del elémento (de Ana Prueba)"),
+       QStringLiteral("Del elémento")},
+      {"", "", "", QStringLiteral("{carpeta}"), QStringLiteral("{carpeta}")},
   };
-  for (const auto& [title, creator, shown] : cases) {
-    ShellBook book(title, kHeadings, 1.0, creator);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown.toStdString());
+    ShellBook book(c.title, kHeadings, 1.0, c.creator);
+    if (!c.titleElement.empty()) {
+      std::string ncc = NccText(c.title, c.creator, {{1, "Uno"}});
+      ncc.insert(ncc.find("<head>\n") + 7, "<title>" + c.titleElement + "</title>\n");
+      std::ofstream(book.NccPath(), std::ios::binary) << ncc;
+    }
+    const QString folderName =
+        QString::fromStdString(std::filesystem::path(book.Folder()).filename().string());
     StartWithBook(book.Folder());
-    EXPECT_EQ(Field(kTitleField), shown);
+    EXPECT_EQ(Field(kTitleField), QString(c.shown).replace(QStringLiteral("{carpeta}"), folderName));
+    QAbstractItemModel* tree = window->StructureTree()->model();
+    ASSERT_EQ(tree->rowCount(), 1);
+    EXPECT_EQ(tree->index(0, 0).data().toString(),
+              QString(c.root).replace(QStringLiteral("{carpeta}"), folderName));
     Finish();
   }
 }

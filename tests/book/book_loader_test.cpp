@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "book/reading_choice.h"
+#include "book/section_tree.h"
 #include "temp_folder.h"
 
 namespace {
@@ -45,7 +48,7 @@ TEST_F(BookLoaderTest, SingleBookInLowerCaseKeepsTheComposedNccPath) {
   EXPECT_EQ(volume->nccPath, book.Path() + "/NCC.HTML");
   EXPECT_STREQ(volume->title, "Mi libro");
   EXPECT_STREQ(volume->creator, "Ana P\xE9rez");
-  EXPECT_STREQ(volume->narrator, "");
+  EXPECT_STREQ(volume->narrator, "Luis");
   EXPECT_STREQ(volume->language, "es");
   EXPECT_STREQ(volume->description, "");
   EXPECT_STREQ(volume->root->title, "Mi libro");
@@ -55,6 +58,88 @@ TEST_F(BookLoaderTest, SingleBookInLowerCaseKeepsTheComposedNccPath) {
   EXPECT_EQ(volume->root->FirstChild(), nullptr);
   EXPECT_EQ(volume->fingerprint, BookFingerprint(book.Path() + "/ncc.html"));
   EXPECT_NE(volume->fingerprint, 0u);
+}
+
+// Each head is read under a body the line reader reads and under one whose headings span
+// several lines, which only the tolerant reading reads: the volume's texts come from the
+// head either way.
+TEST_F(BookLoaderTest, TitleAndNarratorFallBackToTheHeadThenTheFolder) {
+  const std::string longTitle(600, 't');
+  struct Case {
+    const char* name;
+    std::string head;
+    std::string title;  // empty: the book folder's name
+    const char* creator;
+    const char* narrator;
+  } cases[] = {
+      {"dc:title wins over the title element",
+       "<title>Otro</title>\n<meta name=\"dc:title\" content=\"Mi libro\" />\n"
+       "<meta name=\"dc:creator\" content=\"Ana\" />\n",
+       "Mi libro", "Ana", ""},
+      {"blank dc:title", "<title>Del elemento</title>\n<meta name=\"dc:title\" content=\" \t\" />\n",
+       "Del elemento", "", ""},
+      {"no dc:title: the title element, blanks collapsed, entities kept",
+       "<TITLE lang=\"es\">\n  Caf&eacute;\n\t y  <b>m\xC3\xA1s</b>\n</TITLE>\n", "Caf&eacute; y m\xC3\xA1s",
+       "", ""},
+      {"dc:title over two lines counts as none",
+       "<title>Del elemento</title>\n<meta name=\"dc:title\"\n content=\"Perdido\" />\n", "Del elemento", "",
+       ""},
+      {"no title at all", "<meta name=\"dc:creator\" content=\"Ana\" />\n", "", "Ana", ""},
+      {"an empty title element", "<title> </title>\n", "", "", ""},
+      {"a title element after the head is none", "</head><title>Tarde</title>\n", "", "", ""},
+      {"a long title element is cut like any text", "<title>" + longTitle + "</title>\n",
+       longTitle.substr(0, 511), "", ""},
+      {"dc:narrator", "<meta name=\"dc:narrator\" content=\"Eva\" />\n", "", "", "Eva"},
+      {"ncc:narrator", "<meta name=\"ncc:narrator\" content=\"Luis\" />\n", "", "", "Luis"},
+      {"both narrators: dc:narrator wins",
+       "<meta name=\"ncc:narrator\" content=\"Luis\" />\n<meta name=\"dc:narrator\" content=\"Eva\" />\n", "",
+       "", "Eva"},
+      {"blank dc:narrator",
+       "<meta name=\"dc:narrator\" content=\"\" />\n<meta name=\"ncc:narrator\" content=\"Luis\" />\n", "",
+       "", "Luis"},
+  };
+  const struct Body {
+    const char* name;
+    const char* text;
+    BookReader reader;
+  } bodies[] = {
+      {"line", "<body>\n<h1><a href=\"a.smil#1\">Uno</a></h1>\n</body>\n", BookReader::Line},
+      {"tolerant", "<body>\n<h1>\n  <a href=\"a.smil#1\">Uno</a>\n</h1>\n</body>\n", BookReader::Tolerant},
+  };
+  const std::string folderName = std::filesystem::path(book.Path()).filename().string();
+  for (const Case& c : cases) {
+    for (const Body& body : bodies) {
+      SCOPED_TRACE(std::string(c.name) + ", " + body.name);
+      const std::string nccPath = book.Write("ncc.html", "<html><head>\n" + c.head + "</head>\n" + body.text);
+      VolumeList* list = LoadBook(book.Path());
+      ASSERT_NE(list, nullptr);
+      BookVolume* volume = list->head;
+      const std::string title = c.title.empty() ? folderName : c.title;
+      EXPECT_EQ(volume->title, title);
+      EXPECT_STREQ(volume->creator, c.creator);
+      EXPECT_STREQ(volume->narrator, c.narrator);
+      EXPECT_EQ(volume->fingerprint, BookFingerprint(nccPath));
+      ReadingChoice choice;
+      ASSERT_EQ(BuildSectionTree(volume, nullptr, &choice), 1);
+      EXPECT_EQ(choice.reader, body.reader);
+      ASSERT_NE(volume->root->FirstChild(), nullptr);
+      EXPECT_EQ(std::string_view(volume->root->title), title);
+    }
+  }
+}
+
+TEST_F(BookLoaderTest, FolderNameTitleLeavesTheFingerprintAlone) {
+  const std::string ncc = "<html><head></head>\n<body>\n<h1><a href=\"a.smil#1\">Uno</a></h1>\n</body>\n";
+  book.Write("Primero/ncc.html", ncc);
+  book.Write("Segundo/ncc.html", ncc);
+  VolumeList* first = LoadBook(book.Path() + "/Primero/");
+  ASSERT_NE(first, nullptr);
+  VolumeList* second = LoadBook(book.Path() + "/Segundo");
+  ASSERT_NE(second, nullptr);
+  EXPECT_STREQ(first->head->title, "Primero");
+  EXPECT_STREQ(second->head->title, "Segundo");
+  EXPECT_EQ(first->head->fingerprint, second->head->fingerprint);
+  EXPECT_EQ(first->head->fingerprint, BookFingerprint(book.Path() + "/Primero/ncc.html"));
 }
 
 TEST_F(BookLoaderTest, LibraryListsItsVolumesInOrder) {

@@ -50,6 +50,7 @@ TEST(InspectReportTest, CorpusBooksAsTheLineReaderAndTheTolerantReadingSeeThem) 
   struct Case {
     const char* folder;
     const char* title;
+    const char* narrator;  // none writes dc:narrator; all but the first write ncc:narrator
     std::uint32_t fingerprint;
     double lineHeadings;
     std::size_t headings;
@@ -58,18 +59,19 @@ TEST(InspectReportTest, CorpusBooksAsTheLineReaderAndTheTolerantReadingSeeThem) 
     std::size_t clipsWithFile;
     const char* firstHeading;
   } cases[] = {
-      {"amis-help-arabic", "AMIS Help", 402661901, 56, 56, 258, 258, 258, "AMIS"},
-      {"atdo-gongitsune-ja", "\xE3\x81\x94\xE3\x82\x93\xE3\x81\x8E\xE3\x81\xA4\xE3\x81\xAD", 172769420, 26,
-       26, 215, 215, 215, "\xE3\x81\x94\xE3\x82\x93\xE7\x8B\x90"},
+      {"amis-help-arabic", "AMIS Help", "", 402661901, 56, 56, 258, 258, 258, "AMIS"},
+      {"atdo-gongitsune-ja", "\xE3\x81\x94\xE3\x82\x93\xE3\x81\x8E\xE3\x81\xA4\xE3\x81\xAD",
+       "\xE6\x8C\x81\xE7\x94\xB0\xE6\x80\x9C\xE9\xA6\x99", 172769420, 26, 26, 215, 215, 215,
+       "\xE3\x81\x94\xE3\x82\x93\xE7\x8B\x90"},
       // Every heading spans three lines: the line reader finds none; its bare seq holds
       // 61 audio lines and 3 others.
-      {"mountains-skip", "Climbing the Highest Mountain", 176291758, 0, 8, 64, 61, 61,
+      {"mountains-skip", "Climbing the Highest Mountain", "Joan Dahm-Simonsen", 176291758, 0, 8, 64, 61, 61,
        "Climbing the Highest Mountain"},
-      {"nlb-612923", "HAMLON", 464795794, 12, 12, 1113, 1113, 1113, "HAMLON"},
+      {"nlb-612923", "HAMLON", "Hallvard Lydvo", 464795794, 12, 12, 1113, 1113, 1113, "HAMLON"},
       // Audio sits in par without seq: the line reader sees 5 of 62 clips, plus 12
       // par and text lines of the note groups.
-      {"p1-dontworrybehappy", "Don't Worry, Be Happy Lyrics", 91437029, 7, 7, 17, 62, 62,
-       "Don't Worry, Be Happy"},
+      {"p1-dontworrybehappy", "Don't Worry, Be Happy Lyrics", "Inl\xC3\xA4st med talsyntes.", 91437029, 7, 7,
+       17, 62, 62, "Don't Worry, Be Happy"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
@@ -80,6 +82,7 @@ TEST(InspectReportTest, CorpusBooksAsTheLineReaderAndTheTolerantReadingSeeThem) 
     ASSERT_EQ(report["volumes"].array.size(), 1u);
     const JsonValue& volume = report["volumes"].array[0];
     EXPECT_EQ(volume["title"].string, c.title);
+    EXPECT_EQ(volume["narrator"].string, c.narrator);
     EXPECT_EQ(volume["fingerprint"].number, c.fingerprint);
     EXPECT_EQ(volume["nccPath"].string, folder + "/NCC.HTML");
     EXPECT_EQ(report["tree"]["built"].number, 1);
@@ -166,6 +169,21 @@ TEST(InspectReportTest, FieldsAndTextsOfASmallBook) {
 
   JsonValue withoutClips = JsonValue::Parse(InspectBook(book.Path(), false));
   EXPECT_FALSE(withoutClips["tree"]["root"].Has("clips"));
+}
+
+TEST(InspectReportTest, TitleElementAndNccNarratorStandInForMissingFields) {
+  TempFolder book;
+  book.Write("ncc.html",
+             "<html><head>\r\n<title>Caf&eacute; &amp; t&#233;</title>\r\n"
+             "<meta name=\"ncc:narrator\" content=\"Luis\"/>\r\n</head>\r\n<body>\r\n"
+             "<h1><a href=\"a.smil#1\">Uno</a></h1>\r\n</body>\r\n");
+  JsonValue report = JsonValue::Parse(InspectBook(book.Path(), false));
+  const JsonValue& volume = report["volumes"].array.at(0);
+  EXPECT_EQ(volume["title"].string, "Caf&eacute; &amp; t&#233;");
+  EXPECT_EQ(volume["narrator"].string, "Luis");
+  EXPECT_EQ(volume["creator"].string, "");
+  // The root shows the title decoded as a heading's is.
+  EXPECT_EQ(report["tree"]["root"]["displayTitle"].string, "Caf\xC3\xA9 & t\xC3\xA9");
 }
 
 TEST(InspectReportTest, NothingLoadedGivesANullTree) {
