@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "book/display_text.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -75,19 +76,40 @@ void ReadingController::StopTickTimer() {
 void ReadingController::OnTimer() {
   switch (navigator.Sections().GetEndState()) {
     case EndOfClip:
-      OnNextClip();
+      RunOnToNextClip();
       break;
     case EndOfSection:
-      if (Failed(navigator.AdvanceToNextSection())) {
-        // The book has been heard to its end: a later resume starts at its last clip.
-        navigator.SavePosition();
-        StopPlayback();
-      }
+      RunOnToNextSection();
       break;
     case EndNone:
       break;
   }
   RefreshStatus();
+}
+
+void ReadingController::RunOnToNextClip() {
+  SectionPlayer& sections = navigator.Sections();
+  navigator.SavePosition();
+  bool passedOver = false;
+  for (std::uint32_t next = sections.CurrentClipIndex() + 1u; next <= sections.ClipCount(); ++next) {
+    if (Succeeded(sections.SelectClip(static_cast<std::uint16_t>(next)))) {
+      // A clip that failed took its pipeline with it: the next one starts afresh.
+      if (passedOver && playing == 1) navigator.Player().Play();
+      return;
+    }
+    passedOver = true;
+    LogWarning(LogArea::Playback, "clip " + std::to_string(next) + " of section " +
+                                      std::to_string(sections.CurrentSection()->id) +
+                                      " cannot be played; passed over");
+  }
+  RunOnToNextSection();
+}
+
+void ReadingController::RunOnToNextSection() {
+  if (Succeeded(navigator.AdvanceToNextSection())) return;
+  // The book has been heard to its end: a later resume starts at its last clip.
+  navigator.SavePosition();
+  StopPlayback();
 }
 
 void ReadingController::OnPlayerEvent(const PlayerEvent& event) {

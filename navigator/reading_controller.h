@@ -58,6 +58,11 @@ class ReadingController : private PlayerEventListener {
 
  private:
   void OnPlayerEvent(const PlayerEvent& event) override;
+  // The reading running on by itself: the next clip that plays, passing over those whose
+  // audio cannot be played (logged); after the section's last one, the next heading; after
+  // the book's last, the stop.
+  void RunOnToNextClip();
+  void RunOnToNextSection();
   HRESULT OpenStartBook(const std::string& startBook);
   HRESULT RunBookmarkCommand(HRESULT (BookNavigator::*operation)());
 

@@ -2,6 +2,7 @@
 
 #include <gst/gst.h>
 
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "settings/registry_store.h"
 #include "tests/navigator/book_fixture.h"
 #include "tests/navigator/navigator_fixture.h"
+#include "tests/support/book_text.h"
 #include "tests/support/main_context.h"
 #include "tests/support/temp_folder.h"
 
@@ -147,6 +149,34 @@ TEST_F(ReadingControllerTest, AnErrorWhilePlayingStopsTheReadingAndIsShown) {
 
   ASSERT_EQ(controller->TogglePlay(), S_OK);
   ExpectPlaying(true);
+}
+
+// Running on by itself, the reading passes over clips whose audio file is missing and goes on
+// with the next one that plays, in the section or after it; no beep, no stop on the way.
+TEST_F(ReadingControllerTest, TheReadingPassesOverClipsWhoseAudioCannotBePlayed) {
+  BookFixture book("Libro", {{1, "Uno", 3}, {1, "Dos", 2}});
+  std::string smil = SmilText("tone.wav", 3, kClipSeconds);
+  // Clips 2 and 3 of the first heading name a file that is not there.
+  const std::size_t first = smil.find("tone.wav");
+  for (std::size_t at = smil.find("tone.wav", first + 1); at != std::string::npos;
+       at = smil.find("tone.wav", at + 1)) {
+    smil.replace(at, 8, "gone.wav");
+  }
+  std::ofstream(book.Folder() + "/" + SmilName(1)) << smil;
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  StandOn(1, 1);
+  std::vector<std::string> standings;
+  view.onClipStatus = [this, &standings] {
+    if (standings.empty() || standings.back() != Standing()) standings.push_back(Standing());
+  };
+  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 10.0)) << Standing();
+  view.onClipStatus = nullptr;
+  // Both missing clips passed over at once, straight on to the next heading.
+  EXPECT_EQ(standings, (std::vector<std::string>{"1;2;2", "2;2;2", "1;2;2"}));
+  EXPECT_EQ(StoredString(book.BookKey(), kPositionValue), "2;2;2");
+  EXPECT_EQ(services.beeps, 0);
+  EXPECT_TRUE(view.playbackErrors.empty());
 }
 
 TEST_F(ReadingControllerTest, StartUpWithoutAnyBookLeavesTheWindowEmptyAndSilent) {
