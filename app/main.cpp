@@ -3,6 +3,7 @@
 
 #include "app/log_categories.h"
 #include "app/main_window.h"
+#include "app/termination_signals.h"
 #include "resources/resource_module.h"
 
 int main(int argc, char** argv) {
@@ -12,10 +13,13 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Parlavoz"));
   QApplication::setApplicationDisplayName(QStringLiteral("Parlavoz"));
   RouteLibraryLogsToCategories();
+  // Outlives the window, so that a signal during its teardown finds a handler, not the default.
+  TerminationSignals termination;
   ShellOptions options;
   if (argc > 1) options.startBook = argv[1];
   {
     MainWindow window(ProgramModule(), std::move(options));
+    termination.Listen([&window] { SavePositionAndClose(window); });
     window.Run();
   }
   return 0;
