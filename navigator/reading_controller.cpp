@@ -106,10 +106,20 @@ void ReadingController::RunOnToNextClip() {
 }
 
 void ReadingController::RunOnToNextSection() {
-  if (Succeeded(navigator.AdvanceToNextSection())) return;
+  runningOn = true;
+  const HRESULT advanced = navigator.AdvanceToNextSection();
+  runningOn = false;
+  if (Succeeded(advanced)) return;
   // The book has been heard to its end: a later resume starts at its last clip.
   navigator.SavePosition();
   StopPlayback();
+}
+
+void ReadingController::StopForUnplayableSound(const std::string& file) {
+  view.ShowPlaying(false);
+  StopTickTimer();
+  playing = 0;
+  view.ShowPlaybackError(file);
 }
 
 void ReadingController::OnPlayerEvent(const PlayerEvent& event) {
@@ -117,10 +127,7 @@ void ReadingController::OnPlayerEvent(const PlayerEvent& event) {
     // The pipeline has already stopped (the engine logged why): no silence that still looks
     // like playing. The position stays as last stored.
     if (playing == 0) return;
-    view.ShowPlaying(false);
-    StopTickTimer();
-    playing = 0;
-    view.ShowPlaybackError(event.file);
+    StopForUnplayableSound(event.file);
     // The clip's file is rendered afresh, so that Play tries it again.
     SectionPlayer& sections = navigator.Sections();
     sections.SelectClip(sections.CurrentClipIndex());
@@ -133,7 +140,15 @@ void ReadingController::OnPlayerEvent(const PlayerEvent& event) {
 
 HRESULT ReadingController::OnSectionSelected(SectionNode* node) {
   if (node == nullptr) return E_FAIL;
-  if (Failed(navigator.Sections().SelectSection(node))) return E_FAIL;
+  if (Failed(navigator.Sections().SelectSection(node))) {
+    // A heading the listener chose (in the tree, by a bookmark) whose clips cannot be played:
+    // say so and wait there. Running on by itself, the reading passes it over at the next tick.
+    if (playing == 1 && !runningOn && navigator.Sections().ClipCount() > 0) {
+      navigator.Player().Pause();
+      StopForUnplayableSound("");
+    }
+    return E_FAIL;
+  }
   RefreshStatus();
   if (playing == 1) {
     ApplySliders();

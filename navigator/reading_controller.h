@@ -63,6 +63,8 @@ class ReadingController : private PlayerEventListener {
   // the book's last, the stop.
   void RunOnToNextClip();
   void RunOnToNextSection();
+  // Leaves the playing state and tells the listener why (the file, when known).
+  void StopForUnplayableSound(const std::string& file);
   HRESULT OpenStartBook(const std::string& startBook);
   HRESULT RunBookmarkCommand(HRESULT (BookNavigator::*operation)());
 
@@ -70,4 +72,6 @@ class ReadingController : private PlayerEventListener {
   ReadingView& view;
   BookNavigator navigator;
   std::uint32_t playing = 0;
+  // A selection change made by the reading running on, not by the listener.
+  bool runningOn = false;
 };

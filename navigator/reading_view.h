@@ -18,8 +18,8 @@ class ReadingView {
   virtual void ShowBookTitle(const std::string& title, const std::string& creator) = 0;
   virtual void ShowClipStatus(std::uint16_t index, std::uint16_t count) = 0;
   virtual void ShowBookmarkStatus(std::uint32_t current, std::uint32_t count) = 0;
-  // Tells the listener that the sound stopped because a file could not be played. Shown
-  // once the event being handled is done, never from inside the player's event.
+  // Tells the listener that the sound stopped because a file (empty when not known) could not
+  // be played. Shown once the event being handled is done, never from inside the player's event.
   virtual void ShowPlaybackError(const std::string& file) = 0;
 
   // Slider positions; moving a slider past its range puts it at the nearer end.

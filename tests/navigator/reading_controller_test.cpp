@@ -179,6 +179,32 @@ TEST_F(ReadingControllerTest, TheReadingPassesOverClipsWhoseAudioCannotBePlayed)
   EXPECT_TRUE(view.playbackErrors.empty());
 }
 
+// A heading whose sound cannot be played: passed over when the reading runs on by itself,
+// said and waited at when the listener chooses it.
+TEST_F(ReadingControllerTest, AnUnplayableHeadingIsPassedOverOnTheRunButSaidWhenChosen) {
+  BookFixture book("Libro", {{1, "Uno", 1}, {1, "Dos", 2}, {1, "Tres", 1}});
+  std::ofstream(book.Folder() + "/" + SmilName(2)) << SmilText("gone.wav", 2, kClipSeconds);
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  StandOn(1, 1);
+  std::vector<std::string> headings;
+  view.onClipStatus = [this, &headings] {
+    const std::string id = std::to_string(navigator->Sections().CurrentSection()->id);
+    if (headings.empty() || headings.back() != id) headings.push_back(id);
+  };
+  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 10.0)) << Standing();
+  view.onClipStatus = nullptr;
+  EXPECT_EQ(headings, (std::vector<std::string>{"2", "3"}));
+  EXPECT_TRUE(view.playbackErrors.empty());
+
+  StandOn(1, 1);
+  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  EXPECT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, 2, nullptr)), S_OK);
+  ExpectPlaying(false);
+  EXPECT_EQ(view.playbackErrors.size(), 1u);
+  EXPECT_EQ(services.CaretNode()->id, 2u);
+}
+
 TEST_F(ReadingControllerTest, StartUpWithoutAnyBookLeavesTheWindowEmptyAndSilent) {
   EXPECT_EQ(controller->OnPlayerStart(""), E_FAIL);
   ExpectPlaying(false);
