@@ -195,13 +195,30 @@ HRESULT ReadingController::OnOpen() {
 
 void ReadingController::OnPreviousClip() {
   // At the first clip the navigator beeps; nothing else is to be said.
-  navigator.StepClipBack(1);
+  const std::uint16_t from = navigator.Sections().CurrentClipIndex();
+  if (Failed(navigator.StepClipBack(1))) StepOverUnplayableClips(-1, from);
   RefreshStatus();
 }
 
 void ReadingController::OnNextClip() {
-  navigator.StepClipForward(1);
+  const std::uint16_t from = navigator.Sections().CurrentClipIndex();
+  if (Failed(navigator.StepClipForward(1))) StepOverUnplayableClips(+1, from);
   RefreshStatus();
+}
+
+void ReadingController::StepOverUnplayableClips(int direction, std::uint16_t from) {
+  SectionPlayer& sections = navigator.Sections();
+  for (int index = sections.CurrentClipIndex() + direction; index >= 1 && index <= sections.ClipCount();
+       index += direction) {
+    if (Succeeded(sections.SelectClip(static_cast<std::uint16_t>(index)))) {
+      // The clip that failed took its pipeline with it: this one starts afresh.
+      if (playing == 1) navigator.Player().Play();
+      return;
+    }
+  }
+  // Nothing plays that way: back to the clip the step began at, with the end's beep.
+  services.Beep();
+  if (Succeeded(sections.SelectClip(from)) && playing == 1) navigator.Player().Play();
 }
 
 HRESULT ReadingController::RunBookmarkCommand(HRESULT (BookNavigator::*operation)()) {

@@ -63,6 +63,9 @@ class ReadingController : private PlayerEventListener {
   // the book's last, the stop.
   void RunOnToNextClip();
   void RunOnToNextSection();
+  // After a step landed on a clip that cannot be played: on in the same direction to the
+  // first that plays, else back to the clip the step began at.
+  void StepOverUnplayableClips(int direction, std::uint16_t from);
   // Leaves the playing state and tells the listener why (the file, when known).
   void StopForUnplayableSound(const std::string& file);
   HRESULT OpenStartBook(const std::string& startBook);

@@ -205,6 +205,36 @@ TEST_F(ReadingControllerTest, AnUnplayableHeadingIsPassedOverOnTheRunButSaidWhen
   EXPECT_EQ(services.CaretNode()->id, 2u);
 }
 
+// P and Mayúscula+P step over clips whose audio cannot be played; with none playable that way
+// they stay, with the beep.
+TEST_F(ReadingControllerTest, ClipStepsPassOverClipsThatCannotBePlayed) {
+  BookFixture book("Libro", {{1, "Uno", 4}});
+  // Clips 2 and 4 name a file that is not there.
+  std::string smil = SmilText("tone.wav", 4, kClipSeconds);
+  std::size_t at = 0;
+  for (int clip = 1; clip <= 4; ++clip) {
+    at = smil.find("tone.wav", at);
+    if (clip % 2 == 0) smil.replace(at, 8, "gone.wav");
+    at += 8;
+  }
+  std::ofstream(book.Folder() + "/" + SmilName(1)) << smil;
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  StandOn(1, 1);
+  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  controller->OnNextClip();
+  EXPECT_EQ(Standing(), "3;4;1");
+  EXPECT_EQ(navigator->Player().IsRunning(), 1);
+  EXPECT_EQ(services.beeps, 0);
+  controller->OnNextClip();
+  EXPECT_EQ(Standing(), "3;4;1");
+  EXPECT_EQ(services.beeps, 1);
+  EXPECT_EQ(navigator->Player().IsRunning(), 1);
+  controller->OnPreviousClip();
+  EXPECT_EQ(Standing(), "1;4;1");
+  EXPECT_EQ(view.clipText, "1 de 4");
+  EXPECT_EQ(navigator->Player().IsRunning(), 1);
+}
+
 TEST_F(ReadingControllerTest, StartUpWithoutAnyBookLeavesTheWindowEmptyAndSilent) {
   EXPECT_EQ(controller->OnPlayerStart(""), E_FAIL);
   ExpectPlaying(false);
