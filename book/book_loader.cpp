@@ -46,11 +46,37 @@ constexpr const char* kMetaNameTexts[kMetaNames] = {
     "DC:TITLE",   "DC:TYPE",        "DC:NARRATOR",   "NCC:NARRATOR",
 };
 
-// Every byte adds itself XOR 0xA001, modulo 2 to the power 32.
-std::uint32_t FingerprintOf(std::string_view bytes) {
+constexpr std::uint64_t kFnvOffsetBasis = 14695981039346656037ull;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+
+// Both prints of the same bytes, taken in one pass: FNV-1a 64, which the order of the
+// bytes changes, and the byte sum that named books before it (every byte XOR 0xA001,
+// modulo 2 to the power 32), still needed to find their settings.
+struct NccPrints {
+  std::uint64_t hash = kFnvOffsetBasis;
   std::uint32_t sum = 0;
-  for (char c : bytes) sum += static_cast<unsigned char>(c) ^ 0xA001u;
-  return sum;
+
+  void Add(std::string_view bytes) {
+    for (char c : bytes) {
+      const auto byte = static_cast<unsigned char>(c);
+      hash = (hash ^ byte) * kFnvPrime;
+      sum += byte ^ 0xA001u;
+    }
+  }
+};
+
+// None when the file cannot be opened.
+std::optional<NccPrints> PrintsOfFile(const std::string& path) {
+  std::FILE* file = OpenBookFile(path, "rb");
+  if (!file) return std::nullopt;
+  std::vector<char> block(kFingerprintBlock);
+  NccPrints prints;
+  std::size_t got;
+  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
+    prints.Add(std::string_view(block.data(), got));
+  }
+  std::fclose(file);
+  return prints;
 }
 
 bool IsBlank(std::string_view text) {
@@ -118,18 +144,23 @@ bool ReadVolume(VolumeList& list, const std::string& nccPath) {
   // One pass gives each field what MetaContent would, without a read per field.
   MetaContents(ncc, meta->data(), meta->size(), "CONTENT");
   // A file cut at the size limit may hold more, and every byte counts.
-  std::uint32_t fingerprint =
-      bytes->size() < kMaxBookFileBytes ? FingerprintOf(*bytes) : BookFingerprint(nccPath);
+  NccPrints prints;
+  if (bytes->size() < kMaxBookFileBytes) {
+    prints.Add(*bytes);
+  } else {
+    prints = PrintsOfFile(nccPath).value_or(NccPrints{0, 0});
+  }
   auto field = [&meta](MetaName m) { return (*meta)[m].value; };
   const std::string title = VolumeTitle(field(kTitle), *bytes, list.folder);
   const char* narrator = IsBlank(field(kNarrator)) ? field(kNccNarrator) : field(kNarrator);
   auto* root = new SectionNode(0, 0, SectionKindRoot, title, std::string());
-  if (list.Append(root, nccPath, fingerprint, field(kCreator), field(kDescription), field(kIdentifier),
+  if (list.Append(root, nccPath, prints.hash, field(kCreator), field(kDescription), field(kIdentifier),
                   field(kLanguage), field(kSource), title.c_str(), field(kType), narrator) != 1) {
     return false;
   }
   BookVolume* volume = list.head;
   while (volume->next) volume = volume->next;
+  volume->legacyFingerprint = prints.sum;
   volume->charset = DeclaredCharset(*bytes);
   volume->nccBytes = std::move(bytes);
   return true;
@@ -172,17 +203,14 @@ VolumeList* LoadBook(const std::string& folder) {
   return loaded ? list : nullptr;
 }
 
-std::uint32_t BookFingerprint(const std::string& path) {
-  std::FILE* file = OpenBookFile(path, "rb");
-  if (!file) return 0;
-  std::vector<char> block(kFingerprintBlock);
-  std::uint32_t sum = 0;
-  std::size_t got;
-  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
-    sum += FingerprintOf(std::string_view(block.data(), got));
-  }
-  std::fclose(file);
-  return sum;
+std::uint64_t BookFingerprint(const std::string& path) {
+  std::optional<NccPrints> prints = PrintsOfFile(path);
+  return prints ? prints->hash : 0;
+}
+
+std::uint32_t LegacyBookFingerprint(const std::string& path) {
+  std::optional<NccPrints> prints = PrintsOfFile(path);
+  return prints ? prints->sum : 0;
 }
 
 int UnloadBook() {

@@ -12,8 +12,12 @@
 // BuildSectionTree. Lists of earlier calls stay alive until ReleaseSupersededBooks.
 [[nodiscard]] VolumeList* LoadBook(const std::string& folder);
 
-// Checksum of the file's bytes; 0 when it cannot be opened.
-[[nodiscard]] std::uint32_t BookFingerprint(const std::string& path);
+// FNV-1a 64 of the file's bytes, which names the book wherever it is opened from; 0 when
+// the file cannot be opened.
+[[nodiscard]] std::uint64_t BookFingerprint(const std::string& path);
+// The byte sum that named books before (each byte XOR 0xA001, modulo 2 to the power 32),
+// kept to find settings stored under it; 0 when the file cannot be opened.
+[[nodiscard]] std::uint32_t LegacyBookFingerprint(const std::string& path);
 
 // Releases CurrentVolumeList and everything under it; returns 1.
 int UnloadBook();

@@ -134,7 +134,7 @@ int SectionNode::DestroyChildren() {
   return destroyed;
 }
 
-BookVolume::BookVolume(SectionNode* rootNode, const std::string& ncc, std::uint32_t print,
+BookVolume::BookVolume(SectionNode* rootNode, const std::string& ncc, std::uint64_t print,
                        const char* dcCreator, const char* dcDescription, const char* dcIdentifier,
                        const char* dcLanguage, const char* dcSource, const char* dcTitle, const char* dcType,
                        const char* dcNarrator)
@@ -153,7 +153,7 @@ BookVolume::~BookVolume() {
   delete root;
 }
 
-int VolumeList::Append(SectionNode* root, const std::string& nccPath, std::uint32_t fingerprint,
+int VolumeList::Append(SectionNode* root, const std::string& nccPath, std::uint64_t fingerprint,
                        const char* creator, const char* description, const char* identifier,
                        const char* language, const char* source, const char* title, const char* type,
                        const char* narrator) {

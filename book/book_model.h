@@ -107,7 +107,7 @@ struct SectionNode {
 
 struct BookVolume {
   // Takes ownership of root; copies the texts (each cut to 511 bytes).
-  BookVolume(SectionNode* rootNode, const std::string& ncc, std::uint32_t print, const char* dcCreator,
+  BookVolume(SectionNode* rootNode, const std::string& ncc, std::uint64_t print, const char* dcCreator,
              const char* dcDescription, const char* dcIdentifier, const char* dcLanguage,
              const char* dcSource, const char* dcTitle, const char* dcType, const char* dcNarrator);
   BookVolume(const BookVolume&) = delete;
@@ -116,7 +116,9 @@ struct BookVolume {
 
   SectionNode* root;
   std::string nccPath;
-  std::uint32_t fingerprint;
+  std::uint64_t fingerprint;
+  // The byte sum of the same NCC bytes, under which older settings may still be kept.
+  std::uint32_t legacyFingerprint = 0;
   char creator[kTextCapacity] = {};
   char description[kTextCapacity] = {};
   char identifier[kTextCapacity] = {};
@@ -139,7 +141,7 @@ struct VolumeList {
   VolumeList& operator=(const VolumeList&) = delete;
   ~VolumeList() { Clear(); }
 
-  int Append(SectionNode* root, const std::string& nccPath, std::uint32_t fingerprint, const char* creator,
+  int Append(SectionNode* root, const std::string& nccPath, std::uint64_t fingerprint, const char* creator,
              const char* description, const char* identifier, const char* language, const char* source,
              const char* title, const char* type, const char* narrator);
   void Clear();

@@ -40,6 +40,8 @@ HRESULT BookNavigator::OpenBookFolder(const char* folder) {
   bookKey = BookKeyOf(shown->fingerprint);
   currentBookmark = 0;
   const std::string folderOfBook = FolderOfNccPath(shown->nccPath);
+  // Before the selection below writes a position under the new key, which would then stand.
+  AdoptOlderBookKey(bookKey, BookKeyOf(shown->legacyFingerprint), folderOfBook);
   sectionPlayer.SetBookFolder(folderOfBook);
   const TreeItem top = InsertSectionItems(0, shown->root);
   if (top == 0 || Failed(SelectSectionItem(top))) {

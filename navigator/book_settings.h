@@ -22,7 +22,13 @@ inline constexpr std::int32_t kMinSpeed = 70;
 inline constexpr std::int32_t kMaxSpeed = 150;
 
 // "Software\Parlavoz\" and the fingerprint in unsigned decimal.
-std::string BookKeyOf(std::uint32_t fingerprint);
+std::string BookKeyOf(std::uint64_t fingerprint);
+
+// Settings kept under a book's older key move with the listener to its new key: when key has
+// nothing yet and olderKey names the same folder, key gets every value and subkey below
+// olderKey, in one transaction. olderKey stays, for a book elsewhere with the same old name.
+// True when the settings were adopted.
+bool AdoptOlderBookKey(const std::string& key, const std::string& olderKey, const std::string& folder);
 
 // The NCC path without its last component: the book's folder, no trailing "/".
 // A file at the top of the file system gives "/".

@@ -7,6 +7,7 @@
 
 #include "book/reading_choice.h"
 #include "book/section_tree.h"
+#include "book_text.h"
 #include "temp_folder.h"
 
 namespace {
@@ -58,6 +59,7 @@ TEST_F(BookLoaderTest, SingleBookInLowerCaseKeepsTheComposedNccPath) {
   EXPECT_EQ(volume->root->FirstChild(), nullptr);
   EXPECT_EQ(volume->fingerprint, BookFingerprint(book.Path() + "/ncc.html"));
   EXPECT_NE(volume->fingerprint, 0u);
+  EXPECT_EQ(volume->legacyFingerprint, LegacyBookFingerprint(book.Path() + "/ncc.html"));
 }
 
 // Each head is read under a body the line reader reads and under one whose headings span
@@ -139,7 +141,26 @@ TEST_F(BookLoaderTest, FolderNameTitleLeavesTheFingerprintAlone) {
   EXPECT_STREQ(first->head->title, "Primero");
   EXPECT_STREQ(second->head->title, "Segundo");
   EXPECT_EQ(first->head->fingerprint, second->head->fingerprint);
+  EXPECT_EQ(first->head->fingerprint, ReferenceFnv1a64(ncc));
   EXPECT_EQ(first->head->fingerprint, BookFingerprint(book.Path() + "/Primero/ncc.html"));
+  EXPECT_EQ(first->head->legacyFingerprint, second->head->legacyFingerprint);
+  EXPECT_EQ(first->head->legacyFingerprint, LegacyBookFingerprint(book.Path() + "/Primero/ncc.html"));
+}
+
+// Two volumes whose NCCs hold the same bytes in another order once shared one byte sum,
+// and so one listener's place, bookmarks, speed and volume.
+TEST_F(BookLoaderTest, ReorderedBytesGetAnotherFingerprint) {
+  const std::string twelve = book.Write("doce/ncc.html", Ncc("Historia, tomo 12"));
+  const std::string twentyOne = book.Write("veintiuno/ncc.html", Ncc("Historia, tomo 21"));
+  VolumeList* first = LoadBook(book.Path() + "/doce");
+  ASSERT_NE(first, nullptr);
+  VolumeList* second = LoadBook(book.Path() + "/veintiuno");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->head->legacyFingerprint, second->head->legacyFingerprint);
+  EXPECT_EQ(LegacyBookFingerprint(twelve), LegacyBookFingerprint(twentyOne));
+  EXPECT_NE(first->head->fingerprint, second->head->fingerprint);
+  EXPECT_EQ(first->head->fingerprint, ReferenceFnv1a64(Ncc("Historia, tomo 12")));
+  EXPECT_EQ(second->head->fingerprint, ReferenceFnv1a64(Ncc("Historia, tomo 21")));
 }
 
 TEST_F(BookLoaderTest, LibraryListsItsVolumesInOrder) {
@@ -233,26 +254,33 @@ TEST_F(BookLoaderTest, SupersededListsStayUntilReleased) {
   EXPECT_EQ(UnloadBook(), 1);
 }
 
-TEST_F(BookLoaderTest, FingerprintCountsEveryByte) {
+TEST_F(BookLoaderTest, FingerprintAndLegacySumCountEveryByte) {
   struct Case {
     const char* name;
     std::string bytes;
-    std::uint32_t fingerprint;
+    std::uint32_t legacy;
   } cases[] = {
       {"empty", "", 0},
       {"abc", "abc", 123173},
       {"abc CR LF", "abc\r\n", 205116},
       {"high bytes", "\xFF\x80", (0xFF ^ 0xA001) + (0x80 ^ 0xA001)},
+      {"zero byte", std::string("a\0b", 3), ('a' ^ 0xA001) + 0xA001 + ('b' ^ 0xA001)},
+      // Larger than one read block; the sum wraps modulo 2^32.
+      {"big", std::string(200000, 'a'), static_cast<std::uint32_t>(200000ull * (0xA001u ^ 'a'))},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BookFingerprint(book.Write(c.name, c.bytes)), c.fingerprint) << c.name;
+    SCOPED_TRACE(c.name);
+    const std::string path = book.Write(c.name, c.bytes);
+    EXPECT_EQ(BookFingerprint(path), ReferenceFnv1a64(c.bytes));
+    EXPECT_EQ(LegacyBookFingerprint(path), c.legacy);
   }
+  // Published FNV-1a 64 values, so that the reference cannot share a fault with the loader.
+  EXPECT_EQ(BookFingerprint(book.Write("a", "a")), 0xAF63DC4C8601EC8Cull);
+  EXPECT_EQ(BookFingerprint(book.Write("foobar", "foobar")), 0x85944171F73967E8ull);
   EXPECT_EQ(BookFingerprint(book.Path() + "/missing"), 0u);
+  EXPECT_EQ(LegacyBookFingerprint(book.Path() + "/missing"), 0u);
   TempFolder elsewhere;
-  EXPECT_EQ(BookFingerprint(elsewhere.Write("ABC", "abc\r\n")), 205116u);
-  // A file larger than one read block, modulo 2^32.
-  std::string big(200000, 'a');
-  EXPECT_EQ(BookFingerprint(book.Write("big", big)), static_cast<std::uint32_t>(200000ull * (0xA001u ^ 'a')));
+  EXPECT_EQ(BookFingerprint(elsewhere.Write("ABC", "abc\r\n")), BookFingerprint(book.Path() + "/abc CR LF"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "book_text.h"
 #include "json_value.h"
 #include "temp_folder.h"
+#include "tools/report/json_writer.h"
 
 namespace {
 
@@ -28,6 +31,20 @@ std::vector<const JsonValue*> Nodes(const JsonValue& report) {
   std::vector<const JsonValue*> nodes;
   CollectPreorder(report["tree"]["root"], nodes);
   return nodes;
+}
+
+// The bytes of the folder's NCC, whatever the case of its name.
+std::string NccBytes(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name != "ncc.html") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  return {};
 }
 
 // Runs the program itself; returns its exit status and standard output.
@@ -51,7 +68,6 @@ TEST(InspectReportTest, CorpusBooksAsTheLineReaderAndTheTolerantReadingSeeThem) 
     const char* folder;
     const char* title;
     const char* narrator;  // none writes dc:narrator; all but the first write ncc:narrator
-    std::uint32_t fingerprint;
     double lineHeadings;
     std::size_t headings;
     double lineClips;  // summed over the nodes of the tree that stood
@@ -59,31 +75,34 @@ TEST(InspectReportTest, CorpusBooksAsTheLineReaderAndTheTolerantReadingSeeThem) 
     std::size_t clipsWithFile;
     const char* firstHeading;
   } cases[] = {
-      {"amis-help-arabic", "AMIS Help", "", 402661901, 56, 56, 258, 258, 258, "AMIS"},
+      {"amis-help-arabic", "AMIS Help", "", 56, 56, 258, 258, 258, "AMIS"},
       {"atdo-gongitsune-ja", "\xE3\x81\x94\xE3\x82\x93\xE3\x81\x8E\xE3\x81\xA4\xE3\x81\xAD",
-       "\xE6\x8C\x81\xE7\x94\xB0\xE6\x80\x9C\xE9\xA6\x99", 172769420, 26, 26, 215, 215, 215,
+       "\xE6\x8C\x81\xE7\x94\xB0\xE6\x80\x9C\xE9\xA6\x99", 26, 26, 215, 215, 215,
        "\xE3\x81\x94\xE3\x82\x93\xE7\x8B\x90"},
       // Every heading spans three lines: the line reader finds none; its bare seq holds
       // 61 audio lines and 3 others.
-      {"mountains-skip", "Climbing the Highest Mountain", "Joan Dahm-Simonsen", 176291758, 0, 8, 64, 61, 61,
+      {"mountains-skip", "Climbing the Highest Mountain", "Joan Dahm-Simonsen", 0, 8, 64, 61, 61,
        "Climbing the Highest Mountain"},
-      {"nlb-612923", "HAMLON", "Hallvard Lydvo", 464795794, 12, 12, 1113, 1113, 1113, "HAMLON"},
+      {"nlb-612923", "HAMLON", "Hallvard Lydvo", 12, 12, 1113, 1113, 1113, "HAMLON"},
       // Audio sits in par without seq: the line reader sees 5 of 62 clips, plus 12
       // par and text lines of the note groups.
-      {"p1-dontworrybehappy", "Don't Worry, Be Happy Lyrics", "Inl\xC3\xA4st med talsyntes.", 91437029, 7, 7,
-       17, 62, 62, "Don't Worry, Be Happy"},
+      {"p1-dontworrybehappy", "Don't Worry, Be Happy Lyrics", "Inl\xC3\xA4st med talsyntes.", 7, 7, 17, 62,
+       62, "Don't Worry, Be Happy"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     const std::string folder = (corpus / c.folder).string();
-    JsonValue report = JsonValue::Parse(InspectBook(folder, true));
+    const std::string text = InspectBook(folder, true);
+    JsonValue report = JsonValue::Parse(text);
     EXPECT_EQ(report["folder"].string, folder + "/");
     EXPECT_TRUE(report["loaded"].boolean);
     ASSERT_EQ(report["volumes"].array.size(), 1u);
     const JsonValue& volume = report["volumes"].array[0];
     EXPECT_EQ(volume["title"].string, c.title);
     EXPECT_EQ(volume["narrator"].string, c.narrator);
-    EXPECT_EQ(volume["fingerprint"].number, c.fingerprint);
+    // Every digit of the 64-bit number, which a double would round.
+    const std::uint64_t fingerprint = ReferenceFnv1a64(NccBytes(folder));
+    EXPECT_NE(text.find("\"fingerprint\":" + std::to_string(fingerprint) + ","), std::string::npos);
     EXPECT_EQ(volume["nccPath"].string, folder + "/NCC.HTML");
     EXPECT_EQ(report["tree"]["built"].number, 1);
     EXPECT_EQ(report["tree"]["headingReading"]["line"].number, c.lineHeadings);
@@ -184,6 +203,16 @@ TEST(InspectReportTest, TitleElementAndNccNarratorStandInForMissingFields) {
   EXPECT_EQ(volume["creator"].string, "");
   // The root shows the title decoded as a heading's is.
   EXPECT_EQ(report["tree"]["root"]["displayTitle"].string, "Caf\xC3\xA9 & t\xC3\xA9");
+}
+
+TEST(JsonWriterTest, UnsignedNumbersKeepEveryDigit) {
+  JsonWriter json;
+  json.BeginArray();
+  json.Number(std::uint64_t{18446744073709551615u});
+  json.Number(std::uint64_t{9007199254740993u});  // the first integer a double cannot hold
+  json.Number(std::uint64_t{0});
+  json.EndArray();
+  EXPECT_EQ(json.Text(), "[18446744073709551615,9007199254740993,0]");
 }
 
 TEST(InspectReportTest, NothingLoadedGivesANullTree) {

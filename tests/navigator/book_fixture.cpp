@@ -5,10 +5,10 @@
 #include "tests/support/tone_files.h"
 
 std::string BookFixture::NccText(const std::string& title, const std::vector<HeadingSpec>& headings,
-                                 const std::string& smilFolder, std::size_t padTo) {
+                                 const std::string& smilFolder) {
   std::vector<BookHeading> plain;
   for (const HeadingSpec& heading : headings) plain.push_back({heading.level, heading.title});
-  return ::NccText(title, "Ana Prueba", plain, smilFolder, padTo);
+  return ::NccText(title, "Ana Prueba", plain, smilFolder);
 }
 
 std::string BookFixture::SmilText(const std::string& audioName, int clips, SectionAudio audio) {
@@ -29,9 +29,8 @@ void BookFixture::WriteTone(const std::string& path) {
   WriteToneWav(path, 1.0);
 }
 
-BookFixture::BookFixture(const std::string& title, const std::vector<HeadingSpec>& headings,
-                         std::size_t padTo) {
-  folder.Write("NCC.HTML", NccText(title, headings, "", padTo));
+BookFixture::BookFixture(const std::string& title, const std::vector<HeadingSpec>& headings) {
+  folder.Write("NCC.HTML", NccText(title, headings, ""));
   for (std::size_t i = 0; i < headings.size(); ++i) {
     if (headings[i].audio == SectionAudio::MissingSmil) continue;
     folder.Write(SmilName(i + 1), SmilText("tone.wav", headings[i].clips, headings[i].audio));
@@ -45,4 +44,8 @@ void BookFixture::RewriteSection(std::uint32_t id, int clips) const {
 
 std::string BookFixture::BookKey() const {
   return "Software\\Parlavoz\\" + std::to_string(BookFingerprint(NccPath()));
+}
+
+std::string BookFixture::LegacyBookKey() const {
+  return "Software\\Parlavoz\\" + std::to_string(LegacyBookFingerprint(NccPath()));
 }

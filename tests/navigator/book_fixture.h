@@ -28,9 +28,8 @@ inline constexpr double kClipSeconds = 0.08;
 
 class BookFixture {
  public:
-  // Headings get ids 1, 2, ... in the order given. padTo pads the NCC to at least that many
-  // bytes (its fingerprint grows by 40960 a byte).
-  BookFixture(const std::string& title, const std::vector<HeadingSpec>& headings, std::size_t padTo = 0);
+  // Headings get ids 1, 2, ... in the order given.
+  BookFixture(const std::string& title, const std::vector<HeadingSpec>& headings);
 
   const std::string& Folder() const { return folder.Path(); }
   std::string NccPath() const { return Folder() + "/NCC.HTML"; }
@@ -39,10 +38,12 @@ class BookFixture {
   void RewriteSection(std::uint32_t id, int clips) const;
   // The settings key of the book, from its NCC's fingerprint.
   std::string BookKey() const;
+  // The key that the NCC's byte sum named before the fingerprint replaced it.
+  std::string LegacyBookKey() const;
 
   // The texts of one book, for a library's volumes written into a folder of one's own.
   static std::string NccText(const std::string& title, const std::vector<HeadingSpec>& headings,
-                             const std::string& smilFolder, std::size_t padTo = 0);
+                             const std::string& smilFolder);
   static std::string SmilText(const std::string& audioName, int clips, SectionAudio audio);
   static void WriteTone(const std::string& path);
 

@@ -3,6 +3,7 @@
 #include "settings/registry_store.h"
 #include "tests/navigator/book_fixture.h"
 #include "tests/navigator/navigator_fixture.h"
+#include "tests/support/book_text.h"
 
 namespace {
 
@@ -92,16 +93,117 @@ TEST_F(OpeningTest, ReopeningAfterTheHeadingChangedStandsOnItsFirstClip) {
 }
 
 TEST_F(OpeningTest, LargeFingerprintIsStoredUnsignedAndReopens) {
-  BookFixture book("Libro grande", {{1, "Uno"}}, 53000);
+  // Half of all titles give a fingerprint above 2^63; the first such one is found at once.
+  const std::vector<HeadingSpec> headings = {{1, "Uno"}};
+  std::string title = "Libro grande";
+  for (int n = 1; ReferenceFnv1a64(BookFixture::NccText(title, headings, "")) < (1ull << 63); ++n) {
+    title = "Libro grande " + std::to_string(n);
+  }
+  BookFixture book(title, headings);
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
-  ASSERT_GE(navigator->CurrentVolume()->fingerprint, 0x80000000u);
+  ASSERT_GE(navigator->CurrentVolume()->fingerprint, 1ull << 63);
+  EXPECT_EQ(navigator->BookKey(),
+            "Software\\Parlavoz\\" + std::to_string(navigator->CurrentVolume()->fingerprint));
   EXPECT_EQ(StoredString(kProgramKey, "UltimoLibro"), LastPart(navigator->BookKey()));
 
   BookFixture other("Otro", {{1, "Uno"}});
   ASSERT_EQ(navigator->OpenBookFolder(other.Folder().c_str()), S_OK);
   StoreString(kProgramKey, "UltimoLibro", LastPart(book.BookKey()));
   ASSERT_EQ(navigator->OpenLastBook(), S_OK);
-  EXPECT_STREQ(navigator->BookTitle(), "Libro grande");
+  EXPECT_EQ(navigator->BookTitle(), title);
+}
+
+// What a listener kept under the key of the book's old byte sum, written by an earlier version.
+struct OlderSettings {
+  std::string folder;
+  std::string position = "2;3;2";
+  std::uint32_t volume = static_cast<std::uint32_t>(-1500);
+  std::uint32_t speed = 120;
+  std::vector<std::string> bookmarks = {"3;3;1", "1;3;2"};
+};
+
+void StoreOlderSettings(const std::string& key, const OlderSettings& older) {
+  ASSERT_EQ(RegPutString(HKEY_CURRENT_USER, key.c_str(), "PathLibro", older.folder.c_str()), 1);
+  ASSERT_EQ(RegPutString(HKEY_CURRENT_USER, key.c_str(), "UltimoParrafo", older.position.c_str()), 1);
+  ASSERT_EQ(RegPutDword(HKEY_CURRENT_USER, key.c_str(), "UltimoVolumen", older.volume), 1);
+  ASSERT_EQ(RegPutDword(HKEY_CURRENT_USER, key.c_str(), "UltimaVelocidad", older.speed), 1);
+  const std::string marks = key + "\\Marcadores";
+  for (std::size_t k = 0; k < older.bookmarks.size(); ++k) {
+    const std::string name = "Marcador" + std::to_string(k + 1);
+    ASSERT_EQ(RegPutString(HKEY_CURRENT_USER, marks.c_str(), name.c_str(), older.bookmarks[k].c_str()), 1);
+  }
+}
+
+struct MigrationCase {
+  const char* name;
+  bool sameFolder;     // the older key's PathLibro names this book's folder
+  bool newKeyPresent;  // the new key already holds a position of its own
+  bool adopted;
+  const char* standing;
+};
+void PrintTo(const MigrationCase& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class MigrationTest : public NavigatorTest, public ::testing::WithParamInterface<MigrationCase> {};
+
+// Heading 1 and 2 have 3 clips each.
+TEST_P(MigrationTest, OlderKeyIsAdoptedOnlyForTheSameFolderAndAnEmptyNewKey) {
+  const MigrationCase& c = GetParam();
+  BookFixture book("Historia, tomo 12", {{1, "Uno", 3}, {1, "Dos", 3}});
+  ASSERT_NE(book.BookKey(), book.LegacyBookKey());
+  OlderSettings older;
+  older.folder = c.sameFolder ? book.Folder() : "/media/otro/tomo 21";
+  StoreOlderSettings(book.LegacyBookKey(), older);
+  if (c.newKeyPresent) StoreString(book.BookKey(), "UltimoParrafo", "1;3;1");
+  const auto olderValues = RegCountValues(HKEY_CURRENT_USER, book.LegacyBookKey().c_str());
+
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  EXPECT_EQ(Standing(), c.standing);
+  EXPECT_EQ(navigator->Player().GetAudioVolume(), c.adopted ? -1500 : 0);
+  EXPECT_EQ(navigator->Player().GetRatePercent(), c.adopted ? 120 : 100);
+  EXPECT_EQ(StoredString(book.BookKey(), "PathLibro"), book.Folder());
+  EXPECT_EQ(StoredString(kProgramKey, "UltimoLibro"), LastPart(book.BookKey()));
+  ASSERT_EQ(navigator->BookmarkCount(), c.adopted ? 2u : 0u);
+  if (c.adopted) {
+    EXPECT_EQ(navigator->NextBookmark(), S_OK);
+    EXPECT_EQ(Standing(), "3;3;1");
+    EXPECT_EQ(navigator->NextBookmark(), S_OK);
+    EXPECT_EQ(Standing(), "1;3;2");
+  }
+
+  // The older key is left for whichever book it may still name.
+  EXPECT_EQ(RegCountValues(HKEY_CURRENT_USER, book.LegacyBookKey().c_str()), olderValues);
+  EXPECT_EQ(StoredString(book.LegacyBookKey(), "PathLibro"), older.folder);
+  EXPECT_EQ(StoredString(book.LegacyBookKey(), "UltimoParrafo"), older.position);
+  EXPECT_EQ(StoredString(book.LegacyBookKey() + "\\Marcadores", "Marcador2"), older.bookmarks[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(OlderKeys, MigrationTest,
+                         ::testing::Values(MigrationCase{"SameFolder", true, false, true, "2;3;2"},
+                                           MigrationCase{"OtherFolder", false, false, false, "0;0;0"},
+                                           MigrationCase{"NewKeyPresent", true, true, false, "1;3;1"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(OpeningTest, StartUpWithTheOlderNumberReopensTheBookAndPlays) {
+  BookFixture book("Libro", {{1, "Uno", 3}, {1, "Dos", 3}});
+  OlderSettings older;
+  older.folder = book.Folder();
+  StoreOlderSettings(book.LegacyBookKey(), older);
+  StoreString(kProgramKey, "UltimoLibro", LastPart(book.LegacyBookKey()));
+  Restart();
+
+  ASSERT_EQ(navigator->OpenLastBook(), S_OK);
+  EXPECT_EQ(navigator->BookKey(), book.BookKey());
+  EXPECT_EQ(Standing(), "2;3;2");
+  EXPECT_EQ(StoredString(kProgramKey, "UltimoLibro"), LastPart(book.BookKey()));
+  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  EXPECT_TRUE(controller->IsPlaying());
+
+  // The next start goes by the new number.
+  Restart();
+  ASSERT_EQ(navigator->OpenLastBook(), S_OK);
+  EXPECT_EQ(navigator->BookKey(), book.BookKey());
 }
 
 TEST_F(OpeningTest, OpenLastBookNeedsTheBookAndItsFolder) {

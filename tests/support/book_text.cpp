@@ -13,11 +13,9 @@ std::string Seconds(double value) {
 }  // namespace
 
 std::string NccText(const std::string& title, const std::string& creator,
-                    const std::vector<BookHeading>& headings, const std::string& smilFolder,
-                    std::size_t padTo) {
+                    const std::vector<BookHeading>& headings, const std::string& smilFolder) {
   std::string ncc = "<html>\n<head>\n<meta name=\"dc:title\" content=\"" + title +
                     "\" />\n<meta name=\"dc:creator\" content=\"" + creator + "\" />\n</head>\n";
-  while (ncc.size() < padTo) ncc += "<!-- relleno relleno relleno relleno relleno relleno relleno -->\n";
   ncc += "<body>\n";
   for (std::size_t i = 0; i < headings.size(); ++i) {
     const std::string level = std::to_string(headings[i].level);
@@ -39,4 +37,13 @@ std::string SmilText(const std::string& audioName, int clips, double clipSeconds
             "\"/>\n";
   }
   return smil + "</seq>\n</body>\n</smil>\n";
+}
+
+std::uint64_t ReferenceFnv1a64(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char byte : bytes) {
+    hash ^= byte;
+    hash *= 1099511628211ull;
+  }
+  return hash;
 }

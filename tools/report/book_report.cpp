@@ -19,7 +19,7 @@ void Volume(JsonWriter& json, const BookVolume& volume) {
   json.BeginObject();
   Text(json, "nccPath", volume.nccPath);
   json.Key("fingerprint");
-  json.Number(static_cast<std::int64_t>(volume.fingerprint));
+  json.Number(volume.fingerprint);
   Text(json, "creator", volume.creator);
   Text(json, "description", volume.description);
   Text(json, "identifier", volume.identifier);

@@ -92,6 +92,11 @@ void JsonWriter::Number(std::int64_t value) {
   out += std::to_string(value);
 }
 
+void JsonWriter::Number(std::uint64_t value) {
+  BeforeValue();
+  out += std::to_string(value);
+}
+
 void JsonWriter::Bool(bool value) {
   BeforeValue();
   out += value ? "true" : "false";

@@ -18,6 +18,8 @@ class JsonWriter {
   // Shortest form that reads back as the same double.
   void Number(double value);
   void Number(std::int64_t value);
+  // Every digit of the value, which a double or an int64 could not hold.
+  void Number(std::uint64_t value);
   void Bool(bool value);
   void Null();
 
