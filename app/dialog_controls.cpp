@@ -24,13 +24,16 @@ QWidget* DialogItem(const QWidget* dialog, int id) {
   return nullptr;
 }
 
+void SetFieldText(QLineEdit* field, const QString& text) {
+  if (field == nullptr || field->text() == text) return;
+  field->setText(text);
+  field->setCursorPosition(0);
+}
+
 bool SetDialogItemText(const QWidget* dialog, int id, const QString& text) {
   QWidget* control = DialogItem(dialog, id);
   if (auto* field = qobject_cast<QLineEdit*>(control)) {
-    if (field->text() != text) {
-      field->setText(text);
-      field->setCursorPosition(0);
-    }
+    SetFieldText(field, text);
     return true;
   }
   if (auto* label = qobject_cast<QLabel*>(control)) {

@@ -4,6 +4,7 @@
 
 #include <QtCore/QString>
 
+class QLineEdit;
 class QWidget;
 
 void SetControlId(QWidget* control, int id);
@@ -12,4 +13,6 @@ QWidget* DialogItem(const QWidget* dialog, int id);
 // Sets the text of a label or field; a field whose text is already that text is left
 // alone, so that assistive technology hears of real changes only. False without such a control.
 bool SetDialogItemText(const QWidget* dialog, int id, const QString& text);
+// The same for a field at hand (none: nothing happens).
+void SetFieldText(QLineEdit* field, const QString& text);
 QString DialogItemText(const QWidget* dialog, int id);

@@ -5,6 +5,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeView>
 
+#include "app/dialog_controls.h"
 #include "app/main_dialog_ids.h"
 #include "app/program_strings.h"
 #include "app/qt_window_services.h"
@@ -20,14 +21,6 @@ constexpr int kAudioFailedString = 121;
 
 constexpr int kIconOrder[][2] = {{1004, 102}, {1001, 104}, {1002, 105}, {1003, 106}, {1005, 108},
                                  {1008, 122}, {1006, 107}, {1009, 123}, {1016, 124}};
-
-// A field whose text is already that text is left alone, so that assistive technology
-// hears of real changes only.
-void SetFieldText(QLineEdit* field, const QString& text) {
-  if (field == nullptr || field->text() == text) return;
-  field->setText(text);
-  field->setCursorPosition(0);
-}
 
 }  // namespace
 

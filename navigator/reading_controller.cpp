@@ -88,21 +88,26 @@ void ReadingController::OnTimer() {
 }
 
 void ReadingController::RunOnToNextClip() {
-  SectionPlayer& sections = navigator.Sections();
   navigator.SavePosition();
-  bool passedOver = false;
-  for (std::uint32_t next = sections.CurrentClipIndex() + 1u; next <= sections.ClipCount(); ++next) {
-    if (Succeeded(sections.SelectClip(static_cast<std::uint16_t>(next)))) {
-      // A clip that failed took its pipeline with it: the next one starts afresh.
+  const int next = navigator.Sections().CurrentClipIndex() + 1;
+  if (!SelectPlayableClip(next, +1, false)) RunOnToNextSection();
+}
+
+bool ReadingController::SelectPlayableClip(int index, int direction, bool afterFailure) {
+  SectionPlayer& sections = navigator.Sections();
+  bool passedOver = afterFailure;
+  for (; index >= 1 && index <= sections.ClipCount(); index += direction) {
+    if (Succeeded(sections.SelectClip(static_cast<std::uint16_t>(index)))) {
+      // A clip that failed took its pipeline with it: this one starts afresh.
       if (passedOver && playing == 1) navigator.Player().Play();
-      return;
+      return true;
     }
     passedOver = true;
-    LogWarning(LogArea::Playback, "clip " + std::to_string(next) + " of section " +
+    LogWarning(LogArea::Playback, "clip " + std::to_string(index) + " of section " +
                                       std::to_string(sections.CurrentSection()->id) +
                                       " cannot be played; passed over");
   }
-  RunOnToNextSection();
+  return false;
 }
 
 void ReadingController::RunOnToNextSection() {
@@ -179,13 +184,9 @@ HRESULT ReadingController::OnOpen() {
   const bool wasPlaying = playing == 1;
   if (wasPlaying) TogglePlay();
   const BookVolume* shownVolume = navigator.CurrentVolume();
-  const SectionNode* shownSection = navigator.Sections().CurrentSection();
-  const std::uint16_t shownClip = navigator.Sections().CurrentClipIndex();
   if (Failed(navigator.OpenBookFromDialog())) {
-    const bool unchanged = navigator.CurrentVolume() == shownVolume && shownVolume != nullptr &&
-                           navigator.Sections().CurrentSection() == shownSection &&
-                           navigator.Sections().CurrentClipIndex() == shownClip;
-    if (wasPlaying && unchanged) TogglePlay();
+    // A failed opening either changed nothing or took the book off show.
+    if (wasPlaying && shownVolume != nullptr && navigator.CurrentVolume() == shownVolume) TogglePlay();
     return E_FAIL;
   }
   StopPlayback();
@@ -208,14 +209,7 @@ void ReadingController::OnNextClip() {
 
 void ReadingController::StepOverUnplayableClips(int direction, std::uint16_t from) {
   SectionPlayer& sections = navigator.Sections();
-  for (int index = sections.CurrentClipIndex() + direction; index >= 1 && index <= sections.ClipCount();
-       index += direction) {
-    if (Succeeded(sections.SelectClip(static_cast<std::uint16_t>(index)))) {
-      // The clip that failed took its pipeline with it: this one starts afresh.
-      if (playing == 1) navigator.Player().Play();
-      return;
-    }
-  }
+  if (SelectPlayableClip(sections.CurrentClipIndex() + direction, direction, true)) return;
   // Nothing plays that way: back to the clip the step began at, with the end's beep.
   services.Beep();
   if (Succeeded(sections.SelectClip(from)) && playing == 1) navigator.Player().Play();

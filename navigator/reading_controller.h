@@ -63,6 +63,9 @@ class ReadingController : private PlayerEventListener {
   // the book's last, the stop.
   void RunOnToNextClip();
   void RunOnToNextSection();
+  // Selects the first clip that plays from index on in the direction, logging each passed
+  // over; false when none does. afterFailure: the step that led here already failed.
+  bool SelectPlayableClip(int index, int direction, bool afterFailure);
   // After a step landed on a clip that cannot be played: on in the same direction to the
   // first that plays, else back to the clip the step began at.
   void StepOverUnplayableClips(int direction, std::uint16_t from);

@@ -2,7 +2,9 @@
 
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -25,6 +27,20 @@ class ReadingControllerTest : public NavigatorTest {
     EXPECT_EQ(view.showsPlaying, playing);
     EXPECT_EQ(view.TickRunning(), playing);
     EXPECT_EQ(navigator->Player().IsRunning() == 1, playing);
+  }
+
+  // Writes the heading's SMIL file anew: `clips` clips of the tone, those listed naming a
+  // file that is not there.
+  static void WriteClipsMissing(const BookFixture& book, std::uint32_t id, int clips,
+                                std::initializer_list<int> missing) {
+    std::string smil = SmilText("tone.wav", clips, kClipSeconds);
+    std::size_t at = 0;
+    for (int clip = 1; clip <= clips; ++clip) {
+      at = smil.find("tone.wav", at);
+      if (std::find(missing.begin(), missing.end(), clip) != missing.end()) smil.replace(at, 8, "gone.wav");
+      at += 8;
+    }
+    std::ofstream(book.Folder() + "/" + SmilName(id)) << smil;
   }
 
   void StandOn(std::uint32_t sectionId, std::uint16_t clip) {
@@ -155,14 +171,7 @@ TEST_F(ReadingControllerTest, AnErrorWhilePlayingStopsTheReadingAndIsShown) {
 // with the next one that plays, in the section or after it; no beep, no stop on the way.
 TEST_F(ReadingControllerTest, TheReadingPassesOverClipsWhoseAudioCannotBePlayed) {
   BookFixture book("Libro", {{1, "Uno", 3}, {1, "Dos", 2}});
-  std::string smil = SmilText("tone.wav", 3, kClipSeconds);
-  // Clips 2 and 3 of the first heading name a file that is not there.
-  const std::size_t first = smil.find("tone.wav");
-  for (std::size_t at = smil.find("tone.wav", first + 1); at != std::string::npos;
-       at = smil.find("tone.wav", at + 1)) {
-    smil.replace(at, 8, "gone.wav");
-  }
-  std::ofstream(book.Folder() + "/" + SmilName(1)) << smil;
+  WriteClipsMissing(book, 1, 3, {2, 3});
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   StandOn(1, 1);
   std::vector<std::string> standings;
@@ -183,7 +192,7 @@ TEST_F(ReadingControllerTest, TheReadingPassesOverClipsWhoseAudioCannotBePlayed)
 // said and waited at when the listener chooses it.
 TEST_F(ReadingControllerTest, AnUnplayableHeadingIsPassedOverOnTheRunButSaidWhenChosen) {
   BookFixture book("Libro", {{1, "Uno", 1}, {1, "Dos", 2}, {1, "Tres", 1}});
-  std::ofstream(book.Folder() + "/" + SmilName(2)) << SmilText("gone.wav", 2, kClipSeconds);
+  WriteClipsMissing(book, 2, 2, {1, 2});
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   StandOn(1, 1);
   std::vector<std::string> headings;
@@ -209,15 +218,7 @@ TEST_F(ReadingControllerTest, AnUnplayableHeadingIsPassedOverOnTheRunButSaidWhen
 // they stay, with the beep.
 TEST_F(ReadingControllerTest, ClipStepsPassOverClipsThatCannotBePlayed) {
   BookFixture book("Libro", {{1, "Uno", 4}});
-  // Clips 2 and 4 name a file that is not there.
-  std::string smil = SmilText("tone.wav", 4, kClipSeconds);
-  std::size_t at = 0;
-  for (int clip = 1; clip <= 4; ++clip) {
-    at = smil.find("tone.wav", at);
-    if (clip % 2 == 0) smil.replace(at, 8, "gone.wav");
-    at += 8;
-  }
-  std::ofstream(book.Folder() + "/" + SmilName(1)) << smil;
+  WriteClipsMissing(book, 1, 4, {2, 4});
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   StandOn(1, 1);
   ASSERT_EQ(controller->TogglePlay(), S_OK);
