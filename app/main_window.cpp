@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeView>
@@ -68,6 +69,12 @@ int MainWindow::Run() {
 
 void MainWindow::ShowPlaying(bool playing) {
   SetButtonIcon(kPlayButton, playing ? kPauseIcon : kPlayIcon);
+  // The name says what a press does, as the icon shows it.
+  if (auto* button = qobject_cast<QAbstractButton*>(DialogItem(this, kPlayButton))) {
+    const QString name = playing ? tr("Pausa") : tr("Reproducir");
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+  }
 }
 
 bool MainWindow::StartTickTimer() {

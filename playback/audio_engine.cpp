@@ -1,14 +1,23 @@
 #include "playback/audio_engine.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "logging/log.h"
 #include "playback/audio_sink.h"
 
 namespace {
 
-constexpr GstClockTime kStateWait = 3 * GST_SECOND;
+// A preroll that takes longer than this goes on without the UI thread, which hears of it
+// from the bus; a file that has not prerolled by the limit cannot be played.
+constexpr GstClockTime kQuickStateWait = 40 * GST_MSECOND;
+constexpr guint kPrerollLimitMillis = 5000;
 // A segment read to its end whose last sample sounds sooner than this is treated as
 // drained: new audio might not reach the sink in time.
 constexpr GstClockTime kSoundingMargin = 40 * GST_MSECOND;
@@ -73,6 +82,21 @@ void ForgetFiredSource(GSource** slot) {
   *slot = nullptr;
 }
 
+// A regular file that can be read. Checked before GStreamer sees the name: opening a FIFO or
+// a device would block the UI thread, or read what is not a book's sound.
+bool IsReadableRegularFile(const std::string& file, std::string* reason) {
+  const int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) {
+    *reason = std::string("cannot be opened: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat status {};
+  const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  close(descriptor);
+  if (!regular) *reason = "is not a regular file";
+  return regular;
+}
+
 }  // namespace
 
 AudioEngine::AudioEngine() {
@@ -97,6 +121,8 @@ void AudioEngine::DestroyPipeline() {
   DisarmWatchdog();
   CancelStopApply();
   CancelPendingEnd();
+  CancelPrerollLimit();
+  prerolling = false;
   DestroySource(&busWatch);
   if (pipeline != nullptr) {
     gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -142,6 +168,11 @@ bool AudioEngine::BuildChain(const std::string& uri, double gain, GstElement** s
 bool AudioEngine::Render(const std::string& file, double newRate, double gain) {
   rate = newRate;
   hasTempo = newRate != 1.0;
+  std::string reason;
+  if (!IsReadableRegularFile(file, &reason)) {
+    LogWarning(LogArea::Playback, "cannot play " + file + ": it " + reason);
+    return false;
+  }
   // A name from a book is a local file, never a URI.
   gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
   GstElement* sink = nullptr;
@@ -153,31 +184,78 @@ bool AudioEngine::Render(const std::string& file, double newRate, double gain) {
     LogWarning(LogArea::Playback, "no audio output could be reached; " + file + " is not played");
     ok = false;
   }
-  ok = ok && gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE && WaitForState();
+  path = file;
+  ok = ok && StartPreroll();
   if (!ok) {
     DestroyPipeline();
     CreatePipeline();
     return false;
   }
   hasFile = true;
-  path = file;
+  segmentStart = 0.0;
   currentSeqnum = flowingSeqnum.load();
   segmentStop = -1.0;
   stopPending = wantRunning = idle = ended = endedByEos = false;
-  if (hasTempo && Seek(0.0, true)) WaitForState();
+  // The segment carries the rate.
+  if (hasTempo) SeekWhenPrerolled(0.0);
   return true;
 }
 
-bool AudioEngine::WaitForState() {
-  const GstStateChangeReturn result = gst_element_get_state(pipeline, nullptr, nullptr, kStateWait);
-  return result != GST_STATE_CHANGE_FAILURE && result != GST_STATE_CHANGE_ASYNC;
+bool AudioEngine::StartPreroll() {
+  if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return false;
+  // A sound file that can be read prerolls at once; only a slow or damaged one goes on alone.
+  const GstStateChangeReturn result = gst_element_get_state(pipeline, nullptr, nullptr, kQuickStateWait);
+  if (result == GST_STATE_CHANGE_FAILURE) return false;
+  prerolling = result == GST_STATE_CHANGE_ASYNC;
+  queuedStart = -1.0;
+  CancelPrerollLimit();
+  if (prerolling) {
+    AttachSource(&prerollLimit, g_timeout_source_new(kPrerollLimitMillis), &AudioEngine::OnPrerollLimit,
+                 this);
+  }
+  return true;
 }
 
-bool AudioEngine::Position(double* seconds) {
+bool AudioEngine::SeekWhenPrerolled(double start) {
+  if (prerolling) {
+    queuedStart = start;
+    return true;
+  }
+  return Seek(start, true);
+}
+
+void AudioEngine::FinishPreroll() {
+  GstState current = GST_STATE_VOID_PENDING;
+  GstState pending = GST_STATE_VOID_PENDING;
+  // An async-done of an earlier seek may still be on the bus.
+  if (gst_element_get_state(pipeline, &current, &pending, 0) != GST_STATE_CHANGE_SUCCESS ||
+      current < GST_STATE_PAUSED) {
+    return;
+  }
+  prerolling = false;
+  CancelPrerollLimit();
+  const double start = queuedStart;
+  queuedStart = -1.0;
+  if (start >= 0.0 && !Seek(start, true)) {
+    Fail("cannot move to " + std::to_string(start) + " s");
+    return;
+  }
+  if (wantRunning && !idle && !ended) {
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    ArmWatchdog(std::max(start, 0.0));
+  }
+}
+
+void AudioEngine::CancelPrerollLimit() {
+  DestroySource(&prerollLimit);
+}
+
+double AudioEngine::Position() {
+  if (prerolling) return std::max(queuedStart, 0.0);
+  // Just after a seek the pipeline may not know where it is yet, or still report where it was.
   gint64 position = 0;
-  if (!gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) || position < 0) return false;
-  *seconds = static_cast<double>(position) / GST_SECOND;
-  return true;
+  const bool known = gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) && position >= 0;
+  return std::max(known ? static_cast<double>(position) / GST_SECOND : 0.0, segmentStart);
 }
 
 bool AudioEngine::Duration(double* seconds) {
@@ -202,6 +280,7 @@ bool AudioEngine::Seek(double start, bool flush) {
     currentSeqnum = previous;
     return false;
   }
+  segmentStart = start;
   return true;
 }
 
@@ -209,11 +288,7 @@ bool AudioEngine::Seek(double start, bool flush) {
 // preroll cannot.
 bool AudioEngine::Reprime(double start) {
   gst_element_set_state(pipeline, GST_STATE_READY);
-  if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE || !WaitForState())
-    return false;
-  if (!Seek(start, true)) return false;
-  WaitForState();
-  return true;
+  return StartPreroll() && SeekWhenPrerolled(start);
 }
 
 GstClockTime AudioEngine::TimeToEnd() {
@@ -257,16 +332,18 @@ bool AudioEngine::PlaySegment(double start) {
   DisarmWatchdog();
   CancelPendingEnd();
   bool ok;
-  if (endedByEos || (ended && !(wantRunning && !idle && StillSounding()))) {
+  if (prerolling) {
+    ok = SeekWhenPrerolled(start);
+  } else if (endedByEos || (ended && !(wantRunning && !idle && StillSounding()))) {
     ok = Reprime(start);
   } else {
     // Read to its end but still sounding: a segment seek without flushing joins on seamlessly.
     ok = Seek(start, !ended);
-    if (ok && !wantRunning) WaitForState();
   }
   if (!ok) return false;
   ended = endedByEos = idle = false;
-  if (wantRunning) {
+  // Once prerolled, the pipeline runs from the queued position.
+  if (wantRunning && !prerolling) {
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     ArmWatchdog(start);
   }
@@ -282,8 +359,7 @@ void AudioEngine::SetStop(double stop) {
 
 void AudioEngine::ApplyPendingStop() {
   if (!stopPending) return;
-  double position = 0.0;
-  Position(&position);
+  const double position = Position();
   PlaySegment(position);
 }
 
@@ -304,14 +380,13 @@ bool AudioEngine::Run() {
     ApplyPendingStop();
     return true;
   }
-  // Nothing is left to play until the next position.
-  if (idle || ended) return true;
+  // Nothing is left to play until the next position, or the preroll's end runs it.
+  if (idle || ended || prerolling) return true;
   if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     wantRunning = false;
     return false;
   }
-  double position = 0.0;
-  Position(&position);
+  const double position = Position();
   ArmWatchdog(position);
   return true;
 }
@@ -323,17 +398,17 @@ bool AudioEngine::Halt() {
 }
 
 bool AudioEngine::Quiesce() {
+  // Still prerolling: it stays paused when done.
+  if (prerolling) return true;
   // A drained pipeline has no buffer left to pause on, so it would wait for one forever;
   // it holds nothing worth keeping either.
   if (ended) return gst_element_set_state(pipeline, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-  const bool ok = gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
-  WaitForState();
-  return ok;
+  return gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
 }
 
 bool AudioEngine::Running() {
   if (!hasFile) return false;
-  if (gst_element_get_state(pipeline, nullptr, nullptr, kStateWait) == GST_STATE_CHANGE_FAILURE) return false;
+  if (gst_element_get_state(pipeline, nullptr, nullptr, 0) == GST_STATE_CHANGE_FAILURE) return false;
   return wantRunning;
 }
 
@@ -358,14 +433,12 @@ bool AudioEngine::SetRate(double newRate) {
   if ((newRate != 1.0) == hasTempo) {
     rate = newRate;
     if (ended || idle) return true;
-    double position = 0.0;
-    Position(&position);
+    const double position = Position();
     return PlaySegment(position);
   }
   // The time stretcher is left out at normal speed, where it would cut and smear clip ends:
   // crossing 1.0 builds the pipeline again where it stood.
-  double position = 0.0;
-  Position(&position);
+  const double position = Position();
   double gain = 1.0;
   Gain(&gain);
   const std::string file = path;
@@ -512,17 +585,33 @@ gboolean AudioEngine::OnBusMessage(GstBus*, GstMessage* message, gpointer self) 
     gst_message_parse_error(message, &error, nullptr);
     const std::string text = error != nullptr ? error->message : "";
     g_clear_error(&error);
-    LogWarning(LogArea::Playback, "cannot play " + engine->path + ": " + text);
-    // The file can no longer play; the player renders it afresh when it is opened again.
-    engine->DisarmWatchdog();
-    engine->CancelStopApply();
-    engine->CancelPendingEnd();
-    gst_element_set_state(engine->pipeline, GST_STATE_NULL);
-    engine->hasFile = false;
-    engine->wantRunning = false;
-    engine->Deliver(PlayerEventKind::Error, text);
+    engine->Fail(text);
+  } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE && engine->prerolling &&
+             GST_MESSAGE_SRC(message) == GST_OBJECT(engine->pipeline)) {
+    engine->FinishPreroll();
   }
   return G_SOURCE_CONTINUE;
+}
+
+void AudioEngine::Fail(const std::string& reason) {
+  LogWarning(LogArea::Playback, "cannot play " + path + ": " + reason);
+  // The file can no longer play; the player renders it afresh when it is opened again.
+  DisarmWatchdog();
+  CancelStopApply();
+  CancelPendingEnd();
+  CancelPrerollLimit();
+  prerolling = false;
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  hasFile = false;
+  wantRunning = false;
+  Deliver(PlayerEventKind::Error, reason);
+}
+
+gboolean AudioEngine::OnPrerollLimit(gpointer self) {
+  auto* engine = static_cast<AudioEngine*>(self);
+  ForgetFiredSource(&engine->prerollLimit);
+  engine->Fail("no sound came within " + std::to_string(kPrerollLimitMillis / 1000) + " s");
+  return G_SOURCE_REMOVE;
 }
 
 gboolean AudioEngine::OnWatchdog(gpointer self) {

@@ -41,7 +41,6 @@ class AudioEngine {
   // When the segment has been read to its end but its last audio is still being heard,
   // waits (briefly) until it has been: releasing or stopping the pipeline earlier cuts it.
   void LetEndSound();
-  // Waits a bounded time for a state change in progress.
   bool Running();
   bool Duration(double* seconds);
   bool SetGain(double gain);
@@ -53,8 +52,17 @@ class AudioEngine {
   void CreatePipeline();
   void DestroyPipeline();
   bool BuildChain(const std::string& uri, double gain, GstElement** sink, bool* isDesktopDefault);
-  bool WaitForState();
-  bool Position(double* seconds);
+  // Pauses the pipeline at its start; false when it cannot. A preroll still going on after a
+  // moment finishes on the bus (FinishPreroll), or fails at a time limit.
+  bool StartPreroll();
+  // Seeks now, or once the preroll has finished.
+  bool SeekWhenPrerolled(double start);
+  void FinishPreroll();
+  void CancelPrerollLimit();
+  // Last in every caller: the listener may destroy this engine.
+  void Fail(const std::string& reason);
+  // Where playback stands, at least where the current segment began.
+  double Position();
   bool Seek(double start, bool flush);
   bool Reprime(double start);
   bool StillSounding();
@@ -78,6 +86,7 @@ class AudioEngine {
   static gboolean OnWatchdog(gpointer self);
   static gboolean OnStopApply(gpointer self);
   static gboolean OnPendingEnd(gpointer self);
+  static gboolean OnPrerollLimit(gpointer self);
 
   GstElement* pipeline = nullptr;
   GstElement* decoder = nullptr;
@@ -87,16 +96,22 @@ class AudioEngine {
   GSource* watchdog = nullptr;
   GSource* stopApply = nullptr;
   GSource* pendingEnd = nullptr;
+  GSource* prerollLimit = nullptr;
   PlayerEventListener* listener = nullptr;
 
   std::string path;
   bool hasFile = false;
   bool hasTempo = false;
   double rate = 1.0;
+  double segmentStart = 0.0;
   double segmentStop = -1.0;
   bool stopPending = false;
   bool wantRunning = false;
   bool idle = false;
+  // Pausing at the start goes on after Render or a fresh preroll returned; the position to
+  // seek to then (negative: none) waits for it.
+  bool prerolling = false;
+  double queuedStart = -1.0;
   // The current segment has been read to its end (its last audio may still be sounding).
   bool ended = false;
   // The sink has seen end-of-stream: only a fresh preroll plays on.

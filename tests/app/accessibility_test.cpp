@@ -21,7 +21,8 @@ TEST_F(AccessibilityTest, EveryControlIsNamedByItsText) {
   };
   const Expected controls[] = {
       {1022, QAccessible::Tree, "Estructura libro"},
-      {1004, QAccessible::Button, "Reproducir"},
+      // The book plays once started: the button says what a press does.
+      {1004, QAccessible::Button, "Pausa"},
       {1001, QAccessible::Button, "Detener"},
       {1002, QAccessible::Button, "Retroceder párrafo"},
       {1003, QAccessible::Button, "Avanzar párrafo"},
@@ -45,6 +46,9 @@ TEST_F(AccessibilityTest, EveryControlIsNamedByItsText) {
   }
   EXPECT_EQ(QAccessible::queryAccessibleInterface(window.get())->text(QAccessible::Name),
             QStringLiteral("Parlavoz"));
+  window->Controller().TogglePlay();
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(DialogItem(window.get(), 1004))->text(QAccessible::Name),
+            QStringLiteral("Reproducir"));
 }
 
 TEST_F(AccessibilityTest, TreeItemsSayTheirDecodedTitleAndLevel) {

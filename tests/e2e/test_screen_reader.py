@@ -12,7 +12,8 @@ import accessible as ax
 import desktop_session as ds
 from desktop_session import fail, log
 
-BUTTONS = ["Reproducir", "Detener", "Retroceder párrafo", "Avanzar párrafo", "Marcador anterior",
+# The book plays, so the play button offers to pause.
+BUTTONS = ["Pausa", "Detener", "Retroceder párrafo", "Avanzar párrafo", "Marcador anterior",
            "Definir marcador", "Marcador siguiente", "Volumen predeterminado", "Velocidad predeterminada"]
 SLIDERS = {"Volumen": (0, -4000, 0), "Velocidad": (100, 70, 150)}
 MENUS = ["Archivo", "Reproducir", "Volumen", "Velocidad", "Marcadores", "Ayuda"]
