@@ -22,6 +22,7 @@ struct AccessState {
   bool scopeUnusable = false;        // the scope's transaction could not begin: every call in it fails
   bool scopeSpoiled = false;         // an inner scope ended without committing: the outer one cannot commit
   std::string reportedWriteProblem;  // empty while writes land
+  std::string readOnlyReason;        // why the open connection only reads
 };
 
 AccessState& State() {
@@ -57,6 +58,30 @@ void NoteWriteLanded(AccessState& state, SettingsAccess access) {
   if (Writes(access)) state.reportedWriteProblem.clear();
 }
 
+SettingsDatabase* Keep(AccessState& state, std::unique_ptr<SettingsDatabase> database,
+                       std::string readOnlyReason) {
+  state.database = std::move(database);
+  state.owner = getpid();
+  state.readOnlyReason = std::move(readOnlyReason);
+  return state.database.get();
+}
+
+// A file that cannot be opened for writing (a read-only folder, a newer version) is still read:
+// the listener's books and positions are there.
+std::unique_ptr<SettingsDatabase> OpenForReadingOnly(const std::string& path,
+                                                     SettingsDatabase::OpenResult* result) {
+  bool newer = false;
+  std::string damage;
+  return SettingsDatabase::OpenReadOnly(path, result, &newer, &damage);
+}
+
+// A connection that only reads refuses every write; problem says why.
+bool RefusesWrites(const AccessState& state, SettingsAccess access, std::string* problem) {
+  if (!Writes(access) || !state.database->ReadOnly()) return false;
+  *problem = state.database->Path() + " " + state.readOnlyReason;
+  return true;
+}
+
 // Null when the database cannot be used; problem then says why, unless there was nothing to use
 // (an absent database that this access does not create).
 SettingsDatabase* Connect(SettingsAccess access, std::string* problem) {
@@ -83,15 +108,21 @@ SettingsDatabase* Connect(SettingsAccess access, std::string* problem) {
     std::unique_ptr<SettingsDatabase> database = SettingsDatabase::Open(path, create, &result);
     switch (result) {
       case SettingsDatabase::OpenResult::kOpened:
-        state.database = std::move(database);
-        state.owner = getpid();
-        return state.database.get();
+        return Keep(state, std::move(database), {});
       case SettingsDatabase::OpenResult::kNewer:
+        database = OpenForReadingOnly(path, &result);
+        if (database)
+          return Keep(state, std::move(database), "was written by a newer version of the program");
         *problem = path + " was written by a newer version of the program";
         return nullptr;
       case SettingsDatabase::OpenResult::kFailed:
-        *problem = path + " cannot be opened";
-        return nullptr;
+        database = OpenForReadingOnly(path, &result);
+        if (database) return Keep(state, std::move(database), "can only be read");
+        if (result != SettingsDatabase::OpenResult::kCorrupt) {
+          *problem = path + " cannot be opened";
+          return nullptr;
+        }
+        break;
       case SettingsDatabase::OpenResult::kCorrupt:
         break;
     }
@@ -145,7 +176,9 @@ int RunSettingsCall(SettingsAccess access, const std::function<int(SettingsDatab
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::string problem;
     SettingsDatabase* database = Connect(access, &problem);
-    if (database == nullptr) return ReportWriteProblem(state, access, std::move(problem));
+    if (database == nullptr || RefusesWrites(state, access, &problem)) {
+      return ReportWriteProblem(state, access, std::move(problem));
+    }
     database->ClearFaults();
     // Writers take the write lock at the start, so the busy timeout covers the whole call.
     if (database->Execute(Writes(access) ? "BEGIN IMMEDIATE" : "BEGIN")) {
@@ -181,6 +214,7 @@ void BeginSettingsScope() {
   state.scopeSpoiled = false;
   std::string problem;
   SettingsDatabase* database = Connect(SettingsAccess::kCreate, &problem);
+  if (database != nullptr && RefusesWrites(state, SettingsAccess::kCreate, &problem)) database = nullptr;
   if (database != nullptr) {
     database->ClearFaults();
     if (!database->Execute("BEGIN IMMEDIATE")) problem = database->Path() + ": " + database->FaultText();

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 
@@ -30,6 +31,22 @@ bool Exists(const std::string& path) {
 bool IsCorruption(int code) {
   int primary = code & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// SQLite's URI form of a path: every byte but the plainest ones escaped.
+std::string FileUri(const std::string& path, bool immutable) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char byte : path) {
+    if (std::isalnum(byte) || byte == '/' || byte == '-' || byte == '_' || byte == '.') {
+      uri += static_cast<char>(byte);
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xf];
+    }
+  }
+  return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
 }
 
 }  // namespace
@@ -68,6 +85,42 @@ std::unique_ptr<SettingsDatabase> SettingsDatabase::Open(const std::string& path
       return nullptr;
     case SchemaStatus::kNewer:
       *result = OpenResult::kNewer;
+      return nullptr;
+    case SchemaStatus::kFailed:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<SettingsDatabase> SettingsDatabase::OpenReadOnly(const std::string& path, OpenResult* result,
+                                                                 bool* newer, std::string* damage) {
+  *result = OpenResult::kFailed;
+  *newer = false;
+  sqlite3* handle = nullptr;
+  // Without a log there is nothing but the file to read; with one, a writer may be at work.
+  const bool immutable = !Exists(path + "-wal");
+  const int code = sqlite3_open_v2(FileUri(path, immutable).c_str(), &handle,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  if (code != SQLITE_OK) {
+    *damage = sqlite3_errstr(code);
+    sqlite3_close_v2(handle);
+    if (IsCorruption(code)) *result = OpenResult::kCorrupt;
+    return nullptr;
+  }
+  std::unique_ptr<SettingsDatabase> database(new SettingsDatabase(handle, path));
+  database->readOnly_ = true;
+  sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+  if (!FileIdentity(path, &database->device_, &database->inode_)) return nullptr;
+  switch (CheckSchemaForReading(*database, damage)) {
+    case SchemaStatus::kNewer:
+      *newer = true;
+      [[fallthrough]];
+    case SchemaStatus::kReady:
+      *result = OpenResult::kOpened;
+      database->ClearFaults();
+      return database;
+    case SchemaStatus::kCorrupt:
+      *result = OpenResult::kCorrupt;
       return nullptr;
     case SchemaStatus::kFailed:
       return nullptr;

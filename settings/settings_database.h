@@ -16,12 +16,19 @@ class SettingsDatabase {
   // Opens (and with create, first makes) the database at path and brings its schema up to date.
   [[nodiscard]] static std::unique_ptr<SettingsDatabase> Open(const std::string& path, bool create,
                                                               OpenResult* result);
+  // Opens the database at path for reading only: no file is written, moved or made. A file
+  // with no log beside it (closed cleanly) is read as immutable, without even a lock. kOpened also
+  // for a sound file of a newer version (newer then true); damage says what is wrong otherwise.
+  [[nodiscard]] static std::unique_ptr<SettingsDatabase> OpenReadOnly(const std::string& path,
+                                                                      OpenResult* result, bool* newer,
+                                                                      std::string* damage);
   ~SettingsDatabase();
   SettingsDatabase(const SettingsDatabase&) = delete;
   SettingsDatabase& operator=(const SettingsDatabase&) = delete;
 
   sqlite3* Handle() { return handle_; }
   const std::string& Path() const { return path_; }
+  bool ReadOnly() const { return readOnly_; }
   // True while the file at the path is still the one this connection opened.
   [[nodiscard]] bool StillAtPath() const;
 
@@ -54,6 +61,7 @@ class SettingsDatabase {
   bool failed_ = false;
   bool corrupt_ = false;
   int faultCode_ = SQLITE_OK;
+  bool readOnly_ = false;
 };
 
 // Renames a damaged database and its journal files aside, next to it, with the time in the name, and

@@ -109,11 +109,22 @@ bool UseWriteAheadLog(SettingsDatabase& database) {
   }
 }
 
-bool PassesQuickCheck(SettingsDatabase& database) {
-  Statement check(database, "PRAGMA quick_check(1)");
-  if (!check.Step()) return false;
-  std::string_view verdict = check.Bytes(0);
-  return verdict == "ok";
+// The full check, not quick_check: that one passes a file cut short or an index that lost rows.
+bool PassesIntegrityCheck(SettingsDatabase& database, std::string* damage) {
+  Statement check(database, "PRAGMA integrity_check(1)");
+  if (!check.Step()) {
+    *damage = database.FaultText();
+    return false;
+  }
+  const std::string_view verdict = check.Bytes(0);
+  if (verdict == "ok") return true;
+  damage->assign(verdict);
+  return false;
+}
+
+SchemaStatus CheckedStatus(SettingsDatabase& database, std::string* damage) {
+  if (PassesIntegrityCheck(database, damage)) return SchemaStatus::kReady;
+  return database.Failed() && !database.Corrupt() ? SchemaStatus::kFailed : SchemaStatus::kCorrupt;
 }
 
 }  // namespace
@@ -140,7 +151,21 @@ SchemaStatus PrepareSchema(SettingsDatabase& database) {
     SchemaStatus status = BringUpToDate(database);
     if (status != SchemaStatus::kReady) return status;
   }
-  if (!PassesQuickCheck(database))
-    return database.Failed() && !database.Corrupt() ? SchemaStatus::kFailed : SchemaStatus::kCorrupt;
-  return SchemaStatus::kReady;
+  std::string damage;
+  return CheckedStatus(database, &damage);
+}
+
+SchemaStatus CheckSchemaForReading(SettingsDatabase& database, std::string* damage) {
+  Header header;
+  if (!ReadHeader(database, &header)) {
+    *damage = database.FaultText();
+    return Fault(database);
+  }
+  if (!IsOurs(header)) {
+    *damage = "not a settings file of this program";
+    return SchemaStatus::kCorrupt;
+  }
+  const SchemaStatus status = CheckedStatus(database, damage);
+  if (status == SchemaStatus::kReady && header.version > kSettingsSchemaVersion) return SchemaStatus::kNewer;
+  return status;
 }

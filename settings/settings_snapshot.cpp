@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <memory>
 
 #include "settings/key_tree.h"
 #include "settings/registry_store.h"
@@ -53,23 +54,47 @@ void AppendKey(const KeyTable& keys, std::int64_t id, const std::string& path,
   for (std::int64_t child : row.children) AppendKey(keys, child, path + "\\" + keys.at(child).name, out);
 }
 
+void AppendRoots(const KeyTable& keys, std::vector<SnapshotKey>& out) {
+  for (const auto& [id, row] : keys) {
+    bool used = !row.children.empty() || !row.values.empty();
+    if (row.parent == kNoKey && used) AppendKey(keys, id, row.name, out);
+  }
+}
+
+bool Present(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0;
+}
+
 }  // namespace
 
 SettingsSnapshot ReadSettingsSnapshot() {
   SettingsSnapshot snapshot;
   snapshot.database = SettingsDatabasePath();
   KeyTable keys;
-  struct stat info {};
-  bool present = !snapshot.database.empty() && stat(snapshot.database.c_str(), &info) == 0;
+  bool present = Present(snapshot.database);
   bool loaded = present && RunSettingsCall(SettingsAccess::kRead, [&](SettingsDatabase& database) {
                              keys.clear();
                              return LoadKeys(database, keys) ? 1 : 0;
                            }) != 0;
   snapshot.unreadable = present && !loaded;
+  AppendRoots(keys, snapshot.keys);
+  return snapshot;
+}
 
-  for (const auto& [id, row] : keys) {
-    bool used = !row.children.empty() || !row.values.empty();
-    if (row.parent == kNoKey && used) AppendKey(keys, id, row.name, snapshot.keys);
-  }
+SettingsSnapshot InspectSettingsSnapshot() {
+  SettingsSnapshot snapshot;
+  snapshot.database = SettingsDatabasePath();
+  if (!Present(snapshot.database)) return snapshot;
+  SettingsDatabase::OpenResult result;
+  bool newer = false;
+  std::unique_ptr<SettingsDatabase> database =
+      SettingsDatabase::OpenReadOnly(snapshot.database, &result, &newer, &snapshot.damage);
+  KeyTable keys;
+  bool loaded =
+      database && database->Execute("BEGIN") && LoadKeys(*database, keys) && database->Execute("COMMIT");
+  if (database && !loaded) snapshot.damage = database->FaultText();
+  snapshot.unreadable = !loaded;
+  if (loaded) AppendRoots(keys, snapshot.keys);
   return snapshot;
 }

@@ -22,8 +22,12 @@ struct SnapshotKey {
 struct SettingsSnapshot {
   std::string database;
   bool unreadable = false;  // a database is there but could not be read
+  std::string damage;       // why, when known: SQLite's words or the integrity check's first finding
   // Each key before its subkeys; roots without subkeys or values are left out.
   std::vector<SnapshotKey> keys;
 };
 
 [[nodiscard]] SettingsSnapshot ReadSettingsSnapshot();
+// The same through a connection of its own that only reads, for a tool that looks on: the store
+// is never changed, moved aside or made, whatever state it is in.
+[[nodiscard]] SettingsSnapshot InspectSettingsSnapshot();

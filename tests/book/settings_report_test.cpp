@@ -1,12 +1,15 @@
 #include "tools/report/settings_report.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "settings/registry_store.h"
+#include "settings/settings_access.h"
 #include "settings_test_folder.h"
 
 namespace {
@@ -44,18 +47,123 @@ TEST_F(SettingsReportTest, ShowsEveryKeyWithItsValuesInWritingOrder) {
       R"({"name":null,"type":"REG_SZ","data":"España € ñ"}],"subkeys":[]},)"
       R"({"path":"HKEY_LOCAL_MACHINE","values":[],"subkeys":["Vacia"]},)"
       R"({"path":"HKEY_LOCAL_MACHINE\\Vacia","values":[],"subkeys":[]}]})";
-  EXPECT_EQ(SettingsReport(), expected);
+  bool readable = false;
+  EXPECT_EQ(SettingsReport(&readable), expected);
+  EXPECT_TRUE(readable);
 }
 
 TEST_F(SettingsReportTest, AnAbsentStoreIsEmptyAndStaysAbsent) {
-  EXPECT_EQ(SettingsReport(), "{\"database\":\"" + DatabasePath() + "\",\"keys\":[]}");
+  bool readable = false;
+  EXPECT_EQ(SettingsReport(&readable), "{\"database\":\"" + DatabasePath() + "\",\"keys\":[]}");
+  EXPECT_TRUE(readable);
   EXPECT_FALSE(FileExists(SettingsDir()));
+  std::filesystem::create_directories(SettingsDir());
+  EXPECT_EQ(SettingsReport(&readable), "{\"database\":\"" + DatabasePath() + "\",\"keys\":[]}");
+  EXPECT_TRUE(std::filesystem::is_empty(SettingsDir()));
 }
 
-TEST_F(SettingsReportTest, ADatabaseThatCannotBeReadIsReportedAsSuch) {
-  std::filesystem::create_directories(DatabasePath());
-  EXPECT_EQ(SettingsReport(), "{\"database\":\"" + DatabasePath() +
-                                  "\",\"error\":\"the settings database cannot be read\",\"keys\":[]}");
+// The files of the settings folder, by name, with their bytes.
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    contents[entry.path().filename()] = entry.is_regular_file() ? ReadFileBytes(entry.path()) : "(folder)";
+  }
+  return contents;
+}
+
+void FillStore() {
+  for (int i = 0; i < 40; ++i) {
+    const std::string key = "Software\\Parlavoz\\" + std::to_string(1000000 + i);
+    ASSERT_EQ(RegPutString(kUser, key.c_str(), "PathLibro", "/libros/uno"), 1);
+    ASSERT_EQ(RegPutString(kUser, key.c_str(), "UltimoParrafo", "1;2;3"), 1);
+  }
+  CloseSettingsDatabase();
+}
+
+void RunSql(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+TEST_F(SettingsReportTest, ADamagedStoreIsReportedAndLeftExactlyAsItWas) {
+  struct Case {
+    const char* what;
+    void (*damage)(const std::string& path);
+    const char* damageText;  // the start of what the report says is wrong
+  };
+  const Case cases[] = {
+      {"a folder in the database's place",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         std::filesystem::create_directories(path);
+       },
+       "disk I/O error"},
+      {"not a database",
+       [](const std::string& path) { WriteFileBytes(path, "Esto no es una base de datos.\n"); },
+       "file is not a database"},
+      {"the last byte cut off",
+       [](const std::string& path) {
+         std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
+       },
+       "row 1 missing from index"},
+      {"rows missing from an index",
+       [](const std::string& path) {
+         RunSql(path,
+                "PRAGMA writable_schema = ON;"
+                "UPDATE sqlite_master SET rootpage = (SELECT sum(rootpage) FROM sqlite_master"
+                "  WHERE name IN ('keys_by_parent_name', 'key_values_by_key_name')) - rootpage"
+                "  WHERE name IN ('keys_by_parent_name', 'key_values_by_key_name');");
+       },
+       "row 1 missing from index"},
+      {"another program's database",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         RunSql(path, "CREATE TABLE otra(x); INSERT INTO otra VALUES (1);");
+       },
+       "not a settings file of this program"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(SettingsDir());
+    FillStore();
+    c.damage(DatabasePath());
+    const std::map<std::string, std::string> before = FolderContents(SettingsDir());
+
+    bool readable = true;
+    const std::string report = SettingsReport(&readable);
+    EXPECT_FALSE(readable);
+    const std::string start = "{\"database\":\"" + DatabasePath() +
+                              "\",\"error\":\"the settings database cannot be read\",\"damage\":\"" +
+                              c.damageText;
+    EXPECT_TRUE(report.starts_with(start)) << report;
+    EXPECT_TRUE(report.ends_with("\",\"keys\":[]}")) << report;
+    EXPECT_EQ(FolderContents(SettingsDir()), before);
+  }
+}
+
+TEST_F(SettingsReportTest, ReadsAStoreInUseOrOfANewerVersionWithoutTouchingIt) {
+  ASSERT_EQ(RegPutString(kUser, "Software\\Parlavoz", "UltimoLibro", "1"), 1);
+  // The connection stays open: the value is in the store's log, not yet in its main file.
+  const std::map<std::string, std::string> inUse = FolderContents(SettingsDir());
+  ASSERT_TRUE(inUse.contains("settings.db-wal"));
+  const std::string expected = "{\"database\":\"" + DatabasePath() + "\",\"keys\":[" +
+                               R"({"path":"HKEY_CURRENT_USER","values":[],"subkeys":["Software"]},)"
+                               R"({"path":"HKEY_CURRENT_USER\\Software","values":[],"subkeys":["Parlavoz"]},)"
+                               R"({"path":"HKEY_CURRENT_USER\\Software\\Parlavoz","values":[)"
+                               R"({"name":"UltimoLibro","type":"REG_SZ","data":"1"}],"subkeys":[]}]})";
+  bool readable = false;
+  EXPECT_EQ(SettingsReport(&readable), expected);
+  EXPECT_TRUE(readable);
+  EXPECT_EQ(FolderContents(SettingsDir()).at("settings.db"), inUse.at("settings.db"));
+
+  CloseSettingsDatabase();
+  RunSql(DatabasePath(), "PRAGMA user_version = 99");
+  const std::map<std::string, std::string> newer = FolderContents(SettingsDir());
+  EXPECT_EQ(SettingsReport(&readable), expected);
+  EXPECT_TRUE(readable);
+  EXPECT_EQ(FolderContents(SettingsDir()), newer);
 }
 
 }  // namespace

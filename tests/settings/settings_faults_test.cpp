@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -281,6 +282,61 @@ TEST_F(SettingsFaultTest, ADamagedFileIsMovedAsideAndANewStoreStarts) {
   }
 }
 
+// Damage that quick_check passes: only the full integrity check finds it.
+TEST_F(SettingsFaultTest, DamageOnlyTheFullCheckFindsIsMovedAsideToo) {
+  struct Case {
+    const char* what;
+    void (*damage)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"the last byte cut off",
+       [](const std::string& path) {
+         std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
+       }},
+      {"rows missing from an index (the two indexes' pages swapped)",
+       [](const std::string& path) {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+         const char* swap =
+             "PRAGMA writable_schema = ON;"
+             "UPDATE sqlite_master SET rootpage = (SELECT sum(rootpage) FROM sqlite_master"
+             "  WHERE name IN ('keys_by_parent_name', 'key_values_by_key_name')) - rootpage"
+             "  WHERE name IN ('keys_by_parent_name', 'key_values_by_key_name');";
+         EXPECT_EQ(sqlite3_exec(db, swap, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+         sqlite3_close(db);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(SettingsDir());
+    // A few books: the file's last page ends in a cell, so its last byte counts.
+    for (int i = 0; i < 40; ++i) {
+      const std::string key = "Software\\Parlavoz\\" + std::to_string(1000000 + i);
+      ASSERT_EQ(RegPutString(kUser, key.c_str(), "PathLibro", "/libros/uno"), 1);
+      ASSERT_EQ(RegPutString(kUser, key.c_str(), "UltimoParrafo", "1;2;3"), 1);
+    }
+    CloseSettingsDatabase();
+    c.damage(DatabasePath());
+    ASSERT_EQ(QueryDirectly("PRAGMA quick_check"), "ok");
+    ASSERT_NE(QueryDirectly("PRAGMA integrity_check(1)"), "ok");
+    const std::string damaged = ReadFileBytes(DatabasePath());
+
+    char buffer[32];
+    EXPECT_EQ(RegGetString(kUser, "Software\\Parlavoz\\1000000", "PathLibro", "def", buffer, sizeof buffer),
+              0);
+    EXPECT_STREQ(buffer, "def");
+    std::vector<std::string> aside = AsideFiles(SettingsDir());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(aside[0]), damaged);
+    EXPECT_EQ(TakeWarnings(),
+              (std::vector<std::string>{"settings file " + DatabasePath() +
+                                        " is damaged or not ours; moved aside to " + aside[0]}));
+    EXPECT_EQ(RegPutString(kUser, "Software\\Parlavoz", "UltimoLibro", "42"), 1);
+    CloseSettingsDatabase();
+    EXPECT_EQ(QueryDirectly("PRAGMA integrity_check"), "ok");
+  }
+}
+
 TEST_F(SettingsFaultTest, AWriteFindingADamagedFileLandsInANewStore) {
   std::filesystem::create_directories(SettingsDir());
   WriteFileBytes(DatabasePath(), std::string(8192, '\x01'));
@@ -422,9 +478,10 @@ TEST_F(SettingsFaultTest, AStoreThatBecameReadOnlyIsNeitherChangedNorMovedAside)
     EXPECT_EQ(RegPutString(kUser, "Software", "n", "t"), 0);
     EXPECT_EQ(transaction.Commit(), 0);
   }
+  // What was stored is still read: a read-only store never keeps a book from reopening.
   char buffer[16];
-  int read = RegGetString(kUser, "Software\\Parlavoz", "UltimoLibro", "def", buffer, sizeof buffer);
-  EXPECT_EQ(std::string(buffer), read == 1 ? "1" : "def");
+  EXPECT_EQ(RegGetString(kUser, "Software\\Parlavoz", "UltimoLibro", "def", buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "1");
   CloseSettingsDatabase();
   EXPECT_EQ(ReadFileBytes(DatabasePath()), before);
   EXPECT_TRUE(AsideFiles(SettingsDir()).empty());

@@ -33,16 +33,19 @@ TEST_F(SettingsSchemaTest, ANewStoreCarriesItsVersionAndLogsAhead) {
   EXPECT_EQ(QueryDirectly("PRAGMA journal_mode"), "wal");
 }
 
-TEST_F(SettingsSchemaTest, AFileOfANewerVersionIsLeftAlone) {
+TEST_F(SettingsSchemaTest, AFileOfANewerVersionIsReadButLeftAlone) {
   ASSERT_EQ(RegPutString(kUser, "Software\\Parlavoz", "UltimoLibro", "1"), 1);
   CloseSettingsDatabase();
   RunSql(DatabasePath(), ("PRAGMA user_version = " + std::to_string(kSettingsSchemaVersion + 1)).c_str());
   const std::string before = ReadFileBytes(DatabasePath());
 
   char buffer[16];
-  EXPECT_EQ(RegGetString(kUser, "Software\\Parlavoz", "UltimoLibro", "def", buffer, sizeof buffer), 0);
-  EXPECT_STREQ(buffer, "def");
+  EXPECT_EQ(RegGetString(kUser, "Software\\Parlavoz", "UltimoLibro", "def", buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "1");
   EXPECT_EQ(RegPutString(kUser, "Software\\Parlavoz", "UltimoLibro", "2"), 0);
+  EXPECT_EQ(RegPutDword(kUser, "Software\\Parlavoz", "UltimoVolumen", 2), 0);
+  EXPECT_EQ(RegGetString(kUser, "Software\\Parlavoz", "UltimoLibro", "def", buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "1");
   EXPECT_EQ(TakeWarnings(), (std::vector<std::string>{"settings are not being saved: " + DatabasePath() +
                                                       " was written by a newer version of the program"}));
   CloseSettingsDatabase();

@@ -1,6 +1,7 @@
 // parlavoz-inspect [--clips] FOLDER: prints what the player sees in a book folder as
 // one JSON object. parlavoz-inspect --settings: prints the whole settings store instead.
-// Exit status 0, also when the book cannot be loaded; 2 for a usage error.
+// Exit status 0, also when the book cannot be loaded; 1 when the settings store is there but cannot
+// be read (damaged), which the inspector reports and leaves as it is; 2 for a usage error.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 namespace {
 
+constexpr int kUnreadableStore = 1;
 constexpr int kUsageError = 2;
 
 int Usage() {
@@ -25,7 +27,11 @@ int Print(const std::string& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--settings") return Print(SettingsReport() + '\n');
+  if (argc == 2 && std::string_view(argv[1]) == "--settings") {
+    bool readable = true;
+    const int printed = Print(SettingsReport(&readable) + '\n');
+    return printed != 0 || readable ? printed : kUnreadableStore;
+  }
   bool withClips = false;
   bool folderGiven = false;
   bool optionsEnded = false;

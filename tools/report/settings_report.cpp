@@ -60,8 +60,9 @@ void KeyEntry(JsonWriter& json, const SnapshotKey& key) {
 
 }  // namespace
 
-std::string SettingsReport() {
-  SettingsSnapshot snapshot = ReadSettingsSnapshot();
+std::string SettingsReport(bool* readable) {
+  SettingsSnapshot snapshot = InspectSettingsSnapshot();
+  *readable = !snapshot.unreadable;
   JsonWriter json;
   json.BeginObject();
   json.Key("database");
@@ -69,6 +70,10 @@ std::string SettingsReport() {
   if (snapshot.unreadable) {
     json.Key("error");
     json.String("the settings database cannot be read");
+    if (!snapshot.damage.empty()) {
+      json.Key("damage");
+      Text(json, snapshot.damage);
+    }
   }
   json.Key("keys");
   json.BeginArray();
