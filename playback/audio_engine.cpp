@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "logging/log.h"
 #include "playback/audio_sink.h"
@@ -122,15 +123,36 @@ void AudioEngine::DestroyPipeline() {
   CancelStopApply();
   CancelPendingEnd();
   CancelPrerollLimit();
-  prerolling = false;
   DestroySource(&busWatch);
   if (pipeline != nullptr) {
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
+    // Stopping waits for the streaming threads, which a preroll that has not finished may
+    // have stuck in a stalled device or medium.
+    if (prerolling) {
+      AbandonPipeline();
+    } else {
+      gst_element_set_state(pipeline, GST_STATE_NULL);
+      gst_object_unref(pipeline);
+    }
     pipeline = nullptr;
   }
+  prerolling = false;
   decoder = chainInput = volumeElement = nullptr;
   hasFile = hasTempo = false;
+}
+
+void AudioEngine::AbandonPipeline() {
+  // Nothing of the pipeline may reach this engine again.
+  if (decoder != nullptr) g_signal_handlers_disconnect_by_data(decoder, this);
+  if (chainInput != nullptr && streamProbe != 0) {
+    GstPad* input = gst_element_get_static_pad(chainInput, "sink");
+    gst_pad_remove_probe(input, streamProbe);
+    gst_object_unref(input);
+  }
+  streamProbe = 0;
+  std::thread([stuck = pipeline] {
+    gst_element_set_state(stuck, GST_STATE_NULL);
+    gst_object_unref(stuck);
+  }).detach();
 }
 
 bool AudioEngine::BuildChain(const std::string& uri, double gain, GstElement** sink, bool* isDesktopDefault) {
@@ -158,7 +180,7 @@ bool AudioEngine::BuildChain(const std::string& uri, double gain, GstElement** s
   g_signal_connect(decoder, "pad-added", G_CALLBACK(&AudioEngine::OnPadAdded), this);
   g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&AudioEngine::OnNoMorePads), this);
   GstPad* input = gst_element_get_static_pad(chainInput, "sink");
-  gst_pad_add_probe(
+  streamProbe = gst_pad_add_probe(
       input, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_BUFFER),
       &AudioEngine::OnStreamEvent, this, nullptr);
   gst_object_unref(input);
@@ -468,7 +490,9 @@ bool AudioEngine::Rate(double* reported) {
 }
 
 void AudioEngine::Deliver(PlayerEventKind kind, std::string message) {
-  if (listener != nullptr) listener->OnPlayerEvent({kind, std::move(message), path});
+  if (listener != nullptr)
+    listener->OnPlayerEvent(
+        {kind, std::move(message), idle && kind != PlayerEventKind::Error ? std::string() : path});
 }
 
 void AudioEngine::ReportEnd() {
@@ -600,8 +624,12 @@ void AudioEngine::Fail(const std::string& reason) {
   CancelStopApply();
   CancelPendingEnd();
   CancelPrerollLimit();
-  prerolling = false;
-  gst_element_set_state(pipeline, GST_STATE_NULL);
+  if (prerolling) {
+    DestroyPipeline();
+    CreatePipeline();
+  } else {
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+  }
   hasFile = false;
   wantRunning = false;
   Deliver(PlayerEventKind::Error, reason);

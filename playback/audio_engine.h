@@ -51,6 +51,8 @@ class AudioEngine {
  private:
   void CreatePipeline();
   void DestroyPipeline();
+  // Stops and releases the pipeline on a thread of its own, cut off from this engine.
+  void AbandonPipeline();
   bool BuildChain(const std::string& uri, double gain, GstElement** sink, bool* isDesktopDefault);
   // Pauses the pipeline at its start; false when it cannot. A preroll still going on after a
   // moment finishes on the bus (FinishPreroll), or fails at a time limit.
@@ -97,6 +99,7 @@ class AudioEngine {
   GSource* stopApply = nullptr;
   GSource* pendingEnd = nullptr;
   GSource* prerollLimit = nullptr;
+  gulong streamProbe = 0;
   PlayerEventListener* listener = nullptr;
 
   std::string path;

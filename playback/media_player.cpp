@@ -22,7 +22,11 @@ MediaPlayer::~MediaPlayer() {
 }
 
 HRESULT MediaPlayer::AcquireInterface() {
-  if (!engine) engine = std::make_unique<AudioEngine>();
+  if (!engine) {
+    engine = std::make_unique<AudioEngine>();
+    // Even an engine without a file delivers the end of a clip with nothing to play.
+    engine->SetListener(notifyWindow);
+  }
   return S_OK;
 }
 

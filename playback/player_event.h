@@ -15,7 +15,7 @@ enum class PlayerEventKind {
 struct PlayerEvent {
   PlayerEventKind kind = PlayerEventKind::EndOfClip;
   std::string message;  // GStreamer's text, for errors
-  std::string file;     // the local file the event concerns
+  std::string file;     // the local file the event concerns; empty for a clip with nothing to play
 };
 
 class PlayerEventListener {

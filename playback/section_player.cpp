@@ -2,6 +2,7 @@
 
 #include "book/book_files.h"
 #include "book/clip_reader.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -21,12 +22,20 @@ SectionPlayer::SectionPlayer(PlayerEventListener* owner) : ownerWindow(owner) {}
 SectionPlayer::~SectionPlayer() = default;
 
 std::string SectionPlayer::AudioPathOf(const AudioClip& audio) const {
-  const std::string joined = JoinBookLink(bookFolder + "/", audio.src);
-  return FindBookFile(joined).value_or(joined);
+  // A name that leaves the book's folder, or a URI, names no sound of this book.
+  const std::optional<std::string> confined =
+      ConfineBookLink(bookFolder.ends_with('/') ? bookFolder : bookFolder + "/", audio.src);
+  if (!confined) {
+    LogWarning(LogArea::Playback, std::string("the audio name ") + audio.src + " leaves the book's folder " +
+                                      bookFolder + "; it is not played");
+    return {};
+  }
+  return FindBookFile(*confined).value_or(*confined);
 }
 
 HRESULT SectionPlayer::SelectSection(SectionNode* node) {
   if (node == section) return S_OK;
+  passingOver = false;
   section = node;
   clips = nullptr;
   clip = nullptr;
@@ -70,6 +79,11 @@ HRESULT SectionPlayer::SelectClip(std::uint16_t index) {
   return S_OK;
 }
 
+HRESULT SectionPlayer::PassOver() {
+  passingOver = true;
+  return player.PlayNothing();
+}
+
 bool SectionPlayer::SectionHasAudio() const {
   if (clips == nullptr) return false;
   for (const AudioClip* audio = clips->head; audio != nullptr; audio = audio->next) {
@@ -86,7 +100,8 @@ HRESULT SectionPlayer::SetBookFolder(const std::string& folder) {
 void SectionPlayer::HandleGraphEvents(const PlayerEvent& event) {
   if (event.kind == PlayerEventKind::Error) return;
   if (clip == nullptr) {
-    endState = EndNone;
+    // Only a heading passed over on purpose ends without a clip.
+    endState = passingOver && section != nullptr ? EndOfSection : EndNone;
   } else {
     endState = clip->next != nullptr ? EndOfClip : EndOfSection;
   }

@@ -33,6 +33,9 @@ class SectionPlayer : private PlayerEventListener {
   std::uint16_t CurrentClipIndex() const;
   std::uint16_t ClipCount() const;
   HRESULT SelectClip(std::uint16_t index);
+  // Nothing of the current clip (or of the section, when it has none) is heard: its end
+  // follows on the next main-loop turn, as a played clip's would.
+  HRESULT PassOver();
   // At least one clip of the current section names an audio file.
   bool SectionHasAudio() const;
   HRESULT SetBookFolder(const std::string& folder);
@@ -51,5 +54,6 @@ class SectionPlayer : private PlayerEventListener {
   ClipList* clips = nullptr;
   AudioClip* clip = nullptr;
   EndState endState = EndNone;
+  bool passingOver = false;
   PlayerEventListener* ownerWindow;
 };

@@ -1,6 +1,7 @@
 #include "playback/media_player.h"
 
 #include <glib.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -420,6 +421,47 @@ TEST_F(MediaPlayerTest, WithoutARealAudioOutputOpeningFails) {
   player.RegisterNotifyWindow(&events);
   EXPECT_EQ(player.OpenAudioFile(ToneWav()), E_FAIL);
   EXPECT_EQ(player.Play(), E_FAIL);
+}
+
+TEST_F(MediaPlayerTest, AFileThatPrerollsSlowlyPlaysFromThePositionSetMeanwhile) {
+  // Each buffer takes 150 ms to reach the output: opening returns before the preroll ends.
+  AudioCapture slow(false, 150000);
+  MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
+  ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
+  ASSERT_EQ(player.SetStopTime(1.3), S_OK);
+  ASSERT_EQ(player.SetPosition(1.0), S_OK);
+  ASSERT_EQ(player.Play(), S_OK);
+  EXPECT_EQ(player.IsRunning(), 1);
+  ASSERT_TRUE(WaitForEnd(events, 10.0));
+  RunMainContextFor(0.3);
+  // From 1.0 s, not from the file's start.
+  EXPECT_NEAR(static_cast<double>(slow.SampleCount()) / kToneSampleRate, 0.3, 0.1);
+  for (const PlayerEvent& event : events.received) EXPECT_NE(event.kind, PlayerEventKind::Error);
+}
+
+TEST_F(MediaPlayerTest, AFileThatNeverPrerollsEndsInAnErrorNamingIt) {
+  AudioCapture stalled(false, 60 * 1000 * 1000);
+  MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
+  ASSERT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
+  ASSERT_EQ(player.Play(), S_OK);
+  ASSERT_TRUE(RunMainContextUntil([&] { return !events.received.empty(); }, 10.0));
+  EXPECT_EQ(events.received[0].kind, PlayerEventKind::Error);
+  EXPECT_EQ(events.received[0].file, ToneWav());
+  EXPECT_EQ(player.IsRunning(), 0);
+}
+
+TEST_F(MediaPlayerTest, OnlyReadableRegularFilesAreOpened) {
+  std::filesystem::create_directory(Path("folder.wav"));
+  ASSERT_EQ(mkfifo(Path("fifo.wav").c_str(), 0600), 0);
+  MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
+  for (const char* name : {"folder.wav", "fifo.wav", "missing.wav"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(player.OpenAudioFile(Path(name)), E_FAIL);
+  }
+  EXPECT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
 }
 
 TEST_F(MediaPlayerTest, AStuckSinkStillEndsTheClip) {

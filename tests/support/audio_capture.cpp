@@ -30,11 +30,24 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self) {
   return GST_FLOW_OK;
 }
 
+// The sink behind an element that sleeps on each buffer.
+GstElement* BehindDelay(GstElement* sink, int delayMicros) {
+  GstElement* bin = gst_bin_new(nullptr);
+  GstElement* delay = gst_element_factory_make("identity", nullptr);
+  g_object_set(delay, "sleep-time", static_cast<guint>(delayMicros), nullptr);
+  gst_bin_add_many(GST_BIN(bin), delay, sink, nullptr);
+  gst_element_link(delay, sink);
+  GstPad* input = gst_element_get_static_pad(delay, "sink");
+  gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
+  gst_object_unref(input);
+  return bin;
+}
+
 }  // namespace
 
-AudioCapture::AudioCapture(bool sync) {
+AudioCapture::AudioCapture(bool sync, int delayMicrosPerBuffer) {
   if (!gst_is_initialized()) gst_init(nullptr, nullptr);
-  SetAudioSinkFactoryForTests([this, sync]() -> GstElement* {
+  SetAudioSinkFactoryForTests([this, sync, delayMicrosPerBuffer]() -> GstElement* {
     GstElement* sink = gst_element_factory_make("appsink", nullptr);
     GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout",
                                         G_TYPE_STRING, "interleaved", "channels", G_TYPE_INT, 1, "rate",
@@ -44,7 +57,7 @@ AudioCapture::AudioCapture(bool sync) {
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = &OnNewSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
-    return sink;
+    return delayMicrosPerBuffer > 0 ? BehindDelay(sink, delayMicrosPerBuffer) : sink;
   });
 }
 
