@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "book/book_files.h"
+#include "book/unicode_bom.h"
 
 namespace {
 
@@ -35,5 +37,11 @@ std::optional<std::string> ReadBookBytes(const std::string& path) {
   }
   std::fclose(file);
   bytes.resize(used);
+  return bytes;
+}
+
+std::optional<std::string> ReadBookText(const std::string& path) {
+  std::optional<std::string> bytes = ReadBookBytes(path);
+  if (bytes) *bytes = Utf8FromUnicodeBom(std::move(*bytes));
   return bytes;
 }

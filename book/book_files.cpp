@@ -1,7 +1,12 @@
 #include "book/book_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -34,6 +39,13 @@ void ReadFolderNames(const std::string& folder, Visit visit) {
   closedir(dir);
 }
 
+// FNV-1a 64 of the name with ASCII letters in lower case.
+std::uint64_t CaseFreeHash(std::string_view name) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
+  return hash;
+}
+
 // The entry of folder whose name matches component: exact first, else ignoring case.
 std::optional<std::string> FindComponent(const std::string& folder, std::string_view component, bool last) {
   auto fits = [last](const std::string& path) { return last ? IsRegularFile(path) : IsDirectory(path); };
@@ -48,12 +60,7 @@ std::optional<std::string> FindComponent(const std::string& folder, std::string_
     if (fits(path)) best = std::string(name);
   };
   if (activeListings) {
-    const std::string& names = activeListings->Names(folder);
-    for (std::size_t at = 0; at < names.size();) {
-      std::string_view name(names.data() + at);
-      consider(name);
-      at += name.size() + 1;
-    }
+    for (std::string_view name : activeListings->NamesLike(folder, component)) consider(name);
   } else {
     ReadFolderNames(folder, consider);
   }
@@ -71,16 +78,27 @@ BookFolderListings::~BookFolderListings() {
   if (active) activeListings = nullptr;
 }
 
-const std::string& BookFolderListings::Names(const std::string& folder) {
-  for (const Listing& listing : listings) {
-    if (listing.folder == folder) return listing.names;
+std::vector<std::string_view> BookFolderListings::NamesLike(const std::string& folder,
+                                                            std::string_view name) {
+  auto [place, added] = listings.try_emplace(folder);
+  Listing& listing = place->second;
+  if (added) {
+    ReadFolderNames(folder, [&listing](std::string_view entry) {
+      listing.index.emplace_back(CaseFreeHash(entry), listing.names.size());
+      listing.names.append(entry);
+      listing.names.push_back('\0');
+    });
+    std::sort(listing.index.begin(), listing.index.end());
   }
-  Listing& listing = listings.emplace_back(Listing{folder, std::string()});
-  ReadFolderNames(folder, [&listing](std::string_view name) {
-    listing.names.append(name);
-    listing.names.push_back('\0');
-  });
-  return listing.names;
+  std::vector<std::string_view> like;
+  const std::uint64_t hash = CaseFreeHash(name);
+  auto match =
+      std::lower_bound(listing.index.begin(), listing.index.end(), std::make_pair(hash, std::size_t{0}));
+  for (; match != listing.index.end() && match->first == hash; ++match) {
+    std::string_view entry(listing.names.data() + match->second);
+    if (EqualsIgnoringAsciiCase(entry, name)) like.push_back(entry);
+  }
+  return like;
 }
 
 std::optional<std::string> FindBookFile(const std::string& path) {
@@ -114,7 +132,49 @@ bool BookFileExists(const std::string& path) {
 
 std::FILE* OpenBookFile(const std::string& path, const char* mode) {
   auto found = FindBookFile(path);
-  return found ? std::fopen(found->c_str(), mode) : nullptr;
+  if (!found) return nullptr;
+  // The file may have been swapped for a FIFO or a device since it was found: without
+  // O_NONBLOCK the open itself could wait for a writer forever.
+  const int fd = open(found->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat status {};
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, mode);
+  if (!file) close(fd);
+  return file;
+}
+
+std::optional<std::string> ConfineBookLink(const std::string& folder, std::string_view link) {
+  const std::string_view firstSegment = link.substr(0, link.find_first_of("/\\"));
+  if (link.empty() || link.front() == '/' || link.front() == '\\' ||
+      firstSegment.find(':') != std::string_view::npos || link.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string joined = folder;
+  const std::size_t floor = joined.size();
+  std::size_t start = 0;
+  while (start <= link.size()) {
+    std::size_t end = link.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = link.size();
+    const std::string_view component = link.substr(start, end - start);
+    if (component == "..") {
+      if (joined.size() == floor) return std::nullopt;
+      joined.resize(joined.rfind('/', joined.size() - 2) + 1);
+    } else if (!component.empty() && component != ".") {
+      joined += component;
+      joined += '/';
+    }
+    start = end + 1;
+  }
+  // Nothing but the folder itself is named, or the link ends as a folder does.
+  if (joined.size() == floor || link.back() == '/' || link.back() == '\\') return std::nullopt;
+  joined.pop_back();
+  return joined;
 }
 
 std::string JoinBookLink(const std::string& folder, std::string_view link) {

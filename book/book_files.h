@@ -2,10 +2,13 @@
 // and only regular files count as existing. Links are local paths, never URIs.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The path as it lies on disk: the exact name when it exists, else each component matched
@@ -15,8 +18,9 @@
 
 [[nodiscard]] bool BookFileExists(const std::string& path);
 
-// Opens the file FindBookFile finds; none when there is none or it cannot be opened.
-// The caller closes it.
+// Opens the file FindBookFile finds, read-only; none when there is none, it cannot be
+// opened or it is no regular file by the time it is opened (never waits on a FIFO or a
+// device). The caller closes it.
 [[nodiscard]] std::FILE* OpenBookFile(const std::string& path, const char* mode);
 
 // While one lives, the lookups above on its thread read each folder at most once: a
@@ -30,21 +34,31 @@ class BookFolderListings {
   BookFolderListings(const BookFolderListings&) = delete;
   BookFolderListings& operator=(const BookFolderListings&) = delete;
 
-  // The folder's names, each followed by a zero byte, read the first time they are asked
-  // for; empty when the folder cannot be read.
-  [[nodiscard]] const std::string& Names(const std::string& folder);
+  // The folder's names that equal name ignoring ASCII case, from the names read the
+  // first time the folder is asked for; none when it cannot be read. Views into the
+  // scope's own copy, valid while it lives.
+  [[nodiscard]] std::vector<std::string_view> NamesLike(const std::string& folder, std::string_view name);
 
  private:
   struct Listing {
-    std::string folder;
-    std::string names;
+    std::string names;  // each followed by a zero byte
+    // (hash of a name in lower case, its offset in names), sorted: the names like one are found
+    // without a walk over a folder of 100,000.
+    std::vector<std::pair<std::uint64_t, std::size_t>> index;
   };
-  std::vector<Listing> listings;
+  std::unordered_map<std::string, Listing> listings;
   bool active;
 };
 
 // The folder, which ends in "/", followed by the link with each "\" turned into "/".
 [[nodiscard]] std::string JoinBookLink(const std::string& folder, std::string_view link);
+
+// The folder (ending in "/") joined with a link a book file holds, each "\" a "/", "."
+// and ".." followed, when the result names something inside the folder. None for a link
+// that would climb above the folder, an absolute path, a URI or drive ("file:", "http:",
+// "C:": a colon in the first segment), an empty link and one naming the folder itself.
+// Fragments are the caller's to cut off.
+[[nodiscard]] std::optional<std::string> ConfineBookLink(const std::string& folder, std::string_view link);
 
 // Everything up to and including the last "/"; empty when there is none.
 [[nodiscard]] std::string FolderOf(const std::string& path);

@@ -1,5 +1,8 @@
 #include "book/book_loader.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -13,6 +16,8 @@
 #include "book/declared_charset.h"
 #include "book/markup_scanner.h"
 #include "book/markup_tokenizer.h"
+#include "book/unicode_bom.h"
+#include "logging/log.h"
 
 VolumeList* CurrentVolumeList = nullptr;
 
@@ -134,22 +139,25 @@ std::string VolumeTitle(const char* dcTitle, std::string_view ncc, std::string_v
 }
 
 // Reads the NCC once: its fields, fingerprint and charset here, its headings later from
-// the bytes the volume keeps for BuildSectionTree.
+// the bytes the first volume keeps for BuildSectionTree (later volumes are not shown, and
+// a library of thousands would hold every NCC).
 bool ReadVolume(VolumeList& list, const std::string& nccPath) {
   std::optional<std::string> bytes = ReadBookBytes(nccPath);
   if (!bytes) return false;
-  auto meta = std::make_unique<std::array<MetaField, kMetaNames>>();
-  for (int m = 0; m < kMetaNames; ++m) (*meta)[m].name = kMetaNameTexts[m];
-  BookTextLines ncc(*bytes);
-  // One pass gives each field what MetaContent would, without a read per field.
-  MetaContents(ncc, meta->data(), meta->size(), "CONTENT");
-  // A file cut at the size limit may hold more, and every byte counts.
+  // Every byte of the file counts, as written; the readers see it as UTF-8.
   NccPrints prints;
   if (bytes->size() < kMaxBookFileBytes) {
     prints.Add(*bytes);
   } else {
     prints = PrintsOfFile(nccPath).value_or(NccPrints{0, 0});
   }
+  const bool marked = HasUnicodeBom(*bytes);
+  *bytes = Utf8FromUnicodeBom(std::move(*bytes));
+  auto meta = std::make_unique<std::array<MetaField, kMetaNames>>();
+  for (int m = 0; m < kMetaNames; ++m) (*meta)[m].name = kMetaNameTexts[m];
+  BookTextLines ncc(*bytes);
+  // One pass gives each field what MetaContent would, without a read per field.
+  MetaContents(ncc, meta->data(), meta->size(), "CONTENT");
   auto field = [&meta](MetaName m) { return (*meta)[m].value; };
   const std::string title = VolumeTitle(field(kTitle), *bytes, list.folder);
   const char* narrator = IsBlank(field(kNarrator)) ? field(kNccNarrator) : field(kNarrator);
@@ -158,32 +166,121 @@ bool ReadVolume(VolumeList& list, const std::string& nccPath) {
                   field(kLanguage), field(kSource), title.c_str(), field(kType), narrator) != 1) {
     return false;
   }
-  BookVolume* volume = list.head;
-  while (volume->next) volume = volume->next;
+  BookVolume* volume = list.tail;
   volume->legacyFingerprint = prints.sum;
-  volume->charset = DeclaredCharset(*bytes);
-  volume->nccBytes = std::move(bytes);
+  volume->bookFolder = list.folder;
+  // A byte-order mark says more than any declaration, as browsers take it.
+  volume->charset = marked ? "utf-8" : DeclaredCharset(*bytes);
+  if (volume == list.head) volume->nccBytes = std::move(bytes);
   return true;
 }
 
-bool LoadLibrary(VolumeList& list, const std::string& discinfoPath) {
-  std::optional<std::string> bytes = ReadBookBytes(discinfoPath);
-  if (!bytes) return false;
-  BookTextLines discinfo(*bytes);
-  if (!RewindAndSeekLine(discinfo, "<BODY>")) return false;
-  char line[kTextCapacity];
-  while (discinfo.ReadLine(line)) {
-    if (FindInLine(line, "</BODY>")) return true;
-    std::string link = JoinBookLink(std::string(), TagAttribute(line, "<A", "HREF"));
-    if (link.rfind("./", 0) == 0) link.erase(0, 2);
-    // A line without a link names the folder itself, which is no volume either.
-    if (!ReadVolume(list, list.folder + link)) return false;
-  }
-  return true;
+constexpr int kMaxLibraryDepth = 16;
+
+// One file's identity, whatever path or letter case names it.
+struct FileId {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> IdOf(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileId{status.st_dev, status.st_ino};
 }
+
+bool NamesLibrary(std::string_view path) {
+  return EqualsIgnoringAsciiCase(path.substr(path.rfind('/') + 1), "DISCINFO.HTML");
+}
+
+// Reads a library's volumes into the list, passing over (logged, and named in
+// unreadVolumes) each one that cannot be read. A volume that is itself a DISCINFO.HTML is
+// read as a library in turn; each library file is read once, so one that lists itself or
+// a library above it adds nothing the second time. Every link is confined to the list's
+// folder, the top library's.
+class LibraryReader {
+ public:
+  explicit LibraryReader(VolumeList& volumes) : list(volumes) {}
+
+  // False when the DISCINFO.HTML has no body to read links from.
+  bool Read(const std::string& discinfoPath, const std::string& relativeFolder, int depth) {
+    if (std::optional<FileId> id = IdOf(discinfoPath)) readLibraries.push_back(*id);
+    std::optional<std::string> bytes = ReadBookText(discinfoPath);
+    if (!bytes) return false;
+    BookTextLines discinfo(*bytes);
+    if (!RewindAndSeekLine(discinfo, "<BODY>")) return false;
+    char line[kTextCapacity];
+    while (discinfo.ReadLine(line) && !FindInLine(line, "</BODY>")) {
+      std::string_view link = TagAttribute(line, "<A", "HREF");
+      // A line without a link names no volume: text between the links.
+      if (link.empty()) continue;
+      std::string written(link);
+      if (link.starts_with("./")) link.remove_prefix(2);
+      ReadLinked(discinfoPath, written, relativeFolder + std::string(link), depth);
+    }
+    return true;
+  }
+
+ private:
+  void ReadLinked(const std::string& discinfoPath, const std::string& written,
+                  const std::string& relativeLink, int depth) {
+    std::optional<std::string> path = ConfineBookLink(list.folder, relativeLink);
+    if (!path) return PassOver(discinfoPath, written, "leaves the library's folder");
+    if (list.count == 0xFFFF)
+      return PassOver(discinfoPath, written, "is past the most volumes a library holds");
+    if (!NamesLibrary(*path)) {
+      if (!ReadVolume(list, *path))
+        PassOver(discinfoPath, written, "is missing, no regular file or unreadable");
+      return;
+    }
+    std::optional<std::string> found = FindBookFile(*path);
+    std::optional<FileId> id = found ? IdOf(*found) : std::nullopt;
+    if (!id) return PassOver(discinfoPath, written, "is missing, no regular file or unreadable");
+    if (std::find(readLibraries.begin(), readLibraries.end(), *id) != readLibraries.end()) {
+      return PassOver(discinfoPath, written, "is a library read already: the libraries loop");
+    }
+    if (depth >= kMaxLibraryDepth) return PassOver(discinfoPath, written, "lies too many libraries deep");
+    const std::string relativeFolder = FolderOf(*path).substr(list.folder.size());
+    if (!Read(*found, relativeFolder, depth + 1))
+      PassOver(discinfoPath, written, "is a library without a body");
+  }
+
+  void PassOver(const std::string& discinfoPath, const std::string& written, const char* why) {
+    LogWarning(LogArea::Book,
+               "the library volume " + written + " of " + discinfoPath + " " + why + "; passed over");
+    list.unreadVolumes.push_back(written);
+  }
+
+  VolumeList& list;
+  std::vector<FileId> readLibraries;
+};
 
 bool LoadSingleBook(VolumeList& list) {
   return ReadVolume(list, list.folder + "NCC.HTML");
+}
+
+// A library that gives no volume leaves the NCC.HTML beside it to be read.
+bool LoadLibraryOrBookBeside(VolumeList& list, const std::string& discinfoPath) {
+  if (!LibraryReader(list).Read(discinfoPath, std::string(), 0)) {
+    LogWarning(LogArea::Book,
+               discinfoPath + " has no body to read volumes from; reading the NCC.HTML beside it");
+  } else if (list.count > 0) {
+    return true;
+  } else {
+    LogWarning(LogArea::Book,
+               discinfoPath + " gives no volume that can be read; reading the NCC.HTML beside it");
+  }
+  return LoadSingleBook(list);
+}
+
+VolumeList* NewCurrentList(std::string folder) {
+  if (CurrentVolumeList) SupersededLists().emplace_back(CurrentVolumeList);
+  auto* list = new VolumeList;
+  CurrentVolumeList = list;
+  list->folder = std::move(folder);
+  if (list->folder.empty() || list->folder.back() != '/') list->folder += '/';
+  return list;
 }
 
 }  // namespace
@@ -192,15 +289,17 @@ VolumeList* LoadBook(const std::string& folder) {
   // DISCINFO.HTML and NCC.HTML are looked for in the same folder, which may hold
   // 100,000 files: it is read once.
   BookFolderListings listings;
-  if (CurrentVolumeList) SupersededLists().emplace_back(CurrentVolumeList);
-  auto* list = new VolumeList;
-  CurrentVolumeList = list;
-  list->folder = folder;
-  if (list->folder.empty() || list->folder.back() != '/') list->folder += '/';
-
+  VolumeList* list = NewCurrentList(folder);
   std::optional<std::string> discinfoPath = FindBookFile(list->folder + "DISCINFO.HTML");
-  bool loaded = discinfoPath ? LoadLibrary(*list, *discinfoPath) : LoadSingleBook(*list);
+  bool loaded = discinfoPath ? LoadLibraryOrBookBeside(*list, *discinfoPath) : LoadSingleBook(*list);
   return loaded ? list : nullptr;
+}
+
+VolumeList* LoadNccBook(const std::string& nccPath) {
+  BookFolderListings listings;
+  const std::string folder = FolderOf(nccPath);
+  VolumeList* list = NewCurrentList(folder.empty() ? "./" : folder);
+  return ReadVolume(*list, list->folder + nccPath.substr(folder.size())) ? list : nullptr;
 }
 
 std::uint64_t BookFingerprint(const std::string& path) {

@@ -58,6 +58,7 @@ void ClipList::Clear() {
   DestroyFromHead(head);
   tail = nullptr;
   count = 0;
+  cut = false;
 }
 
 AudioClip* ClipList::ClipAt(std::uint16_t index) const {
@@ -163,14 +164,14 @@ int VolumeList::Append(SectionNode* root, const std::string& nccPath, std::uint6
   }
   auto* volume = new BookVolume(root, nccPath, fingerprint, creator, description, identifier, language,
                                 source, title, type, narrator);
-  BookVolume* last = head;
-  while (last && last->next) last = last->next;
-  LinkLast(head, last, volume);
+  LinkLast(head, tail, volume);
+  tail = volume;
   ++count;
   return 1;
 }
 
 void VolumeList::Clear() {
   DestroyFromHead(head);
+  tail = nullptr;
   count = 0;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Capacities count the terminating zero byte.
 constexpr std::size_t kTextCapacity = 512;
@@ -58,6 +59,8 @@ struct ClipList {
   AudioClip* head = nullptr;
   std::uint16_t count = 0;
   AudioClip* tail = nullptr;  // makes Append constant time
+  // The file held more clips than a list can number; the rest were left out.
+  bool cut = false;
 };
 
 // A heading's title in exactly the bytes it needs: the text, cut at kTextCapacity - 1
@@ -127,6 +130,9 @@ struct BookVolume {
   char title[kTextCapacity] = {};
   char type[kTextCapacity] = {};
   char narrator[kTextCapacity] = {};
+  // The folder no file of the volume may lie outside, ending in "/": the library's for a
+  // library's volume, else the book's own; empty: the NCC's folder.
+  std::string bookFolder;
   std::string charset;  // the NCC's declared character set, ASCII lower case; empty when none
   // The NCC's bytes as LoadBook read them, kept until BuildSectionTree takes them, so
   // that opening a book reads its NCC once.
@@ -147,8 +153,11 @@ struct VolumeList {
   void Clear();
 
   BookVolume* head = nullptr;
+  BookVolume* tail = nullptr;  // makes Append constant time
   std::uint16_t count = 0;
   std::string folder;  // the book folder as opened, always ending in "/"
+  // The library's volumes that could not be read, each as its DISCINFO.HTML links it.
+  std::vector<std::string> unreadVolumes;
 };
 
 // The list of the book loaded last; none before the first load. Owned by the loader.

@@ -16,20 +16,23 @@ namespace {
 // Clip indexes and counts are 16-bit.
 constexpr std::uint16_t kMaxClips = 0xFFFF;
 
-// The specified reading: every line of every bare seq block is a clip.
-void ReadClipLines(BookTextLines& smil, ClipList& clips) {
-  if (!RewindAndSeekLine(smil, "<SEQ>")) return;
+// The specified reading: every line of every bare seq block is a clip. True when the
+// file held more than a list can number.
+bool ReadClipLines(BookTextLines& smil, ClipList& clips) {
+  if (!RewindAndSeekLine(smil, "<SEQ>")) return false;
   char line[kTextCapacity];
-  while (clips.count < kMaxClips && smil.ReadLine(line)) {
+  while (smil.ReadLine(line)) {
     if (FindInLine(line, "</SEQ>")) {
       if (!SeekLine(smil, "<SEQ>")) break;
       continue;
     }
+    if (clips.count == kMaxClips) return true;
     std::string src(TagAttribute(line, "<AUDIO", "SRC"));
     double begin = ClipTime(TagAttribute(line, "<AUDIO", "CLIP-BEGIN"));
     double end = ClipTime(TagAttribute(line, "<AUDIO", "CLIP-END"));
     clips.Append(ClipKindAudio, src.c_str(), begin, end);
   }
+  return false;
 }
 
 std::size_t ClipsWithAudio(const ClipList& clips) {
@@ -51,11 +54,12 @@ std::uint16_t LoadSectionClips(SectionNode* node, ReadingChoice* choice) {
   ClipList& clips = *node->clips;
   if (clips.count > 0) return clips.count;
   if (node->smilRef.empty()) return 0;
-  std::optional<std::string> bytes = ReadBookBytes(node->smilRef);
+  std::optional<std::string> bytes = ReadBookText(node->smilRef);
   if (!bytes) return 0;
   BookTextLines smil(*bytes);
-  ReadClipLines(smil, clips);
-  std::vector<TolerantClip> tolerant = ReadTolerantClips(*bytes);
+  const bool lineCut = ReadClipLines(smil, clips);
+  bool tolerantCut = false;
+  std::vector<TolerantClip> tolerant = ReadTolerantClips(*bytes, &tolerantCut);
   std::size_t withAudio = ClipsWithAudio(clips);
   // The line reader saw less: audio elements it read as no clip, or lines without audio taken as clips.
   bool lineStands = withAudio == clips.count && tolerant.size() <= withAudio;
@@ -66,6 +70,11 @@ std::uint16_t LoadSectionClips(SectionNode* node, ReadingChoice* choice) {
     for (const TolerantClip& clip : tolerant) {
       clips.Append(ClipKindAudio, clip.src.c_str(), clip.clipBegin, clip.clipEnd);
     }
+  }
+  clips.cut = lineStands ? lineCut : tolerantCut;
+  if (clips.cut) {
+    LogWarning(LogArea::Book, node->smilRef + " holds more than " + std::to_string(kMaxClips) +
+                                  " clips; the section ends at the last of them");
   }
   return clips.count;
 }

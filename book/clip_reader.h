@@ -11,7 +11,8 @@
 // The line reader's clips stand unless it saw less than the file holds (audio elements it
 // did not read as clips, or lines without audio taken as clips); then the clips are the
 // file's audio elements in document order, and a warning names the file. The file is
-// read once.
+// read once. A file of more than 65,535 clips gives the first 65,535, sets the list's
+// cut and is logged.
 [[nodiscard]] std::uint16_t LoadSectionClips(SectionNode* node);
 
 // The same, telling which reading stood and what each found (choice may be none; it is

@@ -123,17 +123,49 @@ std::vector<HeadingRecord> TolerantRecords(const std::vector<TolerantHeading>& t
   return headings;
 }
 
-// Hangs the headings under the root by level, their SMIL links joined to smilFolder.
+// Where a volume's SMIL links lead: they are written from the NCC's folder and may not
+// leave the book's (the library's, for a library's volume).
+struct SmilPlaces {
+  explicit SmilPlaces(const BookVolume& volume)
+      : nccPath(volume.nccPath), bookFolder(volume.bookFolder), fromNcc(FolderOf(volume.nccPath)) {
+    if (bookFolder.empty() || !fromNcc.starts_with(bookFolder)) bookFolder = fromNcc;
+    fromNcc.erase(0, bookFolder.size());
+  }
+  ~SmilPlaces() {
+    if (refused == 0) return;
+    LogWarning(LogArea::Book, std::to_string(refused) + " SMIL links of " + nccPath +
+                                  " name no file inside the book's folder, the first " + firstRefused +
+                                  "; their headings have no sound");
+  }
+  SmilPlaces(const SmilPlaces&) = delete;
+  SmilPlaces& operator=(const SmilPlaces&) = delete;
+
+  // The SMIL path; empty when the link is refused.
+  std::string PathOf(std::string_view link) {
+    std::optional<std::string> path = ConfineBookLink(bookFolder, fromNcc + std::string(link));
+    if (path) return std::move(*path);
+    if (refused++ == 0) firstRefused = link;
+    return {};
+  }
+
+  const std::string& nccPath;
+  std::string bookFolder;
+  std::string fromNcc;  // the NCC's folder inside bookFolder
+  std::size_t refused = 0;
+  std::string firstRefused;
+};
+
+// Hangs the headings under the root by level, their SMIL links resolved by places.
 // totalForProgress is the progress messages' high word.
-void PlaceHeadings(SectionNode* root, const std::vector<HeadingRecord>& headings,
-                   const std::string& smilFolder, LoadProgressSink* window, std::uint32_t totalForProgress) {
+void PlaceHeadings(SectionNode* root, const std::vector<HeadingRecord>& headings, SmilPlaces& places,
+                   LoadProgressSink* window, std::uint32_t totalForProgress) {
   SectionNode* current = root;
   std::int16_t previousLevel = 0;
   std::uint32_t nextId = 1;
   std::uint32_t created = 0;
   for (const HeadingRecord& heading : headings) {
-    auto* node = new SectionNode(nextId, heading.level, heading.kind, heading.title,
-                                 JoinBookLink(smilFolder, heading.smilLink));
+    auto* node =
+        new SectionNode(nextId, heading.level, heading.kind, heading.title, places.PathOf(heading.smilLink));
     auto newLevel = static_cast<std::uint16_t>(heading.level);
     auto oldLevel = static_cast<std::uint16_t>(previousLevel);
     if (newLevel == oldLevel) {
@@ -168,11 +200,10 @@ int BuildSectionTree(BookVolume* volume, LoadProgressSink* window) {
 int BuildSectionTree(BookVolume* volume, LoadProgressSink* window, ReadingChoice* choice) {
   if (!volume || !volume->root) return 0;
   std::optional<std::string> bytes = std::exchange(volume->nccBytes, std::nullopt);
-  if (!bytes) bytes = ReadBookBytes(volume->nccPath);
+  if (!bytes) bytes = ReadBookText(volume->nccPath);
   if (!bytes) return 0;
 
-  // SMIL links belong to the volume's own folder, which is the book folder for a single book.
-  const std::string smilFolder = FolderOf(volume->nccPath);
+  SmilPlaces places(*volume);
   BookTextLines ncc(*bytes);
   std::vector<HeadingRecord> line;
   std::uint32_t headingLines = 0;
@@ -189,13 +220,13 @@ int BuildSectionTree(BookVolume* volume, LoadProgressSink* window, ReadingChoice
 
   if (tolerant.lineReadEvery) {
     if (!hasBody) return 0;
-    PlaceHeadings(volume->root, line, smilFolder, window, headingLines);
+    PlaceHeadings(volume->root, line, places, window, headingLines);
   } else {
     LogWarning(LogArea::Book,
                "the line reader misses headings of " + volume->nccPath + "; reading it tolerantly");
     // Only now are the tolerant reading's titles needed.
     const std::vector<TolerantHeading> headings = ReadTolerantHeadings(*bytes);
-    PlaceHeadings(volume->root, TolerantRecords(headings), smilFolder, window,
+    PlaceHeadings(volume->root, TolerantRecords(headings), places, window,
                   static_cast<std::uint32_t>(headings.size()));
   }
   return 1;

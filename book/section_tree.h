@@ -11,6 +11,8 @@
 // node for; then the tolerant reading's headings make the tree (same ids, levels from
 // the element names), a body start tag with attributes counts as a body, and a warning
 // names the file. The NCC's bytes are those LoadBook kept, else the file is read once.
+// SMIL links are confined to the volume's bookFolder (ConfineBookLink); a node whose link
+// is refused has no SMIL path, and one warning for the NCC counts them.
 int BuildSectionTree(BookVolume* volume, LoadProgressSink* window);
 
 // The same, telling which reading stood and what each found (choice may be none).

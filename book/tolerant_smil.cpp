@@ -16,12 +16,17 @@ double TimeAttribute(const MarkupToken& audio, std::string_view hyphenated, std:
 
 }  // namespace
 
-std::vector<TolerantClip> ReadTolerantClips(std::string_view smil) {
+std::vector<TolerantClip> ReadTolerantClips(std::string_view smil, bool* cut) {
   std::vector<TolerantClip> clips;
   MarkupTokenizer tokenizer(smil);
   MarkupToken token;
-  while (clips.size() < kMaxTolerantClips && tokenizer.Next(&token)) {
+  if (cut) *cut = false;
+  while (tokenizer.Next(&token)) {
     if (token.kind != MarkupTokenKind::StartTag || !token.NameIs("audio")) continue;
+    if (clips.size() == kMaxTolerantClips) {
+      if (cut) *cut = true;
+      break;
+    }
     TolerantClip clip;
     clip.src = DecodeXmlReferences(token.Attribute("src").value_or(std::string_view()));
     clip.clipBegin = TimeAttribute(token, "clip-begin", "clipbegin");

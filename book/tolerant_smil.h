@@ -17,6 +17,7 @@ struct TolerantClip {
 // As many as a clip list can number.
 constexpr std::size_t kMaxTolerantClips = 65535;
 
-// Every audio element in document order (comments skipped), at most kMaxTolerantClips.
-// A missing src is empty; times as ParseClipTime (clip_time.h) reads them, 0 when missing.
-[[nodiscard]] std::vector<TolerantClip> ReadTolerantClips(std::string_view smil);
+// Every audio element in document order (comments skipped), at most kMaxTolerantClips;
+// cut, when given, tells whether more followed. A missing src is empty; times as
+// ParseClipTime (clip_time.h) reads them, 0 when missing.
+[[nodiscard]] std::vector<TolerantClip> ReadTolerantClips(std::string_view smil, bool* cut = nullptr);

@@ -1,13 +1,17 @@
 #include "book/book_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "book/reading_choice.h"
 #include "book/section_tree.h"
 #include "book_text.h"
+#include "logging/log.h"
 #include "temp_folder.h"
 
 namespace {
@@ -180,37 +184,148 @@ TEST_F(BookLoaderTest, LibraryListsItsVolumesInOrder) {
   EXPECT_EQ(list->head->next->prev, list->head);
 }
 
-TEST_F(BookLoaderTest, UnusableLibrariesFail) {
+std::vector<std::string> Titles(const VolumeList& list) {
+  std::vector<std::string> titles;
+  for (const BookVolume* volume = list.head; volume; volume = volume->next)
+    titles.emplace_back(volume->title);
+  return titles;
+}
+
+// Bad libraries beside two good volumes and an NCC.HTML: each opens with the volumes that
+// can be read, names the others, and falls back to the NCC.HTML when none can be read.
+TEST_F(BookLoaderTest, BadLibrariesGiveTheVolumesThatCanBeRead) {
+  const std::string outside = std::filesystem::path(book.Path()).filename().string();
   struct Case {
     const char* name;
     std::string discinfo;
+    std::vector<std::string> titles;
+    std::vector<std::string> unread;
   } cases[] = {
-      {"empty line in body", "<body>\n<a href=\"vol1/ncc.html\">Uno</a>\n\n</body>\n"},
-      {"body with attributes", "<body bgcolor=\"white\">\n<a href=\"vol1/ncc.html\">Uno</a>\n</body>\n"},
+      {"empty line in body", "<body>\n<a href=\"vol1/ncc.html\">Uno</a>\n\n</body>\n", {"Primero"}, {}},
       {"missing volume",
-       "<body>\n<a href=\"vol1/ncc.html\">Uno</a>\n<a href=\"vol9/ncc.html\">X</a>\n</body>\n"},
-      {"link to a folder", "<body>\n<a href=\"vol1\">Uno</a>\n</body>\n"},
-      {"no body", "<a href=\"vol1/ncc.html\">Uno</a>\n"},
+       "<body>\n<a href=\"vol1/ncc.html\">1</a>\n<a href=\"vol9/ncc.html\">X</a>\n</body>\n",
+       {"Primero"},
+       {"vol9/ncc.html"}},
+      {"all volumes missing",
+       "<body>\n<a href=\"vol8/ncc.html\">1</a>\n<a href=\"vol9/ncc.html\">2</a>\n</body>\n",
+       {"beside"},
+       {"vol8/ncc.html", "vol9/ncc.html"}},
+      {"link to a folder", "<body>\n<a href=\"vol1\">Uno</a>\n</body>\n", {"beside"}, {"vol1"}},
+      {"a FIFO",
+       "<body>\n<a href=\"fifo.html\">F</a>\n<a href=\"vol2/ncc.html\">2</a>\n</body>\n",
+       {"Segundo"},
+       {"fifo.html"}},
+      {"lists itself",
+       "<body>\n<a href=\"vol1/ncc.html\">1</a>\n<a href=\"./discinfo.html\">L</a>\n</body>\n",
+       {"Primero"},
+       {"./discinfo.html"}},
+      {"a library that lists a library that loops",
+       "<body>\n<a href=\"sub/DISCINFO.HTML\">S</a>\n<a href=\"vol1/ncc.html\">1</a>\n</body>\n",
+       {"Segundo", "Primero"},
+       {"../DISCINFO.HTML", "discinfo.html"}},
+      {"climbs out and back in",
+       "<body>\n<a href=\"../" + outside +
+           "/vol1/ncc.html\">1</a>\n<a href=\"vol2/../vol1/ncc.html\">2</a>\n</body>\n",
+       {"Primero"},
+       {"../" + outside + "/vol1/ncc.html"}},
+      {"absolute path and URIs",
+       "<body>\n<a href=\"" + book.Path() + "/vol1/ncc.html\">1</a>\n<a href=\"file://" + book.Path() +
+           "/vol1/ncc.html\">2</a>\n<a href=\"http://example.org/ncc.html\">3</a>\n<a "
+           "href=\"C:\\vol1\\ncc.html\">4</a>\n"
+           "<a href=\"vol2\\ncc.html\">5</a>\n</body>\n",
+       {"Segundo"},
+       {book.Path() + "/vol1/ncc.html", "file://" + book.Path() + "/vol1/ncc.html",
+        "http://example.org/ncc.html", "C:\\vol1\\ncc.html"}},
+      {"body with attributes",
+       "<body bgcolor=\"white\">\n<a href=\"vol1/ncc.html\">Uno</a>\n</body>\n",
+       {"beside"},
+       {}},
+      {"no body", "<a href=\"vol1/ncc.html\">Uno</a>\n", {"beside"}, {}},
+      {"empty file", "", {"beside"}, {}},
+      {"garbage", std::string("\x00\xFF<<body\x01>\n\xFE", 11), {"beside"}, {}},
+      {"no volume links", "<body>\n<p>Nada</p>\n</body>\n", {"beside"}, {}},
   };
   book.Write("vol1/ncc.html", Ncc("Primero"));
+  book.Write("vol2/ncc.html", Ncc("Segundo"));
   book.Write("ncc.html", Ncc("beside"));
+  // A nested library: its links start from its own folder, and the one back to the top
+  // library closes a loop.
+  book.Write("sub/discinfo.html",
+             "<body>\n<a href=\"../vol2/ncc.html\">2</a>\n<a href=\"../DISCINFO.HTML\">L</a>\n"
+             "<a href=\"discinfo.html\">L</a>\n</body>\n");
+  ASSERT_EQ(mkfifo((book.Path() + "/fifo.html").c_str(), 0600), 0);
+  std::vector<std::string> warnings;
+  SetLogHandler([&warnings](LogArea area, std::string_view text) {
+    if (area == LogArea::Book) warnings.emplace_back(text);
+  });
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    warnings.clear();
     book.Write("DISCINFO.HTML", c.discinfo);
-    EXPECT_EQ(LoadBook(book.Path()), nullptr) << c.name;
-    ASSERT_NE(CurrentVolumeList, nullptr) << c.name;
+    VolumeList* list = LoadBook(book.Path());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Titles(*list), c.titles);
+    const std::vector<std::string>& unread = c.unread;
+    EXPECT_EQ(list->unreadVolumes, unread);
+    // One warning names each volume passed over; a fallback says why.
+    std::size_t named = 0;
+    for (const std::string& link : unread) {
+      named += std::count_if(warnings.begin(), warnings.end(), [&](const std::string& w) {
+        return w.find("volume " + link + " of") != std::string::npos;
+      });
+    }
+    EXPECT_EQ(named, unread.size());
+    if (c.titles == std::vector<std::string>{"beside"}) {
+      EXPECT_EQ(warnings.size(), unread.size() + 1);
+    }
   }
-  // The volume read before the missing one stays in the current list.
-  book.Write("DISCINFO.HTML", cases[2].discinfo);
-  EXPECT_EQ(LoadBook(book.Path()), nullptr);
-  EXPECT_EQ(CurrentVolumeList->count, 1);
+  SetLogHandler(nullptr);
 }
 
-TEST_F(BookLoaderTest, LibraryWithAnEmptyBodyLoadsWithoutVolumes) {
-  book.Write("DISCINFO.HTML", "<body>\n</body>\n");
+TEST_F(BookLoaderTest, LibraryWithoutAnyVolumeOrNccBesideFails) {
+  book.Write("vol1/ncc.html", Ncc("Primero"));
+  for (const char* discinfo :
+       {"<body>\n</body>\n", "<body>\n<a href=\"vol9/ncc.html\">9</a>\n</body>\n", "x"}) {
+    SCOPED_TRACE(discinfo);
+    book.Write("DISCINFO.HTML", discinfo);
+    EXPECT_EQ(LoadBook(book.Path()), nullptr);
+    ASSERT_NE(CurrentVolumeList, nullptr);
+    EXPECT_EQ(CurrentVolumeList->count, 0);
+  }
+}
+
+// Only the first volume, the one shown, keeps its NCC's bytes for the tree.
+TEST_F(BookLoaderTest, OnlyTheFirstVolumeKeepsItsNcc) {
+  std::string discinfo = "<body>\n";
+  for (int i = 0; i < 3; ++i) {
+    book.Write("v" + std::to_string(i) + "/ncc.html", Ncc("Tomo " + std::to_string(i)));
+    discinfo += "<a href=\"v" + std::to_string(i) + "/ncc.html\">t</a>\n";
+  }
+  book.Write("discinfo.html", discinfo + "</body>\n");
   VolumeList* list = LoadBook(book.Path());
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->count, 0);
-  EXPECT_EQ(list->head, nullptr);
+  ASSERT_EQ(list->count, 3);
+  EXPECT_TRUE(list->head->nccBytes.has_value());
+  EXPECT_FALSE(list->head->next->nccBytes.has_value());
+  EXPECT_EQ(list->tail, list->head->next->next);
+  EXPECT_EQ(list->tail->bookFolder, book.Path() + "/");
+  // A later volume's tree reads its NCC again.
+  EXPECT_EQ(BuildSectionTree(list->tail, nullptr), 1);
+  EXPECT_NE(list->tail->root->FirstChild(), nullptr);
+}
+
+// An NCC.HTML given by name is read alone, whatever library lies beside it.
+TEST_F(BookLoaderTest, AnNccGivenByNameLoadsAlone) {
+  book.Write("DISCINFO.HTML", "<body>\n<a href=\"vol1/ncc.html\">1</a>\n</body>\n");
+  book.Write("vol1/ncc.html", Ncc("Primero"));
+  book.Write("ncc.html", Ncc("beside"));
+  VolumeList* list = LoadNccBook(book.Path() + "/NCC.HTML");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->folder, book.Path() + "/");
+  EXPECT_EQ(Titles(*list), std::vector<std::string>{"beside"});
+  EXPECT_EQ(list->head->nccPath, book.Path() + "/NCC.HTML");
+  EXPECT_EQ(LoadNccBook(book.Path() + "/vol2/ncc.html"), nullptr);
+  EXPECT_EQ(LoadNccBook(book.Path() + "/vol1"), nullptr);
 }
 
 TEST_F(BookLoaderTest, FailedLoadLeavesAnEmptyCurrentList) {

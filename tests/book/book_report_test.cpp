@@ -116,8 +116,12 @@ TEST(InspectReportTest, CorpusBooksAsTheLineReaderAndTheTolerantReadingSeeThem) 
       const JsonValue& node = *nodes[i];
       // Ids count the headings in NCC order, which is the tree's preorder.
       EXPECT_EQ(node["id"].number, static_cast<double>(i));
-      lineClips += node["clipReading"]["line"].number;
-      for (const JsonValue& clip : node["clips"].array) {
+      // A heading that shares an earlier one's SMIL file has that heading's clips.
+      const JsonValue& reader =
+          node.Has("clipsAsNode") ? *nodes.at(static_cast<std::size_t>(node["clipsAsNode"].number)) : node;
+      EXPECT_FALSE(reader.Has("clipsAsNode"));
+      lineClips += reader["clipReading"]["line"].number;
+      for (const JsonValue& clip : reader["clips"].array) {
         ++clips;
         EXPECT_EQ(clip["kind"].number, 3);
         if (!clip["src"].string.empty()) ++clipsWithFile;
@@ -146,7 +150,8 @@ TEST(InspectReportTest, FieldsAndTextsOfASmallBook) {
              "<seq>\r\n<audio src=\"a.mp3\" clip-begin=\"npt=0.1s\" clip-end=\"npt=3.456s\"/>\r\n"
              "<audio src=\"b.mp3\" clip-begin=\"npt=3.456s\"/>\r\n</seq>\r\n");
   JsonValue report = JsonValue::Parse(InspectBook(book.Path(), true));
-  EXPECT_EQ(report.keyOrder, (std::vector<std::string>{"folder", "loaded", "volumes", "tree"}));
+  EXPECT_EQ(report.keyOrder,
+            (std::vector<std::string>{"folder", "loaded", "volumes", "unreadVolumes", "tree"}));
   EXPECT_EQ(report["tree"].keyOrder, (std::vector<std::string>{"built", "headingReading", "root"}));
   EXPECT_EQ(report["tree"]["headingReading"]["reader"].string, "line");
   const JsonValue& volume = report["volumes"].array.at(0);
@@ -158,8 +163,9 @@ TEST(InspectReportTest, FieldsAndTextsOfASmallBook) {
   EXPECT_EQ(volume["description"].type, Type::String);
 
   const JsonValue& root = report["tree"]["root"];
-  EXPECT_EQ(root.keyOrder, (std::vector<std::string>{"id", "level", "kind", "title", "displayTitle",
-                                                     "smilRef", "children", "clips", "clipReading"}));
+  EXPECT_EQ(root.keyOrder,
+            (std::vector<std::string>{"id", "level", "kind", "title", "displayTitle", "smilRef", "children",
+                                      "clips", "clipReading", "clipsCut"}));
   EXPECT_EQ(root["displayTitle"].string, "Caf\xC3\xA9 \\ \"x\"");
   EXPECT_EQ(root["kind"].number, 0);
   EXPECT_EQ(root["smilRef"].string, "");
@@ -183,8 +189,10 @@ TEST(InspectReportTest, FieldsAndTextsOfASmallBook) {
   // Numeric references, which the heading decoder leaves, are decoded for display.
   EXPECT_EQ(section["title"].string, "&#233;");
   EXPECT_EQ(section["displayTitle"].string, "\xC3\xA9");
-  // Each heading reads its SMIL file for itself.
-  EXPECT_EQ(section["clips"].array.size(), 2u);
+  // A SMIL file's clips are listed once, under the first heading that names it.
+  EXPECT_FALSE(section.Has("clips"));
+  EXPECT_EQ(section["clipsAsNode"].number, 1);
+  EXPECT_FALSE(chapter["clipsCut"].boolean);
 
   JsonValue withoutClips = JsonValue::Parse(InspectBook(book.Path(), false));
   EXPECT_FALSE(withoutClips["tree"]["root"].Has("clips"));
@@ -218,19 +226,22 @@ TEST(JsonWriterTest, UnsignedNumbersKeepEveryDigit) {
 TEST(InspectReportTest, NothingLoadedGivesANullTree) {
   TempFolder book;
   EXPECT_EQ(InspectBook(book.Path() + "/missing", false),
-            R"({"folder":")" + book.Path() + R"(/missing/","loaded":false,"volumes":[],"tree":null})");
+            R"({"folder":")" + book.Path() +
+                R"(/missing/","loaded":false,"volumes":[],"unreadVolumes":[],"tree":null})");
 
+  // A library without volumes and no NCC.HTML beside it.
   book.Write("DISCINFO.HTML", "<body>\n</body>\n");
   JsonValue empty = JsonValue::Parse(InspectBook(book.Path(), false));
-  EXPECT_TRUE(empty["loaded"].boolean);
+  EXPECT_FALSE(empty["loaded"].boolean);
   EXPECT_EQ(empty["tree"].type, Type::Null);
 
   book.Write("ncc.html", "<html><head></head></html>\n");
   book.Write("DISCINFO.HTML", "<body>\n<a href=\"ncc.html\">1</a>\n<a href=\"none.html\">2</a>\n</body>\n");
   JsonValue partial = JsonValue::Parse(InspectBook(book.Path(), false));
-  EXPECT_FALSE(partial["loaded"].boolean);
+  EXPECT_TRUE(partial["loaded"].boolean);
   EXPECT_EQ(partial["volumes"].array.size(), 1u);
-  EXPECT_EQ(partial["tree"].type, Type::Null);
+  ASSERT_EQ(partial["unreadVolumes"].array.size(), 1u);
+  EXPECT_EQ(partial["unreadVolumes"].array[0].string, "none.html");
 
   book.Write("DISCINFO.HTML", "<body>\n<a href=\"ncc.html\">1</a>\n</body>\n");
   JsonValue noBody = JsonValue::Parse(InspectBook(book.Path(), false));

@@ -1,5 +1,12 @@
 #include "tools/report/book_report.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unordered_map>
+
+#include "book/ascii_text.h"
+#include "book/book_files.h"
 #include "book/book_loader.h"
 #include "book/clip_reader.h"
 #include "book/display_text.h"
@@ -43,7 +50,26 @@ void Reading(JsonWriter& json, const char* key, const ReadingChoice& choice) {
   json.EndObject();
 }
 
-void Clips(JsonWriter& json, SectionNode& node) {
+// The first node in NCC order that names each SMIL file, by its path.
+using SmilReaders = std::unordered_map<std::string, std::uint32_t>;
+
+void FindSmilReaders(const SectionNode& node, SmilReaders& readers) {
+  if (!node.smilRef.empty()) readers.try_emplace(node.smilRef, node.id);
+  for (const SectionNode* child = node.FirstChild(); child; child = child->NextSibling())
+    FindSmilReaders(*child, readers);
+}
+
+void Clips(JsonWriter& json, SectionNode& node, const SmilReaders& readers) {
+  // Headings that share a SMIL file share its clips: listed once, the report stays as
+  // long as the book, however many headings name one file.
+  if (!node.smilRef.empty()) {
+    const std::uint32_t first = readers.at(node.smilRef);
+    if (first != node.id) {
+      json.Key("clipsAsNode");
+      json.Number(static_cast<std::int64_t>(first));
+      return;
+    }
+  }
   ReadingChoice choice;
   std::uint16_t count = LoadSectionClips(&node, &choice);
   json.Key("clips");
@@ -63,9 +89,12 @@ void Clips(JsonWriter& json, SectionNode& node) {
   }
   json.EndArray();
   Reading(json, "clipReading", choice);
+  json.Key("clipsCut");
+  json.Bool(node.clips != nullptr && node.clips->cut);
 }
 
-void Node(JsonWriter& json, SectionNode& node, const std::string& charset, bool withClips) {
+// readers is none without clips.
+void Node(JsonWriter& json, SectionNode& node, const std::string& charset, const SmilReaders* readers) {
   char decoded[kTextCapacity];
   CopyBounded(decoded, sizeof decoded, node.title);
   DecodeHeadingText(decoded);
@@ -84,16 +113,22 @@ void Node(JsonWriter& json, SectionNode& node, const std::string& charset, bool 
   json.Key("children");
   json.BeginArray();
   for (SectionNode* child = node.FirstChild(); child; child = child->NextSibling())
-    Node(json, *child, charset, withClips);
+    Node(json, *child, charset, readers);
   json.EndArray();
-  if (withClips) Clips(json, node);
+  if (readers) Clips(json, node, *readers);
   json.EndObject();
 }
 
 }  // namespace
 
 std::string InspectBook(const std::string& folder, bool withClips) {
-  VolumeList* loaded = LoadBook(folder);
+  // The SMIL files of a large book lie in a few folders, each read once for all of them.
+  BookFolderListings listings;
+  std::error_code error;
+  const bool nccGiven =
+      std::filesystem::is_regular_file(folder, error) &&
+      EqualsIgnoringAsciiCase(std::filesystem::path(folder).filename().string(), "NCC.HTML");
+  VolumeList* loaded = nccGiven ? LoadNccBook(folder) : LoadBook(folder);
   const VolumeList& list = *CurrentVolumeList;
 
   JsonWriter json;
@@ -105,6 +140,10 @@ std::string InspectBook(const std::string& folder, bool withClips) {
   json.BeginArray();
   for (const BookVolume* volume = list.head; volume; volume = volume->next) Volume(json, *volume);
   json.EndArray();
+  json.Key("unreadVolumes");
+  json.BeginArray();
+  for (const std::string& link : list.unreadVolumes) json.String(DisplayText(link));
+  json.EndArray();
   json.Key("tree");
   if (loaded && loaded->head) {
     ReadingChoice choice;
@@ -114,7 +153,9 @@ std::string InspectBook(const std::string& folder, bool withClips) {
     json.Number(static_cast<std::int64_t>(built));
     Reading(json, "headingReading", choice);
     json.Key("root");
-    Node(json, *loaded->head->root, loaded->head->charset, withClips);
+    SmilReaders readers;
+    if (withClips) FindSmilReaders(*loaded->head->root, readers);
+    Node(json, *loaded->head->root, loaded->head->charset, withClips ? &readers : nullptr);
     json.EndObject();
   } else {
     json.Null();

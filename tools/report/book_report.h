@@ -4,8 +4,11 @@
 
 #include <string>
 
-// {"folder", "loaded", "volumes": [...], "tree": null | {"built", "headingReading",
-// "root": NODE}}; every node's clips and "clipReading" too when withClips. A reading is
+// {"folder", "loaded", "volumes": [...], "unreadVolumes": [links], "tree": null |
+// {"built", "headingReading", "root": NODE}}; every node's clips, "clipReading" and
+// "clipsCut" (more clips than a section can number) too when withClips; a node whose SMIL
+// file an earlier node read has "clipsAsNode": that node's id instead. The folder may
+// be an NCC.HTML, read alone as the player reads one given by name. A reading is
 // {"reader": "line" | "tolerant", "line": count, "tolerant": count}: which reading of
 // the file stood and what each found. Texts are display text (UTF-8); "displayTitle" is
 // the title after the heading decoder, in the NCC's charset with references decoded.
