@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "book/book_model.h"
 #include "navigator/window_services.h"
@@ -42,6 +43,10 @@ class BookNavigator {
 
   // Book opening and resume.
   [[nodiscard]] HRESULT OpenBookFolder(const char* folder);
+  // The book of this NCC alone, even when a DISCINFO.HTML lies beside it.
+  [[nodiscard]] HRESULT OpenNccFile(const char* nccPath);
+  // The volumes of the open library that could not be read, as its DISCINFO.HTML links them.
+  const std::vector<std::string>& UnreadVolumes() const { return unreadVolumes; }
   [[nodiscard]] HRESULT OpenBookFromDialog();
   [[nodiscard]] HRESULT OpenBookFromDrives();
   [[nodiscard]] HRESULT OpenLastBook();
@@ -64,6 +69,8 @@ class BookNavigator {
   std::string CurrentPosition() const;
   // After a failed open: no volume, no key, an empty tree.
   void ForgetBook();
+  // Puts a list LoadBook gave (or none) on show.
+  HRESULT ShowLoadedBook(VolumeList* list);
   std::string BookmarkKey() const;
   // The message of the string id with the current clip index and clip count put in.
   std::string ClipMessage(int stringId) const;
@@ -74,4 +81,5 @@ class BookNavigator {
   BookVolume* currentVolume = nullptr;
   std::uint32_t currentBookmark = 0;
   std::string bookKey;
+  std::vector<std::string> unreadVolumes;
 };

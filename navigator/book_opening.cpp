@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "book/ascii_text.h"
 #include "book/book_loader.h"
 #include "book/section_tree.h"
 #include "navigator/book_navigator.h"
@@ -21,13 +22,23 @@ void BookNavigator::ForgetBook() {
   currentVolume = nullptr;
   bookKey.clear();
   currentBookmark = 0;
+  unreadVolumes.clear();
 }
 
 HRESULT BookNavigator::OpenBookFolder(const char* folder) {
   if (folder == nullptr) return E_INVALIDARG;
   if (!mainWindow->HasTreeView()) return E_FAIL;
+  return ShowLoadedBook(LoadBook(folder));
+}
+
+HRESULT BookNavigator::OpenNccFile(const char* nccPath) {
+  if (nccPath == nullptr) return E_INVALIDARG;
+  if (!mainWindow->HasTreeView()) return E_FAIL;
+  return ShowLoadedBook(LoadNccBook(nccPath));
+}
+
+HRESULT BookNavigator::ShowLoadedBook(VolumeList* list) {
   // Until the new book is in the tree, nothing of the book on show changes.
-  VolumeList* list = LoadBook(folder);
   if (list == nullptr || list->head == nullptr) return E_FAIL;
   BookVolume* shown = list->head;
   {
@@ -39,6 +50,7 @@ HRESULT BookNavigator::OpenBookFolder(const char* folder) {
   currentVolume = shown;
   bookKey = BookKeyOf(shown->fingerprint);
   currentBookmark = 0;
+  unreadVolumes = list->unreadVolumes;
   const std::string folderOfBook = FolderOfNccPath(shown->nccPath);
   // Before the selection below writes a position under the new key, which would then stand.
   AdoptOlderBookKey(bookKey, BookKeyOf(shown->legacyFingerprint), folderOfBook);
@@ -75,6 +87,9 @@ HRESULT BookNavigator::OpenBookFromDialog() {
                                   &fileName)) {
     return E_FAIL;
   }
+  // An NCC chosen by name is the book wanted, whatever library lies beside it.
+  if (EqualsIgnoringAsciiCase(fileName, "NCC.HTML") && fullPath.ends_with(fileName))
+    return OpenNccFile(fullPath.c_str());
   // The folder keeps its trailing "/"; a name that is not the path's end gives the path's folder.
   std::string folder;
   if (!fileName.empty() && fullPath.size() > fileName.size() && fullPath.ends_with(fileName)) {

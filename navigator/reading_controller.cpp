@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "book/ascii_text.h"
 #include "book/display_text.h"
 #include "logging/log.h"
 
@@ -10,13 +11,27 @@ namespace {
 constexpr int kOpenFailedString = 114;
 constexpr int kAudioFailedString = 121;
 
-// A folder, or the NCC.HTML or DISCINFO.HTML in it, as an absolute folder path.
-std::string StartBookFolder(const std::string& argument) {
+constexpr int kUnreadVolumesString = 122;
+// A long list would bury the message; the log names every one.
+constexpr std::size_t kMostUnreadVolumesNamed = 10;
+
+// What the start argument names, as an absolute path: a folder (also for the
+// DISCINFO.HTML or any other file in it), or an NCC.HTML to be opened by itself.
+struct StartBook {
+  std::string path;
+  bool ncc = false;
+};
+
+StartBook StartBookOf(const std::string& argument) {
   std::error_code error;
   std::filesystem::path path = std::filesystem::absolute(argument, error);
   if (error) return {};
-  if (!std::filesystem::is_directory(path, error)) path = path.parent_path();
-  return path.string();
+  if (std::filesystem::is_directory(path, error)) return {path.string(), false};
+  if (std::filesystem::is_regular_file(path, error) &&
+      EqualsIgnoringAsciiCase(path.filename().string(), "NCC.HTML")) {
+    return {path.string(), true};
+  }
+  return {path.parent_path().string(), false};
 }
 
 }  // namespace
@@ -162,9 +177,27 @@ HRESULT ReadingController::OnSectionSelected(SectionNode* node) {
   return S_OK;
 }
 
+void ReadingController::TellUnreadVolumes() {
+  const std::vector<std::string>& unread = navigator.UnreadVolumes();
+  if (unread.empty()) return;
+  std::string names;
+  for (std::size_t i = 0; i < unread.size() && i < kMostUnreadVolumesNamed; ++i) {
+    if (i > 0) names += ", ";
+    names += DisplayText(unread[i]);
+  }
+  if (unread.size() > kMostUnreadVolumesNamed) names += ", \u2026";
+  std::string text = services.LoadString(kUnreadVolumesString);
+  const std::size_t at = text.find("%1");
+  if (at != std::string::npos) text.replace(at, 2, names);
+  services.ShowMessage(text, MessageKind::Information);
+}
+
 HRESULT ReadingController::OpenStartBook(const std::string& startBook) {
-  const std::string folder = StartBookFolder(startBook);
-  if (!folder.empty() && Succeeded(navigator.OpenBookFolder(folder.c_str()))) return S_OK;
+  const StartBook start = StartBookOf(startBook);
+  if (!start.path.empty() && Succeeded(start.ncc ? navigator.OpenNccFile(start.path.c_str())
+                                                 : navigator.OpenBookFolder(start.path.c_str()))) {
+    return S_OK;
+  }
   services.ShowMessage(services.LoadString(kOpenFailedString), MessageKind::Error);
   return E_FAIL;
 }
@@ -176,6 +209,7 @@ HRESULT ReadingController::OnPlayerStart(const std::string& startBook) {
     return E_FAIL;
   }
   ShowBookTitle();
+  TellUnreadVolumes();
   return TogglePlay();
 }
 
@@ -191,6 +225,7 @@ HRESULT ReadingController::OnOpen() {
   }
   StopPlayback();
   if (Failed(ShowBookTitle())) return E_FAIL;
+  TellUnreadVolumes();
   return TogglePlay();
 }
 

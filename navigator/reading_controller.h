@@ -35,8 +35,9 @@ class ReadingController : private PlayerEventListener {
   void StopTickTimer();
   void OnTimer();
   HRESULT OnSectionSelected(SectionNode* node);
-  // Opens startBook (a folder, or its NCC.HTML or DISCINFO.HTML) when given, else a book
-  // at the root of a medium, else the last book; then plays it.
+  // Opens startBook (a folder or its DISCINFO.HTML; an NCC.HTML opens alone) when given,
+  // else a book at the root of a medium, else the last book; then plays it. A library's
+  // volumes that could not be read are named first.
   HRESULT OnPlayerStart(const std::string& startBook);
   // Pauses while the dialog is open; a book chosen and opened plays from where it was left,
   // a cancel (or a choice that opens nothing) lets the reading go on as it was.
@@ -72,6 +73,8 @@ class ReadingController : private PlayerEventListener {
   // Leaves the playing state and tells the listener why (the file, when known).
   void StopForUnplayableSound(const std::string& file);
   HRESULT OpenStartBook(const std::string& startBook);
+  // After a library opens: one message naming the volumes that could not be read.
+  void TellUnreadVolumes();
   HRESULT RunBookmarkCommand(HRESULT (BookNavigator::*operation)());
 
   WindowServices& services;

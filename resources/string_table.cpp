@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 16> kStrings{{
+constexpr std::array<std::pair<int, std::string_view>, 17> kStrings{{
     {106, "Abrir libro"},
     {107, "Libro DAISY"},
     {108, "Estructura libro"},
@@ -31,6 +31,7 @@ constexpr std::array<std::pair<int, std::string_view>, 16> kStrings{{
     {121,
      "No se puede reproducir el sonido del libro. Compruebe que sus archivos de audio existen y que hay "
      "una salida de sonido disponible."},
+    {122, "No se han podido leer estos volúmenes de la biblioteca: %1"},
 }};
 
 }  // namespace

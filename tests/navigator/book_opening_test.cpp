@@ -216,7 +216,7 @@ TEST_F(OpeningTest, OpenLastBookNeedsTheBookAndItsFolder) {
 // The book's folder is its first volume's NCC path without the file name, whatever that name.
 TEST_F(OpeningTest, LibraryShowsItsFirstVolumeAndRemembersThatVolumesFolder) {
   LibraryFixture library(Volumes{{"./uno/ncc.html", "Tomo uno"}, {"dos/ncc.html", "Tomo dos"}});
-  services.fileChoice = {library.folder.Path() + "/NCC.HTML", "NCC.HTML"};
+  services.fileChoice = {library.folder.Path() + "/discinfo.html", "discinfo.html"};
   library.folder.Write("NCC.HTML", BookFixture::NccText("Ignorado", {}, ""));
   ASSERT_EQ(navigator->OpenBookFromDialog(), S_OK);
   EXPECT_STREQ(navigator->BookTitle(), "Tomo uno");
@@ -230,6 +230,58 @@ TEST_F(OpeningTest, LibraryShowsItsFirstVolumeAndRemembersThatVolumesFolder) {
   EXPECT_STREQ(navigator->BookTitle(), "Tomo uno");
   EXPECT_EQ(navigator->BookKey(), key);
   EXPECT_EQ(Standing(), "1;2;1");
+}
+
+// The NCC.HTML beside a DISCINFO.HTML is a book of its own, opened when it is chosen by
+// name; the folder, or the DISCINFO.HTML, opens the library.
+TEST_F(OpeningTest, AnNccChosenByNameOpensAloneBesideALibrary) {
+  LibraryFixture library(Volumes{{"uno/ncc.html", "Tomo uno"}});
+  library.folder.Write("ncc.html", BookFixture::NccText("Al lado", {{1, "Uno"}}, ""));
+  library.folder.Write("s1.smil", BookFixture::SmilText("tone.wav", 3, SectionAudio::Clips));
+  BookFixture::WriteTone(library.folder.Path() + "/tone.wav");
+  struct Case {
+    const char* name;
+    std::string fullPath;
+    std::string fileName;
+    const char* title;
+  } cases[] = {
+      {"NCC.HTML by name", library.folder.Path() + "/ncc.html", "ncc.html", "Al lado"},
+      {"DISCINFO.HTML", library.folder.Path() + "/DISCINFO.HTML", "DISCINFO.HTML", "Tomo uno"},
+      {"another file of the folder", library.folder.Path() + "/s1.smil", "s1.smil", "Tomo uno"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.fileChoice = {c.fullPath, c.fileName};
+    ASSERT_EQ(navigator->OpenBookFromDialog(), S_OK);
+    EXPECT_STREQ(navigator->BookTitle(), c.title);
+  }
+  ASSERT_EQ(navigator->OpenNccFile((library.folder.Path() + "/NCC.HTML").c_str()), S_OK);
+  EXPECT_STREQ(navigator->BookTitle(), "Al lado");
+  EXPECT_EQ(StoredString(navigator->BookKey(), "PathLibro"), library.folder.Path());
+  ASSERT_EQ(navigator->StartPlayback(), S_OK);
+  EXPECT_EQ(Standing(), "1;3;1");
+  EXPECT_EQ(navigator->OpenNccFile((library.folder.Path() + "/uno").c_str()), E_FAIL);
+  EXPECT_STREQ(navigator->BookTitle(), "Al lado");
+  EXPECT_EQ(navigator->OpenNccFile(nullptr), E_INVALIDARG);
+}
+
+// A library opens with the volumes that can be read and names the others; a library
+// without any falls back to the NCC.HTML beside it.
+TEST_F(OpeningTest, LibraryOpensWithTheVolumesThatCanBeRead) {
+  LibraryFixture library(Volumes{{"uno/ncc.html", "Tomo uno"}, {"dos/ncc.html", "Tomo dos"}});
+  library.folder.Write("DISCINFO.HTML",
+                       "<body>\n<a href=\"falta/ncc.html\">0</a>\n<a href=\"../dos/ncc.html\">1</a>\n"
+                       "<a href=\"dos/ncc.html\">2</a>\n<a href=\"DISCINFO.HTML\">3</a>\n</body>\n");
+  ASSERT_EQ(navigator->OpenBookFolder(library.folder.Path().c_str()), S_OK);
+  EXPECT_STREQ(navigator->BookTitle(), "Tomo dos");
+  EXPECT_EQ(navigator->UnreadVolumes(),
+            (std::vector<std::string>{"falta/ncc.html", "../dos/ncc.html", "DISCINFO.HTML"}));
+  ASSERT_EQ(navigator->StartPlayback(), S_OK);
+
+  // A book opened after it has no unread volumes to tell of.
+  BookFixture book("Libro", {{1, "Uno"}});
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  EXPECT_TRUE(navigator->UnreadVolumes().empty());
 }
 
 TEST_F(OpeningTest, LibraryVolumeWithAnotherFileNameKeepsItsWholeFolder) {

@@ -236,6 +236,57 @@ TEST_F(ReadingControllerTest, ClipStepsPassOverClipsThatCannotBePlayed) {
   EXPECT_EQ(navigator->Player().IsRunning(), 1);
 }
 
+// The volumes a library could not read are named in one message once it is open, however
+// it was opened; then the reading starts. At most ten are named.
+TEST_F(ReadingControllerTest, ALibraryNamesTheVolumesItCouldNotReadOnceOpen) {
+  TempFolder library;
+  library.Write("uno/NCC.HTML", BookFixture::NccText("Tomo uno", {{1, "Primero"}}, ""));
+  library.Write("uno/s1.smil", BookFixture::SmilText("tone.wav", 2, SectionAudio::Clips));
+  BookFixture::WriteTone(library.Path() + "/uno/tone.wav");
+  library.Write("NCC.HTML", BookFixture::NccText("Al lado", {{1, "Primero"}}, ""));
+  library.Write("s1.smil", BookFixture::SmilText("tone.wav", 2, SectionAudio::Clips));
+  BookFixture::WriteTone(library.Path() + "/tone.wav");
+  std::string discinfo =
+      "<body>\n<a href=\"uno/NCC.HTML\">1</a>\n<a href=\"dos/ncc.html\">2</a>\n"
+      "<a href=\"http://example.org/ncc.html\">3</a>\n</body>\n";
+  library.Write("DISCINFO.HTML", discinfo);
+  const std::string expected =
+      "No se han podido leer estos vol\u00famenes de la biblioteca: dos/ncc.html, "
+      "http://example.org/ncc.html";
+
+  ASSERT_EQ(controller->OnPlayerStart(library.Path()), S_OK);
+  ExpectPlaying(true);
+  EXPECT_EQ(view.titleText, "Tomo uno (de Ana Prueba)");
+  ASSERT_EQ(services.messages.size(), 1u);
+  EXPECT_EQ(services.messages[0].text, expected);
+  EXPECT_EQ(services.messages[0].kind, MessageKind::Information);
+
+  services.fileChoice = {library.Path() + "/DISCINFO.HTML", "DISCINFO.HTML"};
+  ASSERT_EQ(controller->OnOpen(), S_OK);
+  ExpectPlaying(true);
+  ASSERT_EQ(services.messages.size(), 2u);
+  EXPECT_EQ(services.messages[1].text, expected);
+
+  // The NCC.HTML beside the library, given by name, opens alone and without a word.
+  Restart();
+  services.messages.clear();
+  ASSERT_EQ(controller->OnPlayerStart(library.Path() + "/NCC.HTML"), S_OK);
+  EXPECT_EQ(view.titleText, "Al lado (de Ana Prueba)");
+  EXPECT_TRUE(services.messages.empty());
+
+  discinfo = "<body>\n<a href=\"uno/NCC.HTML\">1</a>\n";
+  for (int i = 1; i <= 12; ++i) discinfo += "<a href=\"v" + std::to_string(i) + ".html\">v</a>\n";
+  library.Write("DISCINFO.HTML", discinfo + "</body>\n");
+  Restart();
+  services.messages.clear();
+  ASSERT_EQ(controller->OnPlayerStart(library.Path() + "/DISCINFO.HTML"), S_OK);
+  ASSERT_EQ(services.messages.size(), 1u);
+  EXPECT_EQ(
+      services.messages[0].text,
+      "No se han podido leer estos vol\u00famenes de la biblioteca: v1.html, v2.html, v3.html, v4.html, "
+      "v5.html, v6.html, v7.html, v8.html, v9.html, v10.html, \u2026");
+}
+
 TEST_F(ReadingControllerTest, StartUpWithoutAnyBookLeavesTheWindowEmptyAndSilent) {
   EXPECT_EQ(controller->OnPlayerStart(""), E_FAIL);
   ExpectPlaying(false);
