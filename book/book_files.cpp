@@ -149,7 +149,8 @@ std::FILE* OpenBookFile(const std::string& path, const char* mode) {
   return file;
 }
 
-std::optional<std::string> ConfineBookLink(const std::string& folder, std::string_view link) {
+std::optional<std::string> ConfineBookLink(const std::string& folder, std::string_view link,
+                                           std::string_view from) {
   const std::string_view firstSegment = link.substr(0, link.find_first_of("/\\"));
   if (link.empty() || link.front() == '/' || link.front() == '\\' ||
       firstSegment.find(':') != std::string_view::npos || link.find('\0') != std::string_view::npos) {
@@ -157,6 +158,7 @@ std::optional<std::string> ConfineBookLink(const std::string& folder, std::strin
   }
   std::string joined = folder;
   const std::size_t floor = joined.size();
+  joined += from;
   std::size_t start = 0;
   while (start <= link.size()) {
     std::size_t end = link.find_first_of("/\\", start);

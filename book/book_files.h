@@ -57,8 +57,10 @@ class BookFolderListings {
 // and ".." followed, when the result names something inside the folder. None for a link
 // that would climb above the folder, an absolute path, a URI or drive ("file:", "http:",
 // "C:": a colon in the first segment), an empty link and one naming the folder itself.
-// Fragments are the caller's to cut off.
-[[nodiscard]] std::optional<std::string> ConfineBookLink(const std::string& folder, std::string_view link);
+// Fragments are the caller's to cut off. from: the folder inside folder that the link is
+// written from, ending in "/" (empty for folder itself); its ".." may climb to folder.
+[[nodiscard]] std::optional<std::string> ConfineBookLink(const std::string& folder, std::string_view link,
+                                                         std::string_view from = {});
 
 // Everything up to and including the last "/"; empty when there is none.
 [[nodiscard]] std::string FolderOf(const std::string& path);

@@ -217,15 +217,16 @@ class LibraryReader {
       if (link.empty()) continue;
       std::string written(link);
       if (link.starts_with("./")) link.remove_prefix(2);
-      ReadLinked(discinfoPath, written, relativeFolder + std::string(link), depth);
+      ReadLinked(discinfoPath, written, link, relativeFolder, depth);
     }
     return true;
   }
 
  private:
-  void ReadLinked(const std::string& discinfoPath, const std::string& written,
-                  const std::string& relativeLink, int depth) {
-    std::optional<std::string> path = ConfineBookLink(list.folder, relativeLink);
+  // relativeFolder: the folder of the DISCINFO.HTML that holds the link, inside the list's.
+  void ReadLinked(const std::string& discinfoPath, const std::string& written, std::string_view link,
+                  const std::string& relativeFolder, int depth) {
+    std::optional<std::string> path = ConfineBookLink(list.folder, link, relativeFolder);
     if (!path) return PassOver(discinfoPath, written, "leaves the library's folder");
     if (list.count == 0xFFFF)
       return PassOver(discinfoPath, written, "is past the most volumes a library holds");
@@ -241,8 +242,7 @@ class LibraryReader {
       return PassOver(discinfoPath, written, "is a library read already: the libraries loop");
     }
     if (depth >= kMaxLibraryDepth) return PassOver(discinfoPath, written, "lies too many libraries deep");
-    const std::string relativeFolder = FolderOf(*path).substr(list.folder.size());
-    if (!Read(*found, relativeFolder, depth + 1))
+    if (!Read(*found, FolderOf(*path).substr(list.folder.size()), depth + 1))
       PassOver(discinfoPath, written, "is a library without a body");
   }
 

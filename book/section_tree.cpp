@@ -142,7 +142,7 @@ struct SmilPlaces {
 
   // The SMIL path; empty when the link is refused.
   std::string PathOf(std::string_view link) {
-    std::optional<std::string> path = ConfineBookLink(bookFolder, fromNcc + std::string(link));
+    std::optional<std::string> path = ConfineBookLink(bookFolder, link, fromNcc);
     if (path) return std::move(*path);
     if (refused++ == 0) firstRefused = link;
     return {};

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "temp_folder.h"
 
@@ -82,6 +85,72 @@ TEST(BookFilesTest, OverlongAndOddPathsAreSimplyAbsent) {
   EXPECT_FALSE(BookFileExists(std::string(4000, 'a') + "/NCC.HTML"));
   EXPECT_FALSE(BookFileExists("/tmp/" + std::string(300, 'b')));
   EXPECT_FALSE(BookFileExists("http://example.org/ncc.html"));
+}
+
+TEST(BookFilesTest, LinksAreConfinedToTheirFolder) {
+  const std::string folder = "/libros/uno/";
+  struct Case {
+    const char* link;
+    const char* confined;  // none: refused
+  } cases[] = {
+      {"a.smil", "/libros/uno/a.smil"},
+      {"./cap/./a.smil", "/libros/uno/cap/a.smil"},
+      {"cap\\01\\a.mp3", "/libros/uno/cap/01/a.mp3"},
+      {"cap//a.mp3", "/libros/uno/cap/a.mp3"},
+      {"cap/../a.mp3", "/libros/uno/a.mp3"},
+      {"cap/sub/../../a.mp3", "/libros/uno/a.mp3"},
+      {"a b:c/x.mp3", nullptr},
+      {"cap/a:b.mp3", "/libros/uno/cap/a:b.mp3"},
+      {"../a.mp3", nullptr},
+      {"cap/../../uno/a.mp3", nullptr},
+      {"..\\a.mp3", nullptr},
+      {"/etc/passwd", nullptr},
+      {"\\\\server\\share\\a.mp3", nullptr},
+      {"file:///etc/passwd", nullptr},
+      {"http://example.org/a.mp3", nullptr},
+      {"C:\\libro\\a.mp3", nullptr},
+      {"c:a.mp3", nullptr},
+      {"", nullptr},
+      {".", nullptr},
+      {"cap/..", nullptr},
+      {"cap/", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    std::optional<std::string> confined = ConfineBookLink(folder, c.link);
+    if (c.confined) {
+      EXPECT_EQ(confined, std::string(c.confined));
+    } else {
+      EXPECT_FALSE(confined);
+    }
+  }
+  EXPECT_FALSE(ConfineBookLink(folder, std::string_view("a.mp3\0/../../x", 15)));
+  EXPECT_EQ(ConfineBookLink("/", "a/../b"), "/b");
+  EXPECT_FALSE(ConfineBookLink("/", "../b"));
+}
+
+// Nothing that could block is opened: FIFOs, devices and symlink loops are refused
+// before any open, folders and links to them too.
+TEST(BookFilesTest, OpeningRefusesAllButRegularFiles) {
+  TempFolder book;
+  ASSERT_EQ(mkfifo((book.Path() + "/fifo.smil").c_str(), 0600), 0);
+  std::filesystem::create_symlink(book.Path() + "/loop.html", book.Path() + "/loop.html");
+  std::filesystem::create_symlink(book.Path() + "/b.html", book.Path() + "/a.html");
+  std::filesystem::create_symlink(book.Path() + "/a.html", book.Path() + "/b.html");
+  std::filesystem::create_symlink(book.Path() + "/fifo.smil", book.Path() + "/fifo-link.smil");
+  std::filesystem::create_directories(book.Path() + "/dir.html");
+  for (const std::string& path :
+       {book.Path() + "/fifo.smil", book.Path() + "/fifo-link.smil", book.Path() + "/loop.html",
+        book.Path() + "/A.HTML", book.Path() + "/dir.html", std::string("/dev/zero"), std::string("/dev/tty"),
+        std::string("/proc/self")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(OpenBookFile(path, "rb"), nullptr);
+  }
+  std::FILE* file = OpenBookFile(book.Write("ok.html", "bytes"), "rb");
+  ASSERT_NE(file, nullptr);
+  char bytes[8] = {};
+  EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file), 5u);
+  std::fclose(file);
 }
 
 TEST(BookFilesTest, JoinTurnsBackslashesIntoSlashes) {

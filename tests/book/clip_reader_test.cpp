@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "logging/log.h"
 #include "temp_folder.h"
 
 namespace {
@@ -124,6 +126,64 @@ TEST_F(ClipReaderTest, ReadingStopsAt65535Clips) {
   SectionNode& section = Section("<seq>\n" + audioLines);
   EXPECT_EQ(LoadSectionClips(&section), 0xFFFF);
   EXPECT_EQ(section.clips->count, 0xFFFF);
+}
+
+// Either reading that meets more clips than a section can number keeps the first 65,535,
+// marks the list cut and names the file in a warning; exactly 65,535 is no cut.
+TEST_F(ClipReaderTest, AFileOfMoreClipsThanASectionNumbersIsCutAndSaysSo) {
+  const std::string audio = "<audio src=\"a.mp3\" clip-begin=\"npt=1s\" clip-end=\"npt=2s\"/>";
+  auto lines = [&](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += audio + "\n";
+    return text;
+  };
+  auto inPars = [&](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "<par>" + audio + "</par>\n";
+    return text;
+  };
+  auto oneLine = [&](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += audio;
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string smil;
+    BookReader reader;
+    bool cut;
+  } cases[] = {
+      {"line reader, 65,535", "<seq>\n" + lines(65535) + "</seq>\n", BookReader::Line, false},
+      {"line reader, 65,536", "<seq>\n" + lines(65536) + "</seq>\n", BookReader::Line, true},
+      {"line reader, the extra clip in a later block",
+       "<seq>\n" + lines(65535) + "</seq>\n<p/>\n<seq>\n" + lines(1) + "</seq>\n", BookReader::Line, true},
+      {"line reader, only the block's end after the last",
+       "<seq>\n" + lines(65535) + "</seq>\n<seq>\n</seq>\n", BookReader::Line, false},
+      {"tolerant reading, 65,535", "<seq dur=\"1s\">\n" + inPars(65535) + "</seq>\n", BookReader::Tolerant,
+       false},
+      {"tolerant reading, 65,536", "<seq dur=\"1s\">\n" + inPars(65536) + "</seq>\n", BookReader::Tolerant,
+       true},
+      // The line reader takes one line of 70,000 audio elements as 511-byte pieces.
+      {"one line of 70,000", "<smil><body><seq>" + oneLine(70000) + "</seq></body></smil>",
+       BookReader::Tolerant, true},
+  };
+  std::vector<std::string> warnings;
+  SetLogHandler([&warnings](LogArea, std::string_view text) { warnings.emplace_back(text); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    warnings.clear();
+    SectionNode& section = Section(c.smil);
+    ReadingChoice choice;
+    EXPECT_EQ(LoadSectionClips(&section, &choice), 0xFFFF);
+    EXPECT_EQ(choice.reader, c.reader);
+    EXPECT_EQ(section.clips->cut, c.cut);
+    EXPECT_STREQ(section.clips->ClipAt(0xFFFF)->src, "a.mp3");
+    const bool named = std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) {
+      return w.find(section.smilRef + " holds more than 65535 clips") != std::string::npos;
+    });
+    EXPECT_EQ(named, c.cut);
+  }
+  SetLogHandler(nullptr);
 }
 
 }  // namespace

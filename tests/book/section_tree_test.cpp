@@ -8,6 +8,8 @@
 
 #include "book/book_files.h"
 #include "book/book_loader.h"
+#include "book/clip_reader.h"
+#include "logging/log.h"
 #include "temp_folder.h"
 
 namespace {
@@ -220,6 +222,33 @@ TEST_F(SectionTreeTest, VolumeInASubfolderJoinsLinksToItsOwnFolder) {
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(BuildSectionTree(list->head, nullptr), 1);
   EXPECT_EQ(list->head->root->FirstChild()->smilRef, book.Path() + "/vol1/sub/a.smil");
+}
+
+// A SMIL link may climb with "..", within the library's folder; one that leaves it, is
+// absolute or is a URI gives its heading no SMIL file, and one warning counts them.
+TEST_F(SectionTreeTest, SmilLinksStayInsideTheLibrarysFolder) {
+  book.Write("DISCINFO.HTML", "<body>\n<a href=\"vol1/ncc.html\">Uno</a>\n</body>\n");
+  const std::string outside = std::filesystem::path(book.Path()).filename().string();
+  book.Write("vol1/ncc.html",
+             "<body>\r\n" + Heading(1, "./a.smil#1", "A") + Heading(1, "../comun/b.smil#1", "B") +
+                 Heading(1, "../../" + outside + "/vol1/a.smil#1", "C") + Heading(1, "/etc/c.smil#1", "D") +
+                 Heading(1, "file:///etc/d.smil#1", "E") + Heading(1, "http://example.org/e.smil#1", "F") +
+                 Heading(1, "sub/../../../f.smil#1", "G") + "</body>\r\n");
+  std::vector<std::string> warnings;
+  SetLogHandler([&warnings](LogArea, std::string_view text) { warnings.emplace_back(text); });
+  VolumeList* list = LoadBook(book.Path());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(BuildSectionTree(list->head, nullptr), 1);
+  SetLogHandler(nullptr);
+  std::vector<std::string> refs;
+  for (const SectionNode* node = list->head->root->FirstChild(); node; node = node->NextSibling())
+    refs.push_back(node->smilRef);
+  EXPECT_EQ(refs, (std::vector<std::string>{book.Path() + "/vol1/a.smil", book.Path() + "/comun/b.smil", "",
+                                            "", "", "", ""}));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("5 SMIL links of " + book.Path() + "/vol1/ncc.html"), std::string::npos);
+  // A heading without a SMIL file has no clips, as the title has none.
+  EXPECT_EQ(LoadSectionClips(list->head->root->lastChild), 0);
 }
 
 TEST_F(SectionTreeTest, OversizedInputNeverOverruns) {
