@@ -213,6 +213,53 @@ TEST(InspectReportTest, TitleElementAndNccNarratorStandInForMissingFields) {
   EXPECT_EQ(report["tree"]["root"]["displayTitle"].string, "Caf\xC3\xA9 & t\xC3\xA9");
 }
 
+// A section cut at 65,535 clips is shown as cut; headings that share its SMIL file point
+// to the first, so the report stays as long as the book.
+TEST(InspectReportTest, ASectionCutAt65535ClipsIsShownCut) {
+  TempFolder book;
+  book.Write("ncc.html",
+             "<body>\n<h1><a href=\"big.smil#1\">Grande</a></h1>\n<h1><a href=\"big.smil#2\">Otra</a></h1>\n"
+             "<h1><a href=\"small.smil#1\">Justa</a></h1>\n</body>\n");
+  std::string big = "<seq>\n";
+  for (int i = 0; i < 65536; ++i) big += "<audio src=\"a.mp3\"/>\n";
+  book.Write("big.smil", big + "</seq>\n");
+  std::string small = "<seq>\n";
+  for (int i = 0; i < 65535; ++i) small += "<audio src=\"a.mp3\"/>\n";
+  book.Write("small.smil", small + "</seq>\n");
+  JsonValue report = JsonValue::Parse(InspectBook(book.Path(), true));
+  const std::vector<JsonValue>& headings = report["tree"]["root"]["children"].array;
+  ASSERT_EQ(headings.size(), 3u);
+  EXPECT_TRUE(headings[0]["clipsCut"].boolean);
+  EXPECT_EQ(headings[0]["clips"].array.size(), 65535u);
+  EXPECT_EQ(headings[1]["clipsAsNode"].number, 1);
+  EXPECT_FALSE(headings[1].Has("clipsCut"));
+  EXPECT_FALSE(headings[2]["clipsCut"].boolean);
+  EXPECT_EQ(headings[2]["clips"].array.size(), 65535u);
+}
+
+// The inspector reads an NCC.HTML given by name alone, as the player does, and names the
+// volumes a library could not read.
+TEST(InspectReportTest, AnNccGivenByNameAndUnreadVolumes) {
+  TempFolder book;
+  book.Write("ncc.html", "<meta name=\"dc:title\" content=\"Al lado\"/>\n<body>\n</body>\n");
+  book.Write("uno/ncc.html", "<meta name=\"dc:title\" content=\"Tomo\"/>\n<body>\n</body>\n");
+  book.Write("DISCINFO.HTML",
+             "<body>\n<a href=\"uno/ncc.html\">1</a>\n<a href=\"../fuera/ncc.html\">2</a>\n"
+             "<a href=\"vol\xE9/ncc.html\">3</a>\n</body>\n");
+  JsonValue library = JsonValue::Parse(InspectBook(book.Path(), false));
+  EXPECT_EQ(library["volumes"].array.at(0)["title"].string, "Tomo");
+  ASSERT_EQ(library["unreadVolumes"].array.size(), 2u);
+  EXPECT_EQ(library["unreadVolumes"].array[0].string, "../fuera/ncc.html");
+  // Shown as display text, like every text of the report.
+  EXPECT_EQ(library["unreadVolumes"].array[1].string, "vol\xC3\xA9/ncc.html");
+
+  JsonValue alone = JsonValue::Parse(InspectBook(book.Path() + "/ncc.html", false));
+  EXPECT_TRUE(alone["loaded"].boolean);
+  EXPECT_EQ(alone["folder"].string, book.Path() + "/");
+  EXPECT_EQ(alone["volumes"].array.at(0)["title"].string, "Al lado");
+  EXPECT_TRUE(alone["unreadVolumes"].array.empty());
+}
+
 TEST(JsonWriterTest, UnsignedNumbersKeepEveryDigit) {
   JsonWriter json;
   json.BeginArray();

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 
 #include "settings/registry_store.h"
 #include "tests/navigator/book_fixture.h"
@@ -282,6 +283,28 @@ TEST_F(OpeningTest, LibraryOpensWithTheVolumesThatCanBeRead) {
   BookFixture book("Libro", {{1, "Uno"}});
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   EXPECT_TRUE(navigator->UnreadVolumes().empty());
+}
+
+// A clip's audio name that leaves the book's folder, or is a URI, is not played, even
+// when the file it names is there.
+TEST_F(OpeningTest, AudioOutsideTheBooksFolderIsNotPlayed) {
+  BookFixture book("Libro", {{1, "Uno"}});
+  const std::string name = std::filesystem::path(book.Folder()).filename().string();
+  for (const std::string& src :
+       {"../" + name + "/tone.wav", book.Folder() + "/tone.wav", "file://" + book.Folder() + "/tone.wav"}) {
+    SCOPED_TRACE(src);
+    std::string smil = BookFixture::SmilText("tone.wav", 2, SectionAudio::Clips);
+    for (std::size_t at = smil.find("tone.wav"); at != std::string::npos;
+         at = smil.find("tone.wav", at + src.size()))
+      smil.replace(at, 8, src);
+    std::ofstream(book.Folder() + "/" + SmilName(1)) << smil;
+    ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+    EXPECT_EQ(navigator->StartPlayback(), E_FAIL);
+  }
+  std::ofstream(book.Folder() + "/" + SmilName(1))
+      << BookFixture::SmilText("./tone.wav", 2, SectionAudio::Clips);
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  EXPECT_EQ(navigator->StartPlayback(), S_OK);
 }
 
 TEST_F(OpeningTest, LibraryVolumeWithAnotherFileNameKeepsItsWholeFolder) {
