@@ -87,6 +87,10 @@ HRESULT MediaPlayer::Stop() {
   return halted ? S_OK : E_FAIL;
 }
 
+bool MediaPlayer::HasFile() const {
+  return engine && engine->HasFile();
+}
+
 HRESULT MediaPlayer::IsRunning() {
   AcquireInterface();
   return engine->Running() ? 1 : 0;

@@ -34,6 +34,8 @@ class MediaPlayer {
   HRESULT Play();
   HRESULT Pause();
   HRESULT Stop();
+  // A file is open and can play (an error releases it).
+  bool HasFile() const;
   // 1 when running, 0 when not, E_FAIL when no pipeline can be had.
   HRESULT IsRunning();
   // The one listener of this player's events, kept for every file opened later; may be null.

@@ -74,6 +74,18 @@ def every_audio_missing(book):
             os.remove(os.path.join(book, name))
 
 
+def many_silent_headings(book):
+    """100,000 headings whose clips name no sound, then one that plays: the reading passes
+    over them from the start."""
+    with open(os.path.join(book, "vacio.smil"), "w") as f:
+        f.write('<smil>\n<body>\n<par>\n<text src="ncc.html#h1" id="t1"/>\n</par>\n</body>\n</smil>\n')
+    headings = [f'<h1 id="h{n}"><a href="vacio.smil#t1">Mudo {n}</a></h1>' for n in range(1, 100001)]
+    headings.append(f'<h1 id="h100001"><a href="{FIRST_SMIL}#t1">Con sonido</a></h1>')
+    with open(os.path.join(book, "ncc.html"), "w") as f:
+        f.write("\n".join(["<html>", "<head>", '<meta name="dc:title" content="Mudos"/>', "</head>", "<body>",
+                           *headings, "</body>", "</html>", ""]))
+
+
 CASES = [
     ("intact", lambda book: None),
     ("truncated MP3 (30 % left)", truncate),
@@ -84,6 +96,7 @@ CASES = [
     ("MP3 missing", missing),
     ("random bytes in place of the MP3", garbage),
     ("every MP3 missing", every_audio_missing),
+    ("100,000 headings without sound before one with", many_silent_headings),
 ]
 
 
