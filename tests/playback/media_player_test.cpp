@@ -2,6 +2,7 @@
 
 #include <glib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -462,6 +463,52 @@ TEST_F(MediaPlayerTest, OnlyReadableRegularFilesAreOpened) {
     EXPECT_EQ(player.OpenAudioFile(Path(name)), E_FAIL);
   }
   EXPECT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
+}
+
+// Root reads any file: this runs as an ordinary user through its own ctest entry.
+TEST_F(MediaPlayerTest, AFileThatCannotBeReadFailsToOpen) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  std::filesystem::copy_file(ToneWav(), Path("locked.wav"));
+  std::filesystem::permissions(Path("locked.wav"), std::filesystem::perms::none);
+  MediaPlayer player;
+  player.RegisterNotifyWindow(&events);
+  EXPECT_EQ(player.OpenAudioFile(Path("locked.wav")), E_FAIL);
+  EXPECT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
+}
+
+struct FileChange {
+  const char* name;
+  void (*apply)(const std::string& path);
+};
+
+// The file a clip plays is changed while it plays: the clip ends (early) or fails, never hangs,
+// and the player opens the next file.
+TEST_F(MediaPlayerTest, AFileChangedWhileItPlaysEndsOrFailsButNeverHangs) {
+  const FileChange changes[] = {
+      {"removed", [](const std::string& path) { std::filesystem::remove(path); }},
+      {"cut to its header", [](const std::string& path) { std::filesystem::resize_file(path, 44); }},
+      {"cut to nothing", [](const std::string& path) { std::filesystem::resize_file(path, 0); }},
+      {"overwritten with zeros",
+       [](const std::string& path) {
+         std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(4096, '\0');
+       }},
+  };
+  AudioCapture realTime(true);
+  for (const FileChange& change : changes) {
+    SCOPED_TRACE(change.name);
+    std::filesystem::copy_file(ToneWav(), Path("changing.wav"), std::filesystem::copy_options::overwrite_existing);
+    MediaPlayer player;
+    player.RegisterNotifyWindow(&events);
+    ASSERT_EQ(player.OpenAudioFile(Path("changing.wav")), S_OK);
+    ASSERT_EQ(player.SetStopTime(3.0), S_OK);
+    ASSERT_EQ(player.SetPosition(0.5), S_OK);
+    ASSERT_EQ(player.Play(), S_OK);
+    RunMainContextFor(0.3);
+    change.apply(Path("changing.wav"));
+    EXPECT_TRUE(RunMainContextUntil([&] { return !events.received.empty(); }, 10.0));
+    events.received.clear();
+    EXPECT_EQ(player.OpenAudioFile(ToneWav()), S_OK);
+  }
 }
 
 TEST_F(MediaPlayerTest, AStuckSinkStillEndsTheClip) {
