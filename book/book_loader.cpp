@@ -2,11 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "book/ascii_text.h"
@@ -177,12 +178,8 @@ bool ReadVolume(VolumeList& list, const std::string& nccPath) {
 
 constexpr int kMaxLibraryDepth = 16;
 
-// One file's identity, whatever path or letter case names it.
-struct FileId {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const FileId&) const = default;
-};
+// One file's identity (device and inode), whatever path or letter case names it.
+using FileId = std::pair<dev_t, ino_t>;
 
 std::optional<FileId> IdOf(const std::string& path) {
   struct stat status {};
@@ -205,7 +202,7 @@ class LibraryReader {
 
   // False when the DISCINFO.HTML has no body to read links from.
   bool Read(const std::string& discinfoPath, const std::string& relativeFolder, int depth) {
-    if (std::optional<FileId> id = IdOf(discinfoPath)) readLibraries.push_back(*id);
+    if (std::optional<FileId> id = IdOf(discinfoPath)) readLibraries.insert(*id);
     std::optional<std::string> bytes = ReadBookText(discinfoPath);
     if (!bytes) return false;
     BookTextLines discinfo(*bytes);
@@ -215,18 +212,16 @@ class LibraryReader {
       std::string_view link = TagAttribute(line, "<A", "HREF");
       // A line without a link names no volume: text between the links.
       if (link.empty()) continue;
-      std::string written(link);
-      if (link.starts_with("./")) link.remove_prefix(2);
-      ReadLinked(discinfoPath, written, link, relativeFolder, depth);
+      ReadLinked(discinfoPath, std::string(link), relativeFolder, depth);
     }
     return true;
   }
 
  private:
   // relativeFolder: the folder of the DISCINFO.HTML that holds the link, inside the list's.
-  void ReadLinked(const std::string& discinfoPath, const std::string& written, std::string_view link,
+  void ReadLinked(const std::string& discinfoPath, const std::string& written,
                   const std::string& relativeFolder, int depth) {
-    std::optional<std::string> path = ConfineBookLink(list.folder, link, relativeFolder);
+    std::optional<std::string> path = ConfineBookLink(list.folder, written, relativeFolder);
     if (!path) return PassOver(discinfoPath, written, "leaves the library's folder");
     if (list.count == 0xFFFF)
       return PassOver(discinfoPath, written, "is past the most volumes a library holds");
@@ -238,7 +233,7 @@ class LibraryReader {
     std::optional<std::string> found = FindBookFile(*path);
     std::optional<FileId> id = found ? IdOf(*found) : std::nullopt;
     if (!id) return PassOver(discinfoPath, written, "is missing, no regular file or unreadable");
-    if (std::find(readLibraries.begin(), readLibraries.end(), *id) != readLibraries.end()) {
+    if (readLibraries.contains(*id)) {
       return PassOver(discinfoPath, written, "is a library read already: the libraries loop");
     }
     if (depth >= kMaxLibraryDepth) return PassOver(discinfoPath, written, "lies too many libraries deep");
@@ -253,7 +248,7 @@ class LibraryReader {
   }
 
   VolumeList& list;
-  std::vector<FileId> readLibraries;
+  std::set<FileId> readLibraries;
 };
 
 bool LoadSingleBook(VolumeList& list) {
