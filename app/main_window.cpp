@@ -100,11 +100,15 @@ void MainWindow::ShowClipStatus(std::uint16_t index, std::uint16_t count) {
 }
 
 void MainWindow::ShowPlaybackError(const std::string&) {
+  ShowMessageLater(kAudioFailedString);
+}
+
+void MainWindow::ShowMessageLater(int stringId) {
   // A modal box from inside the player's event would hold back its further events.
   QMetaObject::invokeMethod(
       this,
-      [this] {
-        if (services) services->ShowMessage(services->LoadString(kAudioFailedString), MessageKind::Error);
+      [this, stringId] {
+        if (services) services->ShowMessage(services->LoadString(stringId), MessageKind::Error);
       },
       Qt::QueuedConnection);
 }

@@ -82,6 +82,7 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   void ShowClipStatus(std::uint16_t index, std::uint16_t count) override;
   void ShowBookmarkStatus(std::uint32_t current, std::uint32_t count) override;
   void ShowPlaybackError(const std::string& file) override;
+  void ShowMessageLater(int stringId) override;
   std::int32_t VolumePosition() const override { return volumeSlider.GetPos(); }
   std::int32_t SpeedPosition() const override { return speedSlider.GetPos(); }
   void MoveVolumeSlider(std::int32_t position) override { volumeSlider.SetPos(position); }

@@ -124,8 +124,15 @@ HRESULT BookNavigator::SavePosition() {
       sectionPlayer.CurrentClipIndex() == 0) {
     return E_FAIL;
   }
-  return RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kPositionValue, CurrentPosition().c_str()) ? S_OK
-                                                                                                     : E_FAIL;
+  return Saved(RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kPositionValue, CurrentPosition().c_str()) ==
+               1)
+             ? S_OK
+             : E_FAIL;
+}
+
+bool BookNavigator::Saved(bool written) const {
+  if (!written && unsavedHandler) unsavedHandler();
+  return written;
 }
 
 const char* BookNavigator::BookTitle() const {

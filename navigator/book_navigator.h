@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "book/book_model.h"
@@ -54,6 +56,11 @@ class BookNavigator {
   bool SetVolume(std::int32_t level);
   bool SetSpeed(std::int32_t percent);
   const std::string& BookKey() const { return bookKey; }
+  // The folder stored for the book opened last; empty when none is stored.
+  std::string LastBookFolder() const;
+  // Runs after each write of the book's memory that failed (position, volume, speed, bookmarks,
+  // the last book); the write's own result still reaches its caller.
+  void SetUnsavedHandler(std::function<void()> handler) { unsavedHandler = std::move(handler); }
 
   // Bookmarks.
   HRESULT DefineBookmark();
@@ -75,11 +82,16 @@ class BookNavigator {
   // The message of the string id with the current clip index and clip count put in.
   std::string ClipMessage(int stringId) const;
   HRESULT GoToCurrentBookmark();
+  // Deletes bookmark number of count, moving the later ones down, in one transaction.
+  bool RemoveBookmark(std::uint32_t number, std::uint32_t count) const;
+  // The write's result, passed on; a failed one is told to the unsaved handler.
+  bool Saved(bool written) const;
 
   SectionPlayer sectionPlayer;
   WindowServices* mainWindow;
   BookVolume* currentVolume = nullptr;
   std::uint32_t currentBookmark = 0;
   std::string bookKey;
+  std::function<void()> unsavedHandler;
   std::vector<std::string> unreadVolumes;
 };

@@ -62,8 +62,10 @@ HRESULT BookNavigator::ShowLoadedBook(VolumeList* list) {
   }
   // The player now stands on the new title node, so no pointer leads into older books.
   if (sectionPlayer.CurrentSection() == shown->root) ReleaseSupersededBooks();
-  RegPutString(HKEY_CURRENT_USER, kProgramKey, kLastBookValue, std::to_string(shown->fingerprint).c_str());
-  RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kBookFolderValue, folderOfBook.c_str());
+  // Unsaved, the book still opens: only the next start-up will not find it.
+  Saved(RegPutString(HKEY_CURRENT_USER, kProgramKey, kLastBookValue,
+                     std::to_string(shown->fingerprint).c_str()) == 1 &&
+        RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kBookFolderValue, folderOfBook.c_str()) == 1);
   GoToStoredPosition(nullptr, kPositionValue);
   std::uint32_t stored = 0;
   RegGetDword(HKEY_CURRENT_USER, bookKey.c_str(), kVolumeValue, &stored,
@@ -110,15 +112,19 @@ HRESULT BookNavigator::OpenBookFromDrives() {
   return E_FAIL;
 }
 
-HRESULT BookNavigator::OpenLastBook() {
+std::string BookNavigator::LastBookFolder() const {
   char lastBook[kValueCapacity];
-  if (!RegGetString(HKEY_CURRENT_USER, kProgramKey, kLastBookValue, "", lastBook, sizeof lastBook))
-    return E_FAIL;
+  if (!RegGetString(HKEY_CURRENT_USER, kProgramKey, kLastBookValue, "", lastBook, sizeof lastBook)) return {};
   const std::string key = std::string(kProgramKey) + "\\" + lastBook;
   char folder[kValueCapacity];
-  if (!RegGetString(HKEY_CURRENT_USER, key.c_str(), kBookFolderValue, "", folder, sizeof folder))
-    return E_FAIL;
-  return OpenBookFolder(folder);
+  if (!RegGetString(HKEY_CURRENT_USER, key.c_str(), kBookFolderValue, "", folder, sizeof folder)) return {};
+  return folder;
+}
+
+HRESULT BookNavigator::OpenLastBook() {
+  const std::string folder = LastBookFolder();
+  if (folder.empty()) return E_FAIL;
+  return OpenBookFolder(folder.c_str());
 }
 
 HRESULT BookNavigator::GoToStoredPosition(const char* subkey, const char* valueName) {
@@ -140,14 +146,14 @@ bool BookNavigator::SetVolume(std::int32_t level) {
   level = std::clamp(level, kMinVolume, kMaxVolume);
   Player().SetAudioVolume(level);
   if (currentVolume == nullptr) return false;
-  return RegPutDword(HKEY_CURRENT_USER, bookKey.c_str(), kVolumeValue, static_cast<std::uint32_t>(level)) ==
-         1;
+  return Saved(
+      RegPutDword(HKEY_CURRENT_USER, bookKey.c_str(), kVolumeValue, static_cast<std::uint32_t>(level)) == 1);
 }
 
 bool BookNavigator::SetSpeed(std::int32_t percent) {
   percent = std::clamp(percent, kMinSpeed, kMaxSpeed);
   Player().SetRatePercent(percent);
   if (currentVolume == nullptr) return false;
-  return RegPutDword(HKEY_CURRENT_USER, bookKey.c_str(), kSpeedValue, static_cast<std::uint32_t>(percent)) ==
-         1;
+  return Saved(
+      RegPutDword(HKEY_CURRENT_USER, bookKey.c_str(), kSpeedValue, static_cast<std::uint32_t>(percent)) == 1);
 }

@@ -39,11 +39,13 @@ HRESULT BookNavigator::DefineBookmark() {
     return E_FAIL;
   }
   const std::uint32_t number = BookmarkCount() + 1;
-  currentBookmark = number;
-  if (!RegPutString(HKEY_CURRENT_USER, BookmarkKey().c_str(), BookmarkName(number).c_str(),
-                    CurrentPosition().c_str())) {
+  // A bookmark that was not stored is neither confirmed nor current: the field never shows a
+  // number above the count.
+  if (!Saved(RegPutString(HKEY_CURRENT_USER, BookmarkKey().c_str(), BookmarkName(number).c_str(),
+                          CurrentPosition().c_str()) == 1)) {
     return E_FAIL;
   }
+  currentBookmark = number;
   mainWindow->ShowMessage(ClipMessage(kBookmarkDefinedString), MessageKind::Information);
   return S_OK;
 }
@@ -96,25 +98,34 @@ HRESULT BookNavigator::DeleteBookmark() {
     mainWindow->ShowMessage(ClipMessage(kNoBookmarkHereString), MessageKind::Error);
     return E_FAIL;
   }
-  // The list is renumbered as a whole or not at all: never a gap or a duplicate.
-  SettingsTransaction transaction;
-  for (std::uint32_t j = found; j < count; ++j) {
-    if (!RegGetString(HKEY_CURRENT_USER, key.c_str(), BookmarkName(j + 1).c_str(), "", value, sizeof value) ||
-        !RegPutString(HKEY_CURRENT_USER, key.c_str(), BookmarkName(j).c_str(), value)) {
-      return E_FAIL;
-    }
-  }
-  if (!RegDeleteNamedValue(HKEY_CURRENT_USER, key.c_str(), BookmarkName(count).c_str())) return E_FAIL;
-  if (!transaction.Commit()) return E_FAIL;
+  if (!Saved(RemoveBookmark(found, count))) return E_FAIL;
   // The bookmarks after the deleted one moved down a number; standing on the deleted one, the
   // next is the one that followed it. The current number never lies above the count.
   if (currentBookmark >= found && currentBookmark > 0) --currentBookmark;
   return S_OK;
 }
 
+bool BookNavigator::RemoveBookmark(std::uint32_t number, std::uint32_t count) const {
+  const std::string key = BookmarkKey();
+  char value[kValueCapacity];
+  // The list is renumbered as a whole or not at all: never a gap or a duplicate.
+  SettingsTransaction transaction;
+  for (std::uint32_t j = number; j < count; ++j) {
+    if (!RegGetString(HKEY_CURRENT_USER, key.c_str(), BookmarkName(j + 1).c_str(), "", value, sizeof value) ||
+        !RegPutString(HKEY_CURRENT_USER, key.c_str(), BookmarkName(j).c_str(), value)) {
+      return false;
+    }
+  }
+  return RegDeleteNamedValue(HKEY_CURRENT_USER, key.c_str(), BookmarkName(count).c_str()) == 1 &&
+         transaction.Commit() == 1;
+}
+
 HRESULT BookNavigator::DeleteAllBookmarks() {
   if (currentVolume == nullptr) return E_FAIL;
   if (!mainWindow->ShowMessage(mainWindow->LoadString(kDeleteAllQuestionString), MessageKind::Question))
     return S_OK;
-  return RegDeleteKeyTree(HKEY_CURRENT_USER, BookmarkKey().c_str()) ? S_OK : E_FAIL;
+  if (RegDeleteKeyTree(HKEY_CURRENT_USER, BookmarkKey().c_str()) == 1) return S_OK;
+  // Without a bookmark key there was nothing to delete; with bookmarks still there, the store failed.
+  Saved(BookmarkCount() == 0);
+  return E_FAIL;
 }

@@ -1,5 +1,6 @@
 #include "navigator/reading_controller.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "book/ascii_text.h"
@@ -37,14 +38,20 @@ StartBook StartBookOf(const std::string& argument) {
 }  // namespace
 
 ReadingController::ReadingController(WindowServices& windowServices, ReadingView& readingView)
-    : services(windowServices), view(readingView), navigator(&windowServices, this) {}
+    : services(windowServices), view(readingView), navigator(&windowServices, this) {
+  navigator.SetUnsavedHandler([this] { TellSettingsNotSaved(); });
+}
 
 ReadingController::~ReadingController() = default;
 
 HRESULT ReadingController::TogglePlay() {
   if (playing == 0) {
     ApplySliders();
+    const BookVolume* volume = navigator.CurrentVolume();
+    // From the title on, the search for sound covers the whole book.
+    const bool fromTheTop = volume != nullptr && navigator.Sections().CurrentSection() == volume->root;
     if (Failed(navigator.StartPlayback())) {
+      if (fromTheTop && navigator.Sections().ClipCount() == 0) TellNothingToPlay();
       // A section with clips is current, so its sound could not be played: a listener who
       // hears nothing must be told why.
       if (navigator.CurrentVolume() != nullptr && navigator.Sections().ClipCount() > 0) {
@@ -206,6 +213,7 @@ HRESULT ReadingController::OnPlayerStart(const std::string& startBook) {
   if (!startBook.empty()) {
     if (Failed(OpenStartBook(startBook))) return E_FAIL;
   } else if (Failed(navigator.OpenBookFromDrives()) && Failed(navigator.OpenLastBook())) {
+    TellWhyNoBookOpened();
     return E_FAIL;
   }
   ShowBookTitle();
@@ -305,7 +313,9 @@ HRESULT ReadingController::ShowBookTitle() {
 }
 
 void ReadingController::RefreshStatus() {
-  view.ShowBookmarkStatus(navigator.CurrentBookmark(), navigator.BookmarkCount());
+  const std::uint32_t count = navigator.BookmarkCount();
+  // A store that can no longer be read counts no bookmarks: never «2 de 0».
+  view.ShowBookmarkStatus(std::min(navigator.CurrentBookmark(), count), count);
   const SectionPlayer& sections = navigator.Sections();
   view.ShowClipStatus(sections.CurrentClipIndex(), sections.ClipCount());
 }

@@ -73,6 +73,13 @@ class ReadingController : private PlayerEventListener {
   // Leaves the playing state and tells the listener why (the file, when known).
   void StopForUnplayableSound(const std::string& file);
   HRESULT OpenStartBook(const std::string& startBook);
+  // What the listener is told when the reading cannot do what it would (reading_notices.cpp).
+  // Settings not saved: once per run of the program, as positions are written at every clip.
+  void TellSettingsNotSaved();
+  // At start-up with no book opened: the last book's folder that is gone, or that no book is open.
+  void TellWhyNoBookOpened();
+  // A book in which no heading has a clip: once for each book.
+  void TellNothingToPlay();
   // After a library opens: one message naming the volumes that could not be read.
   void TellUnreadVolumes();
   HRESULT RunBookmarkCommand(HRESULT (BookNavigator::*operation)());
@@ -83,4 +90,6 @@ class ReadingController : private PlayerEventListener {
   std::uint32_t playing = 0;
   // A selection change made by the reading running on, not by the listener.
   bool runningOn = false;
+  bool toldSettingsNotSaved = false;
+  std::string toldNothingToPlay;  // the key of the book last told of
 };

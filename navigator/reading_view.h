@@ -21,6 +21,9 @@ class ReadingView {
   // Tells the listener that the sound stopped because a file (empty when not known) could not
   // be played. Shown once the event being handled is done, never from inside the player's event.
   virtual void ShowPlaybackError(const std::string& file) = 0;
+  // Tells the listener the string table's text of that id in an error box, likewise shown once
+  // the event being handled is done.
+  virtual void ShowMessageLater(int stringId) = 0;
 
   // Slider positions; moving a slider past its range puts it at the nearer end.
   virtual std::int32_t VolumePosition() const = 0;

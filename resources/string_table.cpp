@@ -1,11 +1,11 @@
 #include "resources/string_table.h"
 
-#include <array>
 #include <utility>
 
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 17> kStrings{{
+// Sized by its entries, so that a new text is one line.
+constexpr std::pair<int, std::string_view> kStrings[]{
     {106, "Abrir libro"},
     {107, "Libro DAISY"},
     {108, "Estructura libro"},
@@ -32,7 +32,13 @@ constexpr std::array<std::pair<int, std::string_view>, 17> kStrings{{
      "No se puede reproducir el sonido del libro. Compruebe que sus archivos de audio existen y que hay "
      "una salida de sonido disponible."},
     {122, "No se han podido leer estos volúmenes de la biblioteca: %1"},
-}};
+    {125,
+     "No se ha podido guardar la configuración del libro (posición, marcadores, volumen o velocidad). La "
+     "lectura sigue, pero no se recordará."},
+    {126, "No se encuentra el último libro leído, en la carpeta %1."},
+    {127, "No hay ningún libro abierto. Pulse Control+A para abrir uno."},
+    {128, "Este libro no tiene nada que reproducir: ninguna de sus secciones tiene sonido."},
+};
 
 }  // namespace
 

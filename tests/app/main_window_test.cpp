@@ -63,7 +63,16 @@ TEST_F(MainWindowTest, StartUpOpensDriveBookElseLastBookElseNothing) {
     }
     ShellOptions options;
     options.mediaRoots = [roots = c.roots] { return roots; };
+    messageBoxes.clear();
+    if (c.title.isEmpty()) AnswerNextMessageBox(QStringLiteral("Aceptar"));
     Start(std::move(options));
+    // With nothing to open the listener is told so, and how to open a book.
+    ASSERT_EQ(messageBoxes.size(), c.title.isEmpty() ? 1u : 0u);
+    if (c.title.isEmpty()) {
+      EXPECT_EQ(messageBoxes[0].text,
+                QStringLiteral("No hay ningún libro abierto. Pulse Control+A para abrir uno."));
+      EXPECT_TRUE(messageBoxes[0].ownedByMainWindow);
+    }
     EXPECT_EQ(Field(kTitleField), c.title);
     EXPECT_EQ(window->Controller().IsPlaying(), !c.title.isEmpty());
     EXPECT_EQ(window->StructureTree()->model()->rowCount(), c.title.isEmpty() ? 0 : 1);
@@ -74,6 +83,24 @@ TEST_F(MainWindowTest, StartUpOpensDriveBookElseLastBookElseNothing) {
     }
     Finish();
   }
+}
+
+TEST_F(MainWindowTest, StartUpNamesTheFolderOfALastBookThatIsGone) {
+  std::string folder;
+  {
+    ShellBook gone("Libro borrado", kHeadings, 1.0);
+    folder = gone.Folder();
+    StartWithBook(folder);
+    Finish();
+  }
+  ASSERT_FALSE(std::filesystem::exists(folder));
+  AnswerNextMessageBox(QStringLiteral("Aceptar"));
+  Start({});
+  EXPECT_FALSE(window->Controller().IsPlaying());
+  ASSERT_EQ(messageBoxes.size(), 1u);
+  EXPECT_EQ(messageBoxes[0].text, QStringLiteral("No se encuentra el último libro leído, en la carpeta %1.")
+                                      .arg(QString::fromStdString(folder)));
+  EXPECT_TRUE(Field(kTitleField).isEmpty());
 }
 
 TEST_F(MainWindowTest, ArgumentOpensFolderOrItsNccFileAndPlays) {
@@ -273,8 +300,8 @@ TEST_F(MainWindowTest, BookmarkCommandsShowTheirMessagesAndRefreshTheField) {
   EXPECT_EQ(messageBoxes[1].buttons, (QStringList{QStringLiteral("&Sí"), QStringLiteral("&No")}));
   AnswerNextMessageBox(QStringLiteral("&Sí"));
   window->OnCommand(125, 1);
-  // Deleting leaves the current number as it was, above the count.
-  EXPECT_EQ(Field(kBookmarkField), QStringLiteral("1 de 0"));
+  // The field never shows a current number above the count.
+  EXPECT_EQ(Field(kBookmarkField), QStringLiteral("0 de 0"));
 }
 
 TEST_F(MainWindowTest, TickRewritesStatusFieldsOnlyWhenTheyChange) {

@@ -30,6 +30,7 @@ class HeadlessReadingView : public ReadingView {
   std::int32_t volume = 0;
   std::int32_t speed = 100;
   std::vector<std::string> playbackErrors;
+  std::vector<int> laterMessages;  // string ids
 
   bool TickRunning() const { return tick != nullptr; }
 
@@ -40,6 +41,7 @@ class HeadlessReadingView : public ReadingView {
   void ShowClipStatus(std::uint16_t index, std::uint16_t count) override;
   void ShowBookmarkStatus(std::uint32_t current, std::uint32_t count) override;
   void ShowPlaybackError(const std::string& file) override { playbackErrors.push_back(file); }
+  void ShowMessageLater(int stringId) override { laterMessages.push_back(stringId); }
   std::int32_t VolumePosition() const override { return volume; }
   std::int32_t SpeedPosition() const override { return speed; }
   void MoveVolumeSlider(std::int32_t position) override;

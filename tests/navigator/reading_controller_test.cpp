@@ -291,7 +291,8 @@ TEST_F(ReadingControllerTest, StartUpWithoutAnyBookLeavesTheWindowEmptyAndSilent
   EXPECT_EQ(controller->OnPlayerStart(""), E_FAIL);
   ExpectPlaying(false);
   EXPECT_EQ(view.titleText, "");
-  EXPECT_TRUE(services.messages.empty());
+  // Only the word of how to open a book (reading_notices_test.cpp).
+  EXPECT_EQ(services.messages.size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#include <filesystem>
+
+#include "book/display_text.h"
+#include "navigator/reading_controller.h"
+
+namespace {
+
+constexpr int kOpenFailedString = 114;
+constexpr int kSettingsNotSavedString = 125;
+constexpr int kLastBookMissingString = 126;
+constexpr int kNoBookString = 127;
+constexpr int kNothingToPlayString = 128;
+
+}  // namespace
+
+void ReadingController::TellSettingsNotSaved() {
+  if (toldSettingsNotSaved) return;
+  toldSettingsNotSaved = true;
+  // A failed write of the position happens inside the player's event.
+  view.ShowMessageLater(kSettingsNotSavedString);
+}
+
+void ReadingController::TellWhyNoBookOpened() {
+  const std::string folder = navigator.LastBookFolder();
+  if (folder.empty()) {
+    services.ShowMessage(services.LoadString(kNoBookString), MessageKind::Information);
+    return;
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) {
+    // The folder is there, so what it holds could not be opened.
+    services.ShowMessage(services.LoadString(kOpenFailedString), MessageKind::Error);
+    return;
+  }
+  std::string text = services.LoadString(kLastBookMissingString);
+  const std::size_t at = text.find("%1");
+  // The folder is stored as the file system's bytes.
+  if (at != std::string::npos) text.replace(at, 2, DisplayText(folder));
+  services.ShowMessage(text, MessageKind::Error);
+}
+
+void ReadingController::TellNothingToPlay() {
+  if (navigator.CurrentVolume() == nullptr || navigator.BookKey() == toldNothingToPlay) return;
+  toldNothingToPlay = navigator.BookKey();
+  view.ShowMessageLater(kNothingToPlayString);
+}

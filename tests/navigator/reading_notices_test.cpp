@@ -1,0 +1,253 @@
+// What the listener is told when the reading cannot do what it would: settings that are not
+// saved, a start-up with nothing to open, a book with nothing to play.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "navigator/book_settings.h"
+#include "navigator/reading_controller.h"
+#include "settings/registry_store.h"
+#include "settings/settings_access.h"
+#include "settings/settings_location.h"
+#include "tests/navigator/book_fixture.h"
+#include "tests/navigator/navigator_fixture.h"
+#include "tests/navigator/store_write_fault.h"
+#include "tests/support/main_context.h"
+
+namespace {
+
+constexpr int kSettingsNotSaved = 125;
+constexpr int kNothingToPlay = 128;
+constexpr int kBookmarkDefinedString = 113;
+
+void RunSql(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// Root ignores permission bits, not the immutable attribute: the store's folder and files
+// become unchangeable for as long as this lives.
+class ImmutableStore {
+ public:
+  ImmutableStore() {
+    const std::string folder = SettingsFolder();
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) paths.push_back(entry.path());
+    paths.push_back(folder);
+    for (const std::string& path : paths) {
+      if (!Set(path, true)) return;
+      ++set;
+    }
+  }
+  ~ImmutableStore() {
+    for (std::size_t i = 0; i < set; ++i) Set(paths[i], false);
+  }
+  bool AllSet() const { return set == paths.size(); }
+
+ private:
+  static bool Set(const std::string& path, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+  }
+
+  std::vector<std::string> paths;
+  std::size_t set = 0;
+};
+
+class ReadingNoticesTest : public NavigatorTest {
+ protected:
+  void ExpectPlaying(bool playing) const {
+    EXPECT_EQ(controller->IsPlaying(), playing);
+    EXPECT_EQ(view.showsPlaying, playing);
+    EXPECT_EQ(navigator->Player().IsRunning() == 1, playing);
+  }
+  bool ToldBookmarkDefined() const {
+    const std::string defined = services.LoadString(kBookmarkDefinedString).substr(0, 20);
+    return std::any_of(services.messages.begin(), services.messages.end(),
+                       [&](const HeadlessWindowServices::Message& m) { return m.text.starts_with(defined); });
+  }
+};
+
+// Positions are written at every clip: with a store that takes no write, the reading goes on
+// through the book and the listener hears of it once. A bookmark that was not stored is
+// neither confirmed nor counted.
+TEST_F(ReadingNoticesTest, WritesThatFailAreToldOnceWhileTheReadingGoesOn) {
+  BookFixture book("Libro", {{1, "Uno", 3}, {1, "Dos", 3}});
+  ASSERT_EQ(controller->OnPlayerStart(book.Folder()), S_OK);
+  ASSERT_TRUE(view.laterMessages.empty());
+  {
+    StoreWriteFault fault(0, StoreWriteFault::Outcome::kFail);
+    int clipsHeard = 0;
+    view.onClipStatus = [&clipsHeard] { ++clipsHeard; };
+    ASSERT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 10.0)) << Standing();
+    view.onClipStatus = nullptr;
+    EXPECT_GE(clipsHeard, 5);
+    EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSaved});
+
+    ASSERT_EQ(navigator->Sections().SelectClip(2), S_OK);
+    EXPECT_EQ(controller->OnDefineBookmark(), E_FAIL);
+    controller->RefreshStatus();
+    EXPECT_FALSE(ToldBookmarkDefined());
+    EXPECT_EQ(navigator->CurrentBookmark(), 0u);
+    EXPECT_EQ(view.bookmarkText, "0 de 0");
+    EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSaved});
+  }
+  // Once the store takes writes again, bookmarks are defined as ever.
+  EXPECT_EQ(controller->OnDefineBookmark(), S_OK);
+  EXPECT_TRUE(ToldBookmarkDefined());
+  EXPECT_EQ(view.bookmarkText, "1 de 1");
+}
+
+// Reading never needs a write: whatever keeps the store from taking writes, the last book
+// reopens at start-up where it was left, with its volume, and plays; each change then fails
+// and is told once.
+TEST_F(ReadingNoticesTest, AStoreThatTakesNoWritesStillReopensTheLastBookWhereItWas) {
+  enum class Block { kWritesFail, kNewerVersion, kReadOnlyFolder };
+  const std::pair<const char*, Block> cases[] = {
+      {"string writes fail (a full disk)", Block::kWritesFail},
+      {"the store was written by a newer version", Block::kNewerVersion},
+      {"the store's folder and files are read-only", Block::kReadOnlyFolder},
+  };
+  BookFixture book("Libro", {{1, "Uno", 2}, {1, "Dos", 3}});
+  for (const auto& [what, block] : cases) {
+    SCOPED_TRACE(what);
+    RegDeleteKeyTree(HKEY_CURRENT_USER, kProgramKey);
+    ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+    StoreString(book.BookKey(), kPositionValue, "2;3;2");
+    ASSERT_EQ(RegPutDword(HKEY_CURRENT_USER, book.BookKey().c_str(), kVolumeValue,
+                          static_cast<std::uint32_t>(-600)),
+              1);
+    StoreString(book.BookKey() + "\\" + kBookmarksSubkey, "Marcador1", "1;2;1");
+    controller.reset();
+    CloseSettingsDatabase();
+    std::unique_ptr<StoreWriteFault> fault;
+    std::unique_ptr<ImmutableStore> immutable;
+    switch (block) {
+      case Block::kWritesFail:
+        fault = std::make_unique<StoreWriteFault>(0, StoreWriteFault::Outcome::kFail);
+        break;
+      case Block::kNewerVersion:
+        RunSql(SettingsDatabasePath(), "PRAGMA user_version = 99");
+        break;
+      case Block::kReadOnlyFolder:
+        immutable = std::make_unique<ImmutableStore>();
+        if (!immutable->AllSet()) {
+          immutable.reset();
+          Restart();
+          continue;  // this file system has no immutable attribute
+        }
+        break;
+    }
+    view.laterMessages.clear();
+    services.messages.clear();
+    Restart();
+
+    ASSERT_EQ(controller->OnPlayerStart(""), S_OK);
+    ExpectPlaying(true);
+    EXPECT_EQ(Standing(), "2;3;2");
+    EXPECT_EQ(view.volume, -600);
+    EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSaved});
+    controller->OnVolumeMoved(-1000);
+    EXPECT_EQ(controller->OnDefineBookmark(), E_FAIL);
+    EXPECT_FALSE(ToldBookmarkDefined());
+    EXPECT_EQ(view.bookmarkText, "0 de 1");
+    // The stored bookmark is still there to go to.
+    EXPECT_EQ(controller->OnNextBookmark(), S_OK);
+    EXPECT_EQ(Standing(), "1;2;1");
+    EXPECT_EQ(view.bookmarkText, "1 de 1");
+    EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSaved});
+
+    controller->StopPlayback();
+    controller.reset();
+    CloseSettingsDatabase();
+    fault.reset();
+    immutable.reset();
+    if (block == Block::kNewerVersion) RunSql(SettingsDatabasePath(), "PRAGMA user_version = 1");
+    Restart();
+  }
+}
+
+// A book that loads but whose headings have no clip at all says so once, and the window shows
+// no empty title.
+TEST_F(ReadingNoticesTest, ABookWithNothingToPlaySaysSoOnce) {
+  struct Case {
+    const char* what;
+    std::vector<HeadingSpec> headings;
+  };
+  const Case cases[] = {
+      {"every SMIL file missing",
+       {{1, "Uno", 2, SectionAudio::MissingSmil}, {2, "Dos", 2, SectionAudio::MissingSmil}}},
+      {"SMIL files without clips",
+       {{1, "Uno", 0, SectionAudio::NoClips}, {1, "Dos", 0, SectionAudio::NoClips}}},
+      {"an NCC without headings", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BookFixture book("", c.headings);
+    view.laterMessages.clear();
+    view.titleText.clear();
+    Restart();
+    controller->OnPlayerStart(book.Folder());
+    EXPECT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 10.0)) << Standing();
+    EXPECT_EQ(view.laterMessages, std::vector<int>{kNothingToPlay});
+    // Play again: the listener already knows.
+    controller->TogglePlay();
+    EXPECT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 10.0)) << Standing();
+    EXPECT_EQ(view.laterMessages, std::vector<int>{kNothingToPlay});
+    EXPECT_TRUE(view.playbackErrors.empty());
+
+    const std::string folderName = std::filesystem::path(book.Folder()).filename();
+    EXPECT_EQ(view.titleText, folderName + " (de Ana Prueba)");
+    EXPECT_TRUE(services.TreeOutline().starts_with(folderName)) << services.TreeOutline();
+  }
+}
+
+// With nothing to open at start-up the listener hears why: no book was ever opened, or the
+// last one's folder is gone (named), or what is there cannot be opened.
+TEST_F(ReadingNoticesTest, StartUpWithNothingToOpenSaysWhy) {
+  EXPECT_EQ(controller->OnPlayerStart(""), E_FAIL);
+  ASSERT_EQ(services.messages.size(), 1u);
+  EXPECT_EQ(services.messages[0].text, "No hay ningún libro abierto. Pulse Control+A para abrir uno.");
+  EXPECT_EQ(services.messages[0].kind, MessageKind::Information);
+
+  std::string folder;
+  {
+    BookFixture gone("Borrado", {{1, "Uno", 2}});
+    folder = gone.Folder();
+    ASSERT_EQ(navigator->OpenBookFolder(folder.c_str()), S_OK);
+  }
+  services.messages.clear();
+  Restart();
+  EXPECT_EQ(controller->OnPlayerStart(""), E_FAIL);
+  ASSERT_EQ(services.messages.size(), 1u);
+  EXPECT_EQ(services.messages[0].text,
+            "No se encuentra el último libro leído, en la carpeta " + folder + ".");
+  EXPECT_EQ(services.messages[0].kind, MessageKind::Error);
+  ExpectPlaying(false);
+  EXPECT_EQ(view.titleText, "");
+
+  std::filesystem::create_directories(folder);
+  services.messages.clear();
+  Restart();
+  EXPECT_EQ(controller->OnPlayerStart(""), E_FAIL);
+  ASSERT_EQ(services.messages.size(), 1u);
+  EXPECT_EQ(services.messages[0].text, "No se ha podido abrir el libro.");
+  std::filesystem::remove(folder);
+}
+
+}  // namespace
