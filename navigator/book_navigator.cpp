@@ -9,6 +9,9 @@
 
 namespace {
 constexpr int kTreeTitleString = 108;
+// Headings without sound passed over in one main-loop turn: a book of 100,000 of them keeps
+// the window answering, a slice at a time.
+constexpr int kHeadingsPerTurn = 200;
 }  // namespace
 
 BookNavigator::BookNavigator(WindowServices* window, PlayerEventListener* listener)
@@ -82,9 +85,25 @@ HRESULT BookNavigator::AdvanceToNextSection() {
 }
 
 HRESULT BookNavigator::StartPlayback() {
+  // Each heading selected below would start playback again from inside this loop.
+  if (passingOver) return S_OK;
+  passingOver = true;
+  HRESULT advanced = S_OK;
   // Each advance moves the selection forward in tree order, so this ends at the last heading.
-  while (!sectionPlayer.SectionHasAudio()) {
-    if (Failed(AdvanceToNextSection())) return E_FAIL;
+  for (int passed = 0; !sectionPlayer.SectionHasAudio() && Succeeded(advanced); ++passed) {
+    if (passed == kHeadingsPerTurn) {
+      passingOver = false;
+      // The silent clip's end, on the next turn, runs the reading on from here.
+      return sectionPlayer.PassOver();
+    }
+    advanced = AdvanceToNextSection();
+  }
+  passingOver = false;
+  if (Failed(advanced)) return E_FAIL;
+  // A clip whose sound failed (an output lost, a file damaged) is tried afresh: the output
+  // or the file may be back.
+  if (!Player().HasFile() && sectionPlayer.CurrentClipIndex() > 0) {
+    sectionPlayer.SelectClip(sectionPlayer.CurrentClipIndex());
   }
   const HRESULT played = Player().Play();
   if (Failed(played)) return E_FAIL;

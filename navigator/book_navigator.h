@@ -94,4 +94,5 @@ class BookNavigator {
   std::string bookKey;
   std::function<void()> unsavedHandler;
   std::vector<std::string> unreadVolumes;
+  bool passingOver = false;
 };

@@ -45,30 +45,44 @@ ReadingController::ReadingController(WindowServices& windowServices, ReadingView
 ReadingController::~ReadingController() = default;
 
 HRESULT ReadingController::TogglePlay() {
-  if (playing == 0) {
-    ApplySliders();
-    const BookVolume* volume = navigator.CurrentVolume();
-    // From the title on, the search for sound covers the whole book.
-    const bool fromTheTop = volume != nullptr && navigator.Sections().CurrentSection() == volume->root;
-    if (Failed(navigator.StartPlayback())) {
-      if (fromTheTop && navigator.Sections().ClipCount() == 0) TellNothingToPlay();
-      // A section with clips is current, so its sound could not be played: a listener who
-      // hears nothing must be told why.
-      if (navigator.CurrentVolume() != nullptr && navigator.Sections().ClipCount() > 0) {
-        services.ShowMessage(services.LoadString(kAudioFailedString), MessageKind::Error);
-      }
-      return E_FAIL;
-    }
-    view.ShowPlaying(true);
-    StartTickTimer();
-    playing = 1;
-    return S_OK;
-  }
+  if (playing == 0) return StartReading(false);
   if (Failed(navigator.Player().Pause())) return E_FAIL;
   view.ShowPlaying(false);
   StopTickTimer();
   playing = 0;
   return S_OK;
+}
+
+HRESULT ReadingController::StartReading(bool passOverUnplayable) {
+  ApplySliders();
+  const BookVolume* volume = navigator.CurrentVolume();
+  // From the title on, the search for sound covers the whole book.
+  const bool fromTheTop = volume != nullptr && navigator.Sections().CurrentSection() == volume->root;
+  if (Failed(navigator.StartPlayback())) {
+    // A section with clips is current, so its sound could not be played.
+    const bool unplayable = navigator.CurrentVolume() != nullptr && navigator.Sections().ClipCount() > 0;
+    if (fromTheTop && !unplayable) TellNothingToPlay();
+    if (!unplayable || !passOverUnplayable) {
+      // A listener who hears nothing must be told why.
+      if (unplayable) services.ShowMessage(services.LoadString(kAudioFailedString), MessageKind::Error);
+      return E_FAIL;
+    }
+    PassOverUnplayable("the stored clip");
+  }
+  // Still without sound, the search goes on as the reading runs on.
+  silentFromTheTop = fromTheTop && !navigator.Sections().SectionHasAudio();
+  view.ShowPlaying(true);
+  StartTickTimer();
+  playing = 1;
+  return S_OK;
+}
+
+void ReadingController::PassOverUnplayable(const std::string& what) {
+  const SectionNode* section = navigator.Sections().CurrentSection();
+  LogWarning(LogArea::Playback, what + " of section " + std::to_string(section != nullptr ? section->id : 0) +
+                                    " cannot be played; passed over");
+  passedOverSinceSound = true;
+  navigator.Sections().PassOver();
 }
 
 void ReadingController::StopPlayback() {
@@ -112,19 +126,18 @@ void ReadingController::OnTimer() {
 void ReadingController::RunOnToNextClip() {
   navigator.SavePosition();
   const int next = navigator.Sections().CurrentClipIndex() + 1;
-  if (!SelectPlayableClip(next, +1, false)) RunOnToNextSection();
+  if (!SelectPlayableClip(next, +1)) RunOnToNextSection();
 }
 
-bool ReadingController::SelectPlayableClip(int index, int direction, bool afterFailure) {
+bool ReadingController::SelectPlayableClip(int index, int direction) {
   SectionPlayer& sections = navigator.Sections();
-  bool passedOver = afterFailure;
   for (; index >= 1 && index <= sections.ClipCount(); index += direction) {
     if (Succeeded(sections.SelectClip(static_cast<std::uint16_t>(index)))) {
       // A clip that failed took its pipeline with it: this one starts afresh.
-      if (passedOver && playing == 1) navigator.Player().Play();
+      if (playing == 1 && navigator.Player().IsRunning() != 1) navigator.Player().Play();
       return true;
     }
-    passedOver = true;
+    passedOverSinceSound = true;
     LogWarning(LogArea::Playback, "clip " + std::to_string(index) + " of section " +
                                       std::to_string(sections.CurrentSection()->id) +
                                       " cannot be played; passed over");
@@ -140,6 +153,10 @@ void ReadingController::RunOnToNextSection() {
   // The book has been heard to its end: a later resume starts at its last clip.
   navigator.SavePosition();
   StopPlayback();
+  // What was passed over since the last sound left nothing to hear: the listener is told.
+  if (passedOverSinceSound) view.ShowPlaybackError("");
+  if (silentFromTheTop && !passedOverSinceSound) TellNothingToPlay();
+  passedOverSinceSound = false;
 }
 
 void ReadingController::StopForUnplayableSound(const std::string& file) {
@@ -152,14 +169,16 @@ void ReadingController::StopForUnplayableSound(const std::string& file) {
 void ReadingController::OnPlayerEvent(const PlayerEvent& event) {
   if (event.kind == PlayerEventKind::Error) {
     // The pipeline has already stopped (the engine logged why): no silence that still looks
-    // like playing. The position stays as last stored.
+    // like playing. The clip that failed is where the reading resumes.
     if (playing == 0) return;
+    navigator.SavePosition();
     StopForUnplayableSound(event.file);
     // The clip's file is rendered afresh, so that Play tries it again.
     SectionPlayer& sections = navigator.Sections();
     sections.SelectClip(sections.CurrentClipIndex());
     return;
   }
+  if (!event.file.empty()) passedOverSinceSound = silentFromTheTop = false;
   // The section player has recorded the end; playback runs on at once instead of at the
   // next tick.
   if (playing == 1 && navigator.Sections().GetEndState() != EndNone) OnTimer();
@@ -169,10 +188,14 @@ HRESULT ReadingController::OnSectionSelected(SectionNode* node) {
   if (node == nullptr) return E_FAIL;
   if (Failed(navigator.Sections().SelectSection(node))) {
     // A heading the listener chose (in the tree, by a bookmark) whose clips cannot be played:
-    // say so and wait there. Running on by itself, the reading passes it over at the next tick.
-    if (playing == 1 && !runningOn && navigator.Sections().ClipCount() > 0) {
-      navigator.Player().Pause();
-      StopForUnplayableSound("");
+    // say so and wait there. Running on by itself, the reading passes it over.
+    if (playing == 1 && navigator.Sections().ClipCount() > 0) {
+      if (runningOn) {
+        PassOverUnplayable("the first clip");
+      } else {
+        navigator.Player().Pause();
+        StopForUnplayableSound("");
+      }
     }
     return E_FAIL;
   }
@@ -218,7 +241,8 @@ HRESULT ReadingController::OnPlayerStart(const std::string& startBook) {
   }
   ShowBookTitle();
   TellUnreadVolumes();
-  return TogglePlay();
+  // The reading starts at the first clip at or after the stored one whose sound plays.
+  return StartReading(true);
 }
 
 HRESULT ReadingController::OnOpen() {
@@ -252,7 +276,7 @@ void ReadingController::OnNextClip() {
 
 void ReadingController::StepOverUnplayableClips(int direction, std::uint16_t from) {
   SectionPlayer& sections = navigator.Sections();
-  if (SelectPlayableClip(sections.CurrentClipIndex() + direction, direction, true)) return;
+  if (SelectPlayableClip(sections.CurrentClipIndex() + direction, direction)) return;
   // Nothing plays that way: back to the clip the step began at, with the end's beep.
   services.Beep();
   if (Succeeded(sections.SelectClip(from)) && playing == 1) navigator.Player().Play();

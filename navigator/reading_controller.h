@@ -59,14 +59,19 @@ class ReadingController : private PlayerEventListener {
 
  private:
   void OnPlayerEvent(const PlayerEvent& event) override;
+  // Enters the playing state. passOverUnplayable: a current clip that cannot be played is
+  // passed over as the reading running on would (start-up), instead of being said.
+  HRESULT StartReading(bool passOverUnplayable);
+  // Passes over the current clip on the next main-loop turn, logged.
+  void PassOverUnplayable(const std::string& what);
   // The reading running on by itself: the next clip that plays, passing over those whose
   // audio cannot be played (logged); after the section's last one, the next heading; after
   // the book's last, the stop.
   void RunOnToNextClip();
   void RunOnToNextSection();
   // Selects the first clip that plays from index on in the direction, logging each passed
-  // over; false when none does. afterFailure: the step that led here already failed.
-  bool SelectPlayableClip(int index, int direction, bool afterFailure);
+  // over; false when none does.
+  bool SelectPlayableClip(int index, int direction);
   // After a step landed on a clip that cannot be played: on in the same direction to the
   // first that plays, else back to the clip the step began at.
   void StepOverUnplayableClips(int direction, std::uint16_t from);
@@ -92,4 +97,9 @@ class ReadingController : private PlayerEventListener {
   bool runningOn = false;
   bool toldSettingsNotSaved = false;
   std::string toldNothingToPlay;  // the key of the book last told of
+  // The reading started on the book's title and no sound has been heard since: reaching the
+  // end then means that the book has nothing to play.
+  bool silentFromTheTop = false;
+  // Something was passed over as unplayable and no sound has been heard since.
+  bool passedOverSinceSound = false;
 };

@@ -256,6 +256,10 @@ TEST_F(MainWindowTest, ReopenedBookSetsSlidersFromItsSettingsEvenWithoutPlayable
     ShellOptions options;
     options.startBook = book.Folder();
     Start(std::move(options));
+    // Without sound the reading passes over every clip to the book's end and stops there.
+    if (!audioPresent) {
+      EXPECT_TRUE(WaitUntil([this] { return !messageBoxes.empty(); }));
+    }
     EXPECT_EQ(window->Controller().IsPlaying(), audioPresent);
     // A listener who would hear nothing is told why.
     if (!audioPresent) {

@@ -159,9 +159,9 @@ TEST_F(ReadingControllerTest, AnErrorWhilePlayingStopsTheReadingAndIsShown) {
   ASSERT_TRUE(stopped);
   ExpectPlaying(false);
   EXPECT_EQ(view.playbackErrors, std::vector<std::string>{book.Folder() + "/tone.wav"});
-  // Where it stopped: clip 2, or clip 3 if clip 2 ended first.
-  EXPECT_EQ(StoredString(book.BookKey(), kPositionValue), "2;3;1");
+  // Where it stopped (clip 2, or clip 3 if clip 2 ended first) is where it resumes.
   EXPECT_NE(Standing(), "1;3;1");
+  EXPECT_EQ(StoredString(book.BookKey(), kPositionValue), Standing());
 
   ASSERT_EQ(controller->TogglePlay(), S_OK);
   ExpectPlaying(true);
@@ -212,6 +212,55 @@ TEST_F(ReadingControllerTest, AnUnplayableHeadingIsPassedOverOnTheRunButSaidWhen
   ExpectPlaying(false);
   EXPECT_EQ(view.playbackErrors.size(), 1u);
   EXPECT_EQ(services.CaretNode()->id, 2u);
+}
+
+struct StartCase {
+  const char* name;
+  std::vector<std::pair<std::uint32_t, std::vector<int>>> missing;  // heading, its clips without sound
+  const char* stored;                                                // stored position, or none
+  const char* playsAt;                                               // where sound begins, or none
+};
+
+// At start-up the reading begins at the first clip at or after the stored place whose sound
+// plays, passing over the rest without a word; with nothing to play it says so once.
+TEST_F(ReadingControllerTest, StartUpBeginsAtTheFirstSoundAtOrAfterTheStoredPlace) {
+  const StartCase cases[] = {
+      {"the first heading's file missing", {{1, {1, 2}}}, nullptr, "1;2;2"},
+      {"the stored clip missing, the next there", {{2, {1}}}, "1;2;2", "2;2;2"},
+      {"the stored heading missing", {{2, {1, 2}}}, "1;2;2", "1;2;3"},
+      {"every clip missing", {{1, {1, 2}}, {2, {1, 2}}, {3, {1, 2}}}, nullptr, nullptr},
+  };
+  for (const StartCase& start : cases) {
+    SCOPED_TRACE(start.name);
+    BookFixture book("Libro", {{1, "Uno", 2}, {1, "Dos", 2}, {1, "Tres", 2}});
+    for (const auto& [id, clips] : start.missing) {
+      std::string smil = SmilText("tone.wav", 2, kClipSeconds);
+      std::size_t at = 0;
+      for (int clip = 1; clip <= 2; ++clip) {
+        at = smil.find("tone.wav", at);
+        if (std::find(clips.begin(), clips.end(), clip) != clips.end()) smil.replace(at, 8, "gone.wav");
+        at += 8;
+      }
+      std::ofstream(book.Folder() + "/" + SmilName(id)) << smil;
+    }
+    if (start.stored != nullptr) StoreString(book.BookKey(), kPositionValue, start.stored);
+    Restart();
+    ASSERT_EQ(controller->OnPlayerStart(book.Folder()), S_OK);
+    const bool settled = RunMainContextUntil(
+        [this] { return navigator->Player().IsRunning() == 1 || !controller->IsPlaying(); }, 10.0);
+    ASSERT_TRUE(settled) << Standing();
+    if (start.playsAt != nullptr) {
+      EXPECT_EQ(Standing(), start.playsAt);
+      ExpectPlaying(true);
+      EXPECT_TRUE(view.playbackErrors.empty());
+    } else {
+      ExpectPlaying(false);
+      EXPECT_EQ(view.playbackErrors.size(), 1u);
+    }
+    EXPECT_TRUE(services.messages.empty());
+    controller->StopPlayback();
+    view.playbackErrors.clear();
+  }
 }
 
 // P and Mayúscula+P step over clips whose audio cannot be played; with none playable that way
