@@ -70,9 +70,8 @@ SettingsDatabase* Keep(AccessState& state, std::unique_ptr<SettingsDatabase> dat
 // the listener's books and positions are there.
 std::unique_ptr<SettingsDatabase> OpenForReadingOnly(const std::string& path,
                                                      SettingsDatabase::OpenResult* result) {
-  bool newer = false;
   std::string damage;
-  return SettingsDatabase::OpenReadOnly(path, result, &newer, &damage);
+  return SettingsDatabase::OpenReadOnly(path, result, &damage);
 }
 
 // A connection that only reads refuses every write; problem says why.
@@ -118,11 +117,9 @@ SettingsDatabase* Connect(SettingsAccess access, std::string* problem) {
       case SettingsDatabase::OpenResult::kFailed:
         database = OpenForReadingOnly(path, &result);
         if (database) return Keep(state, std::move(database), "can only be read");
-        if (result != SettingsDatabase::OpenResult::kCorrupt) {
-          *problem = path + " cannot be opened";
-          return nullptr;
-        }
-        break;
+        // Not even a damaged file is moved aside on the word of a view that only reads.
+        *problem = path + " cannot be opened";
+        return nullptr;
       case SettingsDatabase::OpenResult::kCorrupt:
         break;
     }
@@ -191,7 +188,11 @@ int RunSettingsCall(SettingsAccess access, const std::function<int(SettingsDatab
     std::string path = database->Path();
     problem = path + ": " + database->FaultText();
     RollBackIfOpen(*database);
-    if (!database->Corrupt()) return ReportWriteProblem(state, access, std::move(problem));
+    // A file read as it stands may be one that another program is changing: it is not ours to
+    // move aside.
+    if (!database->Corrupt() || database->ReadOnly()) {
+      return ReportWriteProblem(state, access, std::move(problem));
+    }
     database->KeepFilesOnClose();
     state.database.reset();
     if (!MoveDatabaseAside(path)) {

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdio>
 #include <ctime>
 
@@ -38,7 +37,9 @@ std::string FileUri(const std::string& path, bool immutable) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string uri = "file:";
   for (unsigned char byte : path) {
-    if (std::isalnum(byte) || byte == '/' || byte == '-' || byte == '_' || byte == '.') {
+    const bool plain =
+        (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
+    if (plain || byte == '/' || byte == '-' || byte == '_' || byte == '.') {
       uri += static_cast<char>(byte);
     } else {
       uri += '%';
@@ -93,9 +94,8 @@ std::unique_ptr<SettingsDatabase> SettingsDatabase::Open(const std::string& path
 }
 
 std::unique_ptr<SettingsDatabase> SettingsDatabase::OpenReadOnly(const std::string& path, OpenResult* result,
-                                                                 bool* newer, std::string* damage) {
+                                                                 std::string* damage) {
   *result = OpenResult::kFailed;
-  *newer = false;
   sqlite3* handle = nullptr;
   // Without a log there is nothing but the file to read; with one, a writer may be at work.
   const bool immutable = !Exists(path + "-wal");
@@ -113,8 +113,6 @@ std::unique_ptr<SettingsDatabase> SettingsDatabase::OpenReadOnly(const std::stri
   if (!FileIdentity(path, &database->device_, &database->inode_)) return nullptr;
   switch (CheckSchemaForReading(*database, damage)) {
     case SchemaStatus::kNewer:
-      *newer = true;
-      [[fallthrough]];
     case SchemaStatus::kReady:
       *result = OpenResult::kOpened;
       database->ClearFaults();

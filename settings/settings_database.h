@@ -18,9 +18,9 @@ class SettingsDatabase {
                                                               OpenResult* result);
   // Opens the database at path for reading only: no file is written, moved or made. A file
   // with no log beside it (closed cleanly) is read as immutable, without even a lock. kOpened also
-  // for a sound file of a newer version (newer then true); damage says what is wrong otherwise.
+  // for a sound file of a newer version; damage says what is wrong otherwise.
   [[nodiscard]] static std::unique_ptr<SettingsDatabase> OpenReadOnly(const std::string& path,
-                                                                      OpenResult* result, bool* newer,
+                                                                      OpenResult* result,
                                                                       std::string* damage);
   ~SettingsDatabase();
   SettingsDatabase(const SettingsDatabase&) = delete;

@@ -87,9 +87,8 @@ SettingsSnapshot InspectSettingsSnapshot() {
   snapshot.database = SettingsDatabasePath();
   if (!Present(snapshot.database)) return snapshot;
   SettingsDatabase::OpenResult result;
-  bool newer = false;
   std::unique_ptr<SettingsDatabase> database =
-      SettingsDatabase::OpenReadOnly(snapshot.database, &result, &newer, &snapshot.damage);
+      SettingsDatabase::OpenReadOnly(snapshot.database, &result, &snapshot.damage);
   KeyTable keys;
   bool loaded =
       database && database->Execute("BEGIN") && LoadKeys(*database, keys) && database->Execute("COMMIT");

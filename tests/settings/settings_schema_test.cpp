@@ -55,6 +55,31 @@ TEST_F(SettingsSchemaTest, AFileOfANewerVersionIsReadButLeftAlone) {
   }
 }
 
+// A newer version may read it differently: damaged to us, it is still neither used nor moved.
+TEST_F(SettingsSchemaTest, ADamagedFileOfANewerVersionIsNotMovedAside) {
+  for (int i = 0; i < 40; ++i) {
+    const std::string key = "Software\\Parlavoz\\" + std::to_string(1000000 + i);
+    ASSERT_EQ(RegPutString(kUser, key.c_str(), "PathLibro", "/libros/uno"), 1);
+  }
+  CloseSettingsDatabase();
+  RunSql(DatabasePath(), ("PRAGMA user_version = " + std::to_string(kSettingsSchemaVersion + 1)).c_str());
+  std::filesystem::resize_file(DatabasePath(), std::filesystem::file_size(DatabasePath()) - 1);
+  ASSERT_NE(QueryDirectly("PRAGMA integrity_check(1)"), "ok");
+  const std::string before = ReadFileBytes(DatabasePath());
+
+  char buffer[16];
+  EXPECT_EQ(RegGetString(kUser, "Software\\Parlavoz\\1000000", "PathLibro", "def", buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "def");
+  EXPECT_EQ(RegPutString(kUser, "Software\\Parlavoz", "UltimoLibro", "2"), 0);
+  EXPECT_EQ(TakeWarnings(), (std::vector<std::string>{"settings are not being saved: " + DatabasePath() +
+                                                      " was written by a newer version of the program"}));
+  CloseSettingsDatabase();
+  EXPECT_EQ(ReadFileBytes(DatabasePath()), before);
+  for (const auto& entry : std::filesystem::directory_iterator(SettingsDir())) {
+    EXPECT_EQ(entry.path().filename().string().find("-corrupt-"), std::string::npos) << entry.path();
+  }
+}
+
 TEST_F(SettingsSchemaTest, ADatabaseOfAnotherProgramIsMovedAsideNotUsed) {
   std::filesystem::create_directories(SettingsDir());
   RunSql(DatabasePath(), "CREATE TABLE otra(x); INSERT INTO otra VALUES (1);");
