@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -19,6 +20,7 @@ constexpr int kPauseIcon = 103;
 constexpr int kTickMilliseconds = 250;
 constexpr int kFieldCapacity = 499;
 constexpr int kAudioFailedString = 121;
+constexpr int kAudioFileFailedString = 129;
 
 constexpr int kIconOrder[][2] = {{1004, 102}, {1001, 104}, {1002, 105}, {1003, 106}, {1005, 108},
                                  {1008, 122}, {1006, 107}, {1009, 123}, {1016, 124}};
@@ -99,16 +101,25 @@ void MainWindow::ShowClipStatus(std::uint16_t index, std::uint16_t count) {
   SetFieldText(clipField, ProgramString(109, QString::number(index), QString::number(count)));
 }
 
-void MainWindow::ShowPlaybackError(const std::string&) {
-  ShowMessageLater(kAudioFailedString);
+void MainWindow::ShowPlaybackError(const std::string& file) {
+  if (file.empty() || !services) {
+    ShowMessageLater(kAudioFailedString);
+    return;
+  }
+  const QString name = QFileInfo(QString::fromStdString(file)).fileName();
+  QueueMessage(ProgramString(kAudioFileFailedString).arg(name).toStdString());
 }
 
 void MainWindow::ShowMessageLater(int stringId) {
+  if (services) QueueMessage(services->LoadString(stringId));
+}
+
+void MainWindow::QueueMessage(std::string text) {
   // A modal box from inside the player's event would hold back its further events.
   QMetaObject::invokeMethod(
       this,
-      [this, stringId] {
-        if (services) services->ShowMessage(services->LoadString(stringId), MessageKind::Error);
+      [this, message = std::move(text)] {
+        if (services) services->ShowMessage(message, MessageKind::Error);
       },
       Qt::QueuedConnection);
 }

@@ -92,6 +92,8 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   void BuildMenu();
   void MoveSliderAndApply(SliderControl& slider, std::int32_t position);
   void DeferEndTrack(QWidget* slider);
+  // Shows the error once the event being handled has returned.
+  void QueueMessage(std::string text);
 
   ShellOptions options;
   SliderControl volumeSlider;

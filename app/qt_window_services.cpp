@@ -133,6 +133,8 @@ bool QtWindowServices::ShowMessage(const std::string& text, MessageKind kind) {
                                  : kind == MessageKind::Error     ? QMessageBox::Critical
                                                                   : QMessageBox::Question;
   QMessageBox box(icon, QStringLiteral("Parlavoz"), QString::fromUtf8(text), QMessageBox::NoButton, owner);
+  // Messages may name files and volumes of a book: never markup.
+  box.setTextFormat(Qt::PlainText);
   if (kind != MessageKind::Question) {
     box.setDefaultButton(
         box.addButton(QCoreApplication::translate("MessageBox", "Aceptar"), QMessageBox::AcceptRole));

@@ -38,6 +38,9 @@ constexpr std::pair<int, std::string_view> kStrings[]{
     {126, "No se encuentra el último libro leído, en la carpeta %1."},
     {127, "No hay ningún libro abierto. Pulse Control+A para abrir uno."},
     {128, "Este libro no tiene nada que reproducir: ninguna de sus secciones tiene sonido."},
+    {129,
+     "No se puede reproducir el archivo de sonido %1 del libro. Compruebe que existe, que se puede leer y "
+     "que hay una salida de sonido disponible."},
 };
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeView>
 
+#include <gst/gst.h>
+
 #include "app/dialog_controls.h"
 #include "navigator/book_navigator.h"
+#include "playback/audio_sink_for_tests.h"
 #include "playback/beep_player.h"
 #include "settings/registry_store.h"
 #include "tests/app/shell_book.h"
@@ -163,6 +166,36 @@ TEST_F(MainWindowTest, ArgumentWithoutBookSaysSoAndPlaysNothing) {
   ASSERT_EQ(messageBoxes.size(), 1u);
   EXPECT_EQ(messageBoxes[0].text, QStringLiteral("No se ha podido abrir el libro."));
   EXPECT_TRUE(Field(kTitleField).isEmpty());
+}
+
+// A file that fails while it plays: the reading stops, the button offers Play again, and the
+// listener is told which file could not be played.
+TEST_F(MainWindowTest, AnErrorWhilePlayingNamesTheFileAndOffersPlayAgain) {
+  GstElement* failing = nullptr;
+  SetAudioSinkFactoryForTests([&failing] {
+    GstElement* sink =
+        gst_parse_bin_from_description("identity name=failing ! fakesink sync=true", TRUE, nullptr);
+    if (failing != nullptr) gst_object_unref(failing);
+    failing = gst_bin_get_by_name(GST_BIN(sink), "failing");
+    return sink;
+  });
+  ShellBook book("Mi libro", kHeadings, 1.0);
+  StartWithBook(book.Folder());
+  ASSERT_NE(failing, nullptr);
+  AnswerNextMessageBox(QStringLiteral("Aceptar"));
+  g_object_set(failing, "error-after", 1, nullptr);
+  const bool told = WaitUntil([this] { return !messageBoxes.empty(); });
+  SetAudioSinkForTests("fakesink sync=true");
+  gst_object_unref(failing);
+  ASSERT_TRUE(told);
+  EXPECT_TRUE(
+      messageBoxes[0].text.startsWith(QStringLiteral("No se puede reproducir el archivo de sonido tone.wav")))
+      << messageBoxes[0].text.toStdString();
+  EXPECT_FALSE(window->Controller().IsPlaying());
+  EXPECT_EQ(DialogItem(window.get(), 1004)->accessibleName(), QStringLiteral("Reproducir"));
+  window->OnCommand(1004, 0);
+  EXPECT_TRUE(window->Controller().IsPlaying());
+  EXPECT_EQ(DialogItem(window.get(), 1004)->accessibleName(), QStringLiteral("Pausa"));
 }
 
 TEST_F(MainWindowTest, PlayPauseAndStopCommands) {
