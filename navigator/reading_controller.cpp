@@ -187,15 +187,17 @@ void ReadingController::OnPlayerEvent(const PlayerEvent& event) {
 HRESULT ReadingController::OnSectionSelected(SectionNode* node) {
   if (node == nullptr) return E_FAIL;
   if (Failed(navigator.Sections().SelectSection(node))) {
-    // A heading the listener chose (in the tree, by a bookmark) whose clips cannot be played:
-    // say so and wait there. Running on by itself, the reading passes it over.
-    if (playing == 1 && navigator.Sections().ClipCount() > 0) {
-      if (runningOn) {
-        PassOverUnplayable("the first clip");
-      } else {
-        navigator.Player().Pause();
-        StopForUnplayableSound("");
-      }
+    if (playing == 0) return E_FAIL;
+    if (navigator.Sections().ClipCount() == 0) {
+      // A heading without clips is passed over as one without sound is, whoever chose it.
+      navigator.Sections().PassOver();
+    } else if (runningOn) {
+      PassOverUnplayable("the first clip");
+    } else {
+      // A heading the listener chose (in the tree, by a bookmark) whose clips cannot be
+      // played: said, and waited at.
+      navigator.Player().Pause();
+      StopForUnplayableSound("");
     }
     return E_FAIL;
   }

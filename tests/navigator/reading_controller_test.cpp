@@ -214,6 +214,33 @@ TEST_F(ReadingControllerTest, AnUnplayableHeadingIsPassedOverOnTheRunButSaidWhen
   EXPECT_EQ(services.CaretNode()->id, 2u);
 }
 
+// More headings without clips than one turn passes over: the reading goes on to the sound
+// after them, or, with none, stops and says the book has nothing to play.
+TEST_F(ReadingControllerTest, ManyHeadingsWithoutClipsArePassedOverToTheEnd) {
+  for (const bool soundAtTheEnd : {true, false}) {
+    SCOPED_TRACE(soundAtTheEnd ? "sound at the end" : "no sound at all");
+    std::vector<HeadingSpec> headings(450, HeadingSpec{1, "Mudo", 0, SectionAudio::NoClips});
+    if (soundAtTheEnd) headings.push_back({1, "Con sonido", 2});
+    BookFixture book("Libro", headings);
+    Restart();
+    ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+    ASSERT_EQ(controller->TogglePlay(), S_OK);
+    ASSERT_TRUE(RunMainContextUntil(
+        [this] { return navigator->Player().IsRunning() == 1 || !controller->IsPlaying(); }, 20.0))
+        << Standing();
+    EXPECT_EQ(controller->IsPlaying(), soundAtTheEnd);
+    if (soundAtTheEnd) {
+      EXPECT_EQ(Standing(), "1;2;451");
+      EXPECT_TRUE(view.laterMessages.empty());
+    } else {
+      EXPECT_EQ(view.laterMessages, std::vector<int>{128});
+    }
+    EXPECT_TRUE(view.playbackErrors.empty());
+    controller->StopPlayback();
+    view.laterMessages.clear();
+  }
+}
+
 struct StartCase {
   const char* name;
   std::vector<std::pair<std::uint32_t, std::vector<int>>> missing;  // heading, its clips without sound
