@@ -56,7 +56,10 @@ void MainWindow::OnCommand(int id, int code) {
       break;
     case 109:
     case 1001:
-      controller->StopPlayback();
+      controller->OnStop();
+      break;
+    case 130:
+      controller->OnWhereAmI();
       break;
     case 110:
     case 1002:

@@ -24,6 +24,7 @@ const MenuItem kPlayMenu[] = {
     {QT_TRANSLATE_NOOP("Menu", "&Detener\tCtrl+S"), 109, Qt::CTRL | Qt::Key_S},
     {QT_TRANSLATE_NOOP("Menu", "Párrafo siguie&nte\tP"), 111, QKeyCombination(Qt::Key_P)},
     {QT_TRANSLATE_NOOP("Menu", "Párrafo an&terior\tMayúscula+P"), 110, Qt::SHIFT | Qt::Key_P},
+    {QT_TRANSLATE_NOOP("Menu", "¿&Dónde estoy?\tCtrl+D"), 130, Qt::CTRL | Qt::Key_D},
 };
 const MenuItem kVolumeMenu[] = {
     {QT_TRANSLATE_NOOP("Menu", "&Subir volumen\tF10"), 114, QKeyCombination(Qt::Key_F10)},

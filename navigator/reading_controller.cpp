@@ -6,6 +6,7 @@
 #include "book/ascii_text.h"
 #include "book/display_text.h"
 #include "logging/log.h"
+#include "navigator/spoken_texts.h"
 
 namespace {
 
@@ -46,11 +47,55 @@ ReadingController::~ReadingController() = default;
 
 HRESULT ReadingController::TogglePlay() {
   if (playing == 0) return StartReading(false);
+  if (Failed(PauseReading())) return E_FAIL;
+  view.Announce(kSpokenPaused);
+  return S_OK;
+}
+
+HRESULT ReadingController::PauseReading() {
   if (Failed(navigator.Player().Pause())) return E_FAIL;
   view.ShowPlaying(false);
   StopTickTimer();
   playing = 0;
   return S_OK;
+}
+
+void ReadingController::OnStop() {
+  StopPlayback();
+  view.Announce(kSpokenStopped);
+}
+
+void ReadingController::OnWhereAmI() {
+  const BookVolume* volume = navigator.CurrentVolume();
+  if (volume == nullptr) return;
+  const SectionPlayer& sections = navigator.Sections();
+  std::string text = SpokenBookTitle();
+  if (sections.CurrentSection() != nullptr && sections.CurrentSection() != volume->root) {
+    text += ". " + SpokenHeadingOf(sections.CurrentSection());
+  }
+  if (sections.ClipCount() > 0) text += ". " + SpokenClip(sections.CurrentClipIndex(), sections.ClipCount());
+  view.Announce(text + ". " + SpokenBookmarkCount(navigator.BookmarkCount()));
+}
+
+std::string ReadingController::SpokenBookTitle() const {
+  const BookVolume* volume = navigator.CurrentVolume();
+  return SpokenBook(DisplayTitle(navigator.BookTitle(), volume->charset),
+                    DisplayTitle(navigator.BookCreator(), volume->charset));
+}
+
+std::string ReadingController::SpokenHeadingOf(SectionNode* section) {
+  // As the tree shows it: decoded once, then the display text.
+  navigator.DecodeHeadingText(section->title);
+  return SpokenHeading(DisplayTitle(section->title, navigator.CurrentVolume()->charset), section->level);
+}
+
+void ReadingController::AnnounceBook() {
+  const BookVolume* volume = navigator.CurrentVolume();
+  if (volume == nullptr) return;
+  std::string text = SpokenBookTitle();
+  SectionNode* section = navigator.Sections().CurrentSection();
+  if (section != nullptr && section != volume->root) text += ". " + SpokenHeadingOf(section);
+  view.Announce(text);
 }
 
 HRESULT ReadingController::StartReading(bool passOverUnplayable) {
@@ -154,8 +199,13 @@ void ReadingController::RunOnToNextSection() {
   navigator.SavePosition();
   StopPlayback();
   // What was passed over since the last sound left nothing to hear: the listener is told.
-  if (passedOverSinceSound) view.ShowPlaybackError("");
-  if (silentFromTheTop && !passedOverSinceSound) TellNothingToPlay();
+  if (passedOverSinceSound) {
+    view.ShowPlaybackError("");
+  } else if (silentFromTheTop) {
+    TellNothingToPlay();
+  } else {
+    view.Announce(kSpokenEndOfBook);
+  }
   passedOverSinceSound = false;
 }
 
@@ -189,8 +239,9 @@ HRESULT ReadingController::OnSectionSelected(SectionNode* node) {
   if (Failed(navigator.Sections().SelectSection(node))) {
     if (playing == 0) return E_FAIL;
     if (navigator.Sections().ClipCount() == 0) {
-      // A heading without clips is passed over as one without sound is, whoever chose it.
-      navigator.Sections().PassOver();
+      // Running on, a heading without clips is passed over as one without sound is; chosen by
+      // the listener (the book's title, say, on the way to expanding the tree), it is left be.
+      if (runningOn) navigator.Sections().PassOver();
     } else if (runningOn) {
       PassOverUnplayable("the first clip");
     } else {
@@ -242,6 +293,7 @@ HRESULT ReadingController::OnPlayerStart(const std::string& startBook) {
     return E_FAIL;
   }
   ShowBookTitle();
+  AnnounceBook();
   TellUnreadVolumes();
   // The reading starts at the first clip at or after the stored one whose sound plays.
   return StartReading(true);
@@ -250,7 +302,7 @@ HRESULT ReadingController::OnPlayerStart(const std::string& startBook) {
 HRESULT ReadingController::OnOpen() {
   // The dialog is heard over a paused reading, which a cancel leaves where it was.
   const bool wasPlaying = playing == 1;
-  if (wasPlaying) TogglePlay();
+  if (wasPlaying) PauseReading();
   const BookVolume* shownVolume = navigator.CurrentVolume();
   if (Failed(navigator.OpenBookFromDialog())) {
     // A failed opening either changed nothing or took the book off show.
@@ -259,21 +311,33 @@ HRESULT ReadingController::OnOpen() {
   }
   StopPlayback();
   if (Failed(ShowBookTitle())) return E_FAIL;
+  AnnounceBook();
   TellUnreadVolumes();
   return TogglePlay();
 }
 
 void ReadingController::OnPreviousClip() {
-  // At the first clip the navigator beeps; nothing else is to be said.
+  // At the first clip the navigator beeps.
   const std::uint16_t from = navigator.Sections().CurrentClipIndex();
   if (Failed(navigator.StepClipBack(1))) StepOverUnplayableClips(-1, from);
   RefreshStatus();
+  AnnounceClipStep(from, kSpokenFirstClip);
 }
 
 void ReadingController::OnNextClip() {
   const std::uint16_t from = navigator.Sections().CurrentClipIndex();
   if (Failed(navigator.StepClipForward(1))) StepOverUnplayableClips(+1, from);
   RefreshStatus();
+  AnnounceClipStep(from, kSpokenLastClip);
+}
+
+void ReadingController::AnnounceClipStep(std::uint16_t from, const char* atTheEnd) {
+  const SectionPlayer& sections = navigator.Sections();
+  if (sections.ClipCount() == 0) return;
+  // A step that stayed where it was met the end (or only clips that cannot be played).
+  view.Announce(sections.CurrentClipIndex() == from
+                    ? std::string(atTheEnd)
+                    : SpokenClip(sections.CurrentClipIndex(), sections.ClipCount()));
 }
 
 void ReadingController::StepOverUnplayableClips(int direction, std::uint16_t from) {
@@ -303,16 +367,30 @@ HRESULT ReadingController::OnDeleteAllBookmarks() {
 }
 
 HRESULT ReadingController::OnNextBookmark() {
-  return RunBookmarkCommand(&BookNavigator::NextBookmark);
+  return GoToBookmark(&BookNavigator::NextBookmark);
 }
 
 HRESULT ReadingController::OnPreviousBookmark() {
-  return RunBookmarkCommand(&BookNavigator::PreviousBookmark);
+  return GoToBookmark(&BookNavigator::PreviousBookmark);
+}
+
+HRESULT ReadingController::GoToBookmark(HRESULT (BookNavigator::*operation)()) {
+  const SectionNode* before = navigator.Sections().CurrentSection();
+  if (Failed(RunBookmarkCommand(operation))) return E_FAIL;
+  std::string text = SpokenBookmark(navigator.CurrentBookmark(), navigator.BookmarkCount());
+  SectionNode* section = navigator.Sections().CurrentSection();
+  if (section != nullptr && section != before) text += ". " + SpokenHeadingOf(section);
+  view.Announce(text);
+  return S_OK;
 }
 
 void ReadingController::OnReselect() {
   services.SelectTreeItem(services.TreeCaret());
   RefreshStatus();
+  const SectionPlayer& sections = navigator.Sections();
+  if (sections.CurrentSection() == nullptr || navigator.CurrentVolume() == nullptr) return;
+  view.Announce(SpokenPosition(SpokenHeadingOf(sections.CurrentSection()), sections.CurrentClipIndex(),
+                               sections.ClipCount()));
 }
 
 void ReadingController::OnVolumeMoved(std::int32_t position) {

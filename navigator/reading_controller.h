@@ -28,8 +28,14 @@ class ReadingController : private PlayerEventListener {
   const BookNavigator& Navigator() const { return navigator; }
   bool IsPlaying() const { return playing != 0; }
 
+  // Play, or pause (said).
   HRESULT TogglePlay();
   void StopPlayback();
+  // The Stop command: StopPlayback, said.
+  void OnStop();
+  // Says the book, the heading with its level, the clip and the bookmark count; the reading
+  // goes on.
+  void OnWhereAmI();
   void ApplySliders();
   HRESULT StartTickTimer();
   void StopTickTimer();
@@ -49,7 +55,7 @@ class ReadingController : private PlayerEventListener {
   HRESULT OnDeleteAllBookmarks();
   HRESULT OnNextBookmark();
   HRESULT OnPreviousBookmark();
-  // Selects the tree's current item again (Enter in the tree).
+  // Selects the tree's current item again (Enter in the tree) and says where the reading stands.
   void OnReselect();
   // A slider's movement has ended at this position: the book takes the value.
   void OnVolumeMoved(std::int32_t position);
@@ -59,6 +65,16 @@ class ReadingController : private PlayerEventListener {
 
  private:
   void OnPlayerEvent(const PlayerEvent& event) override;
+  HRESULT PauseReading();
+  // What a listener hears of the book and of a heading.
+  std::string SpokenBookTitle() const;
+  std::string SpokenHeadingOf(SectionNode* section);
+  // The book and, when not at its root, the current heading.
+  void AnnounceBook();
+  // After P or Mayúscula+P from clip `from`: the clip reached, or the end met.
+  void AnnounceClipStep(std::uint16_t from, const char* atTheEnd);
+  // Next or previous bookmark, said with the heading when it changed.
+  HRESULT GoToBookmark(HRESULT (BookNavigator::*operation)());
   // Enters the playing state. passOverUnplayable: a current clip that cannot be played is
   // passed over as the reading running on would (start-up), instead of being said.
   HRESULT StartReading(bool passOverUnplayable);

@@ -25,6 +25,10 @@ class ReadingView {
   // the event being handled is done.
   virtual void ShowMessageLater(int stringId) = 0;
 
+  // Says the text through the screen reader once, without moving the focus. A view without
+  // speech says nothing.
+  virtual void Announce(const std::string& /*text*/) {}
+
   // Slider positions; moving a slider past its range puts it at the nearer end.
   virtual std::int32_t VolumePosition() const = 0;
   virtual std::int32_t SpeedPosition() const = 0;

@@ -18,6 +18,7 @@ BUTTONS = ["Pausa", "Detener", "Retroceder párrafo", "Avanzar párrafo", "Marca
 SLIDERS = {"Volumen": (0, -4000, 0), "Velocidad": (100, 70, 150)}
 MENUS = ["Archivo", "Reproducir", "Volumen", "Velocidad", "Marcadores", "Ayuda"]
 MENU_ITEMS = ["Abrir", "Salir", "Reproducir / Pausa", "Detener", "Párrafo siguiente", "Párrafo anterior",
+              "¿Dónde estoy?",
               "Subir volumen", "Bajar volumen", "Volumen predeterminado", "Subir velocidad",
               "Bajar velocidad", "Velocidad predeterminada", "Definir marcador", "Marcador siguiente",
               "Marcador anterior", "Eliminar marcador", "Eliminar todos los marcadores", "Acerca de Parlavoz"]

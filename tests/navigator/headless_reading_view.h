@@ -31,6 +31,7 @@ class HeadlessReadingView : public ReadingView {
   std::int32_t speed = 100;
   std::vector<std::string> playbackErrors;
   std::vector<int> laterMessages;  // string ids
+  std::vector<std::string> announcements;
 
   bool TickRunning() const { return tick != nullptr; }
 
@@ -42,6 +43,7 @@ class HeadlessReadingView : public ReadingView {
   void ShowBookmarkStatus(std::uint32_t current, std::uint32_t count) override;
   void ShowPlaybackError(const std::string& file) override { playbackErrors.push_back(file); }
   void ShowMessageLater(int stringId) override { laterMessages.push_back(stringId); }
+  void Announce(const std::string& text) override { announcements.push_back(text); }
   std::int32_t VolumePosition() const override { return volume; }
   std::int32_t SpeedPosition() const override { return speed; }
   void MoveVolumeSlider(std::int32_t position) override;

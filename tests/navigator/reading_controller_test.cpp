@@ -244,8 +244,8 @@ TEST_F(ReadingControllerTest, ManyHeadingsWithoutClipsArePassedOverToTheEnd) {
 struct StartCase {
   const char* name;
   std::vector<std::pair<std::uint32_t, std::vector<int>>> missing;  // heading, its clips without sound
-  const char* stored;                                                // stored position, or none
-  const char* playsAt;                                               // where sound begins, or none
+  const char* stored;                                               // stored position, or none
+  const char* playsAt;                                              // where sound begins, or none
 };
 
 // At start-up the reading begins at the first clip at or after the stored place whose sound

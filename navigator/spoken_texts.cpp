@@ -1,0 +1,45 @@
+#include "navigator/spoken_texts.h"
+
+#include <cstdlib>
+
+std::string SpokenHeading(const std::string& title, int level) {
+  if (level <= 0) return title;
+  return title + ", nivel " + std::to_string(level);
+}
+
+std::string SpokenBook(const std::string& title, const std::string& creator) {
+  if (creator.empty()) return title;
+  return title + ", de " + creator;
+}
+
+std::string SpokenPosition(const std::string& heading, std::uint32_t index, std::uint32_t count) {
+  return heading + ", párrafo " + std::to_string(index) + " de " + std::to_string(count);
+}
+
+std::string SpokenClip(std::uint32_t index, std::uint32_t count) {
+  return "Párrafo " + std::to_string(index) + " de " + std::to_string(count);
+}
+
+std::string SpokenBookmark(std::uint32_t index, std::uint32_t count) {
+  return "Marcador " + std::to_string(index) + " de " + std::to_string(count);
+}
+
+std::string SpokenBookmarkCount(std::uint32_t count) {
+  if (count == 0) return "Sin marcadores";
+  if (count == 1) return "1 marcador";
+  return std::to_string(count) + " marcadores";
+}
+
+std::string SpokenVolume(std::int32_t level) {
+  if (level >= 0) return "Volumen máximo";
+  const std::int32_t tenths = (std::abs(level) + 5) / 10;
+  std::string decibels = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) decibels += "," + std::to_string(tenths % 10);
+  // U+2212, which speech says as «menos».
+  return "Volumen \u2212" + decibels + " dB";
+}
+
+std::string SpokenSpeed(std::int32_t percent) {
+  if (percent == 100) return "Velocidad normal";
+  return "Velocidad " + std::to_string(percent) + " %";
+}
