@@ -13,6 +13,7 @@ packages=(
   libsqlite3-dev sqlite3 locales
   xvfb xauth xdotool fonts-dejavu-core dbus dbus-x11 at-spi2-core python3-pyatspi
   pulseaudio pulseaudio-utils sox espeak-ng lame
+  orca speech-dispatcher qt6-translations-l10n
 )
 
 missing=()
