@@ -16,7 +16,9 @@ def _fresh(node):
     return node
 
 
-def application(pid, timeout=20):
+# A loaded machine (a parallel build, a first GStreamer registry scan) has been seen to take
+# over 20 s before a new program shows on the bus; a program that hangs still fails here.
+def application(pid, timeout=60):
     def find():
         desktop = _fresh(pyatspi.Registry.getDesktop(0))
         for i in range(desktop.childCount):
