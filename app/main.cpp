@@ -1,8 +1,12 @@
+#include <memory>
+
 #include <QtCore/QByteArray>
+#include <QtCore/QTranslator>
 #include <QtWidgets/QApplication>
 
 #include "app/log_categories.h"
 #include "app/main_window.h"
+#include "app/qt_translation.h"
 #include "app/termination_signals.h"
 #include "resources/resource_module.h"
 
@@ -12,6 +16,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Parlavoz"));
   QApplication::setApplicationDisplayName(QStringLiteral("Parlavoz"));
+  const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslation();
   RouteLibraryLogsToCategories();
   // Outlives the window, so that a signal during its teardown finds a handler, not the default.
   TerminationSignals termination;

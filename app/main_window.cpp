@@ -54,8 +54,9 @@ HRESULT MainWindow::Create() {
   if (!controller)
     controller = std::make_unique<ReadingController>(*services, static_cast<ReadingView&>(*this));
   const MediaPlayer& player = controller->Navigator().Player();
-  volumeSlider.Attach(this, kVolumeSlider, -4000, 0, 100, 200, player.DefaultVolume());
-  speedSlider.Attach(this, kSpeedSlider, 70, 150, 1, 5, player.DefaultRatePercent());
+  // Arrows step as F9 to F12 do (2 dB, 5 %); Page Up and Page Down by 10 dB and 10 %.
+  volumeSlider.Attach(this, kVolumeSlider, -4000, 0, 200, 1000, player.DefaultVolume());
+  speedSlider.Attach(this, kSpeedSlider, 70, 150, 5, 10, player.DefaultRatePercent());
   for (const auto& [button, icon] : kIconOrder) SetButtonIcon(button, icon);
   QCoreApplication::instance()->installEventFilter(this);
   show();

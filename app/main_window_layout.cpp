@@ -14,6 +14,8 @@
 #include "app/main_window.h"
 #include "app/program_menu.h"
 #include "app/program_strings.h"
+#include "app/slider_accessible.h"
+#include "app/slider_texts.h"
 
 namespace {
 
@@ -56,10 +58,46 @@ QLabel* AddLabel(QWidget* parent, QBoxLayout* row, int id, const char* text, Qt:
   return label;
 }
 
-QSlider* AddSlider(QWidget* parent, QBoxLayout* row, int id, const char* name) {
+// A slider, its label and its default button, with what a listener hears of its position.
+struct SliderSpec {
+  int labelId;
+  const char* label;
+  int id;
+  const char* name;
+  int positionsPerUnit;
+  QString (*positionText)(std::int32_t);
+  ButtonSpec button;
+};
+
+constexpr SliderSpec kVolumeSliderSpec = {.labelId = 1019,
+                                          .label = QT_TRANSLATE_NOOP("MainWindow", "&Volumen:"),
+                                          .id = kVolumeSlider,
+                                          .name = QT_TRANSLATE_NOOP("MainWindow", "Volumen"),
+                                          .positionsPerUnit = 100,
+                                          .positionText = VolumeText,
+                                          .button = kVolumeButton};
+constexpr SliderSpec kSpeedSliderSpec = {.labelId = 1010,
+                                         .label = QT_TRANSLATE_NOOP("MainWindow", "V&elocidad:"),
+                                         .id = kSpeedSlider,
+                                         .name = QT_TRANSLATE_NOOP("MainWindow", "Velocidad"),
+                                         .positionsPerUnit = 1,
+                                         .positionText = SpeedText,
+                                         .button = kSpeedButton};
+
+QSlider* AddSlider(QWidget* parent, QBoxLayout* row, const SliderSpec& entry) {
   auto* slider = new QSlider(Qt::Horizontal, parent);
-  SetControlId(slider, id);
-  slider->setAccessibleName(MainWindow::tr(name));
+  // First of all: a screen reader hears decibels, not hundredths.
+  ExposeSliderInUnits(slider, entry.positionsPerUnit);
+  SetControlId(slider, entry.id);
+  slider->setAccessibleName(MainWindow::tr(entry.name));
+  // The value a screen reader gets is a bare number; the description says it with its unit.
+  const auto describe = [slider, positionText = entry.positionText](int position) {
+    const QString text = positionText(position);
+    slider->setAccessibleDescription(text);
+    slider->setToolTip(text);
+  };
+  QObject::connect(slider, &QSlider::valueChanged, slider, describe);
+  describe(slider->value());
   slider->setMinimumWidth(140);
   slider->setFocusPolicy(Qt::StrongFocus);
   row->addWidget(slider, 1);
@@ -104,21 +142,17 @@ void MainWindow::BuildWidgets() {
   top->addSpacing(10);
   for (const ButtonSpec& entry : kBookmarkButtons) tabOrder.push_back(AddIconButton(central, top, entry));
   top->addSpacing(10);
-  // A label, its slider and the slider's default button.
-  auto addSliderGroup = [&](int labelId, const char* label, int sliderId, const char* name,
-                            const ButtonSpec& button) {
-    QLabel* sliderLabel = AddLabel(central, top, labelId, label, Qt::AlignRight);
-    QSlider* slider = AddSlider(central, top, sliderId, name);
+  auto addSliderGroup = [&](const SliderSpec& entry) {
+    QLabel* sliderLabel = AddLabel(central, top, entry.labelId, entry.label, Qt::AlignRight);
+    QSlider* slider = AddSlider(central, top, entry);
     sliderLabel->setBuddy(slider);
     tabOrder.push_back(slider);
-    tabOrder.push_back(AddIconButton(central, top, button));
+    tabOrder.push_back(AddIconButton(central, top, entry.button));
     return slider;
   };
-  QSlider* volume = addSliderGroup(1019, QT_TRANSLATE_NOOP("MainWindow", "&Volumen:"), kVolumeSlider,
-                                   QT_TRANSLATE_NOOP("MainWindow", "Volumen"), kVolumeButton);
+  QSlider* volume = addSliderGroup(kVolumeSliderSpec);
   top->addSpacing(10);
-  QSlider* speed = addSliderGroup(1010, QT_TRANSLATE_NOOP("MainWindow", "V&elocidad:"), kSpeedSlider,
-                                  QT_TRANSLATE_NOOP("MainWindow", "Velocidad"), kSpeedButton);
+  QSlider* speed = addSliderGroup(kSpeedSliderSpec);
 
   auto* bottom = new QHBoxLayout;
   column->addLayout(bottom);

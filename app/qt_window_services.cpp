@@ -4,11 +4,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 
+#include "app/book_file_dialog.h"
 #include "app/media_roots.h"
 #include "app/section_tree_model.h"
 #include "book/book_files.h"
@@ -168,20 +168,13 @@ void QtWindowServices::EndWaitCursor() {
 bool QtWindowServices::ChooseOpenFile(const std::string& title, const std::vector<FileFilter>& filters,
                                       const std::string& presetName, std::string* fullPath,
                                       std::string* fileName) {
-  QFileDialog dialog(owner, QString::fromUtf8(title));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  // Book files are matched whatever their letter case.
-  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
   QStringList nameFilters;
   for (const FileFilter& filter : filters) nameFilters << FilterText(filter);
-  dialog.setNameFilters(nameFilters);
-  dialog.selectFile(QString::fromUtf8(presetName));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  const QString chosen = dialog.selectedFiles().constFirst();
-  *fullPath = QFile::encodeName(chosen).toStdString();
-  *fileName = QFile::encodeName(QFileInfo(chosen).fileName()).toStdString();
+  const std::optional<QString> chosen =
+      ChooseBookFile(owner, QString::fromUtf8(title), nameFilters, QString::fromUtf8(presetName));
+  if (!chosen) return false;
+  *fullPath = QFile::encodeName(*chosen).toStdString();
+  *fileName = QFile::encodeName(QFileInfo(*chosen).fileName()).toStdString();
   return true;
 }
 

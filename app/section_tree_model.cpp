@@ -124,8 +124,10 @@ QVariant SectionTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return Text(node, items.at(node));
     case Qt::AccessibleDescriptionRole:
-      if (node->level > 0) return QCoreApplication::translate("StructureTree", "nivel %1").arg(node->level);
-      return QVariant();
+      // The book's own item (level 0) would otherwise sound like the heading under it,
+      // which often repeats the book's title.
+      if (node->level == 0) return QCoreApplication::translate("StructureTree", "libro");
+      return QCoreApplication::translate("StructureTree", "nivel %1").arg(node->level);
     default:
       return QVariant();
   }

@@ -1,9 +1,14 @@
 // What a screen reader finds: names and roles of every control, tree items named by their
-// decoded titles with their heading level.
+// decoded titles with their heading level, sliders in their units.
+#include <utility>
+
 #include <QtGui/QAccessible>
+#include <QtGui/QAccessibleValueInterface>
+#include <QtWidgets/QSlider>
 #include <QtWidgets/QTreeView>
 
 #include "app/dialog_controls.h"
+#include "app/slider_texts.h"
 #include "tests/app/shell_book.h"
 #include "tests/app/shell_fixture.h"
 
@@ -52,7 +57,11 @@ TEST_F(AccessibilityTest, EveryControlIsNamedByItsText) {
 }
 
 TEST_F(AccessibilityTest, TreeItemsSayTheirDecodedTitleAndLevel) {
-  ShellBook book("Mi libro", {{1, "Cap&iacute;tulo 1", 2}, {2, "La &quot;Secci&oacute;n&quot;", 2}}, 1.0);
+  // The first heading repeats the book's title, as many books do: the book's item must
+  // still sound different.
+  ShellBook book("Mi libro",
+                 {{1, "Mi libro", 1}, {1, "Cap&iacute;tulo 1", 2}, {2, "La &quot;Secci&oacute;n&quot;", 2}},
+                 1.0);
   StartWithBook(book.Folder());
   QTreeView* tree = window->StructureTree();
   tree->expandAll();
@@ -66,9 +75,52 @@ TEST_F(AccessibilityTest, TreeItemsSayTheirDecodedTitleAndLevel) {
     names << item->text(QAccessible::Name);
     descriptions << item->text(QAccessible::Description);
   }
-  EXPECT_EQ(names, (QStringList{QStringLiteral("Mi libro"), QStringLiteral("Capítulo 1"),
-                                QStringLiteral("La \"Sección\"")}));
-  EXPECT_EQ(descriptions, (QStringList{QString(), QStringLiteral("nivel 1"), QStringLiteral("nivel 2")}));
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Mi libro"), QStringLiteral("Mi libro"),
+                                QStringLiteral("Capítulo 1"), QStringLiteral("La \"Sección\"")}));
+  EXPECT_EQ(descriptions, (QStringList{QStringLiteral("libro"), QStringLiteral("nivel 1"),
+                                       QStringLiteral("nivel 1"), QStringLiteral("nivel 2")}));
+}
+
+TEST(SliderTextsTest, PositionsInTheirUnits) {
+  const std::pair<std::int32_t, const char*> volumes[] = {
+      {0, "0 dB"},        {-200, "−2 dB"},  {-600, "−6 dB"},   {-650, "−6,5 dB"},
+      {-625, "−6,25 dB"}, {-5, "−0,05 dB"}, {-4000, "−40 dB"}, {150, "1,5 dB"},
+  };
+  for (const auto& [position, text] : volumes)
+    EXPECT_EQ(VolumeText(position), QString::fromUtf8(text)) << position;
+  EXPECT_EQ(SpeedText(120), QStringLiteral("120 %"));
+  EXPECT_EQ(SpeedText(70), QStringLiteral("70 %"));
+}
+
+// A screen reader gets a bare number as the value: in decibels, not hundredths, and the
+// description says it with its unit, also after the slider moved.
+TEST_F(AccessibilityTest, SlidersGiveTheirValueInTheirUnit) {
+  ShellBook book("Mi libro", {{1, "Uno", 1}}, 1.0);
+  StartWithBook(book.Folder());
+  struct Expected {
+    int id;
+    int command;  // moves the slider three times
+    double value, minimum, maximum, step;
+    const char* description;
+  };
+  const Expected sliders[] = {{1007, 115, -6, -40, 0, 2, "−6 dB"}, {1011, 118, 115, 70, 150, 5, "115 %"}};
+  for (const Expected& slider : sliders) {
+    for (int i = 0; i < 3; ++i) window->OnCommand(slider.command, 0);
+    QAccessibleInterface* accessible =
+        QAccessible::queryAccessibleInterface(DialogItem(window.get(), slider.id));
+    ASSERT_NE(accessible, nullptr);
+    QAccessibleValueInterface* value = accessible->valueInterface();
+    ASSERT_NE(value, nullptr) << slider.id;
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), slider.value) << slider.id;
+    EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), slider.minimum) << slider.id;
+    EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), slider.maximum) << slider.id;
+    EXPECT_DOUBLE_EQ(value->minimumStepSize().toDouble(), slider.step) << slider.id;
+    EXPECT_EQ(accessible->text(QAccessible::Description), QString::fromUtf8(slider.description)) << slider.id;
+  }
+  // A value set by assistive technology is taken in the same unit.
+  auto* volume = qobject_cast<QSlider*>(DialogItem(window.get(), 1007));
+  QAccessible::queryAccessibleInterface(volume)->valueInterface()->setCurrentValue(-10.0);
+  EXPECT_EQ(volume->value(), -1000);
 }
 
 }  // namespace

@@ -202,19 +202,51 @@ TEST_F(KeyboardTest, SliderKeysApplyTheValueWhenTheKeyIsReleased) {
     SendKey(volume, QEvent::KeyPress, Qt::Key_Left, true);
   }
   Settle();
-  EXPECT_EQ(window->VolumeSlider().GetPos(), -400);
+  EXPECT_EQ(window->VolumeSlider().GetPos(), -800);
   EXPECT_EQ(StoredNumber("UltimoVolumen", 1), 0u);
   EXPECT_EQ(window->Controller().Navigator().Player().GetAudioVolume(), 0);
   SendKey(volume, QEvent::KeyRelease, Qt::Key_Left, false);
   Settle();
-  EXPECT_EQ(static_cast<std::int32_t>(StoredNumber("UltimoVolumen", 1)), -400);
-  EXPECT_EQ(window->Controller().Navigator().Player().GetAudioVolume(), -400);
+  EXPECT_EQ(static_cast<std::int32_t>(StoredNumber("UltimoVolumen", 1)), -800);
+  EXPECT_EQ(window->Controller().Navigator().Player().GetAudioVolume(), -800);
 
   QWidget* speed = Control(1011);
   Focus(speed);
   QTest::keyClick(speed, Qt::Key_PageUp);
   Settle();
-  EXPECT_EQ(StoredNumber("UltimaVelocidad", 1), 105u);
+  EXPECT_EQ(StoredNumber("UltimaVelocidad", 1), 110u);
+}
+
+// Arrows step as F9 to F12 do; Page Up and Page Down ten times as far on the volume, twice
+// as far on the speed; Home and End go to the slider's ends. Each press is applied.
+TEST_F(KeyboardTest, SliderKeysStepAsTheFunctionKeysDo) {
+  struct Case {
+    int slider;
+    int key;
+    int position;
+  };
+  const Case cases[] = {
+      {1007, Qt::Key_Down, -200},      {1007, Qt::Key_Left, -400},    {1007, Qt::Key_Up, -200},
+      {1007, Qt::Key_Right, 0},        {1007, Qt::Key_Right, 0},      {1007, Qt::Key_PageDown, -1000},
+      {1007, Qt::Key_PageDown, -2000}, {1007, Qt::Key_PageUp, -1000}, {1007, Qt::Key_Home, -4000},
+      {1007, Qt::Key_Left, -4000},     {1007, Qt::Key_End, 0},        {1011, Qt::Key_Right, 105},
+      {1011, Qt::Key_Up, 110},         {1011, Qt::Key_Down, 105},     {1011, Qt::Key_PageUp, 115},
+      {1011, Qt::Key_PageDown, 105},   {1011, Qt::Key_End, 150},      {1011, Qt::Key_Right, 150},
+      {1011, Qt::Key_Home, 70},
+  };
+  MediaPlayer& player = window->Controller().Navigator().Player();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.slider << " key " << std::hex << c.key);
+    Press(c.slider, c.key);
+    Settle();
+    if (c.slider == 1007) {
+      EXPECT_EQ(window->VolumeSlider().GetPos(), c.position);
+      EXPECT_EQ(player.GetAudioVolume(), c.position);
+    } else {
+      EXPECT_EQ(window->SpeedSlider().GetPos(), c.position);
+      EXPECT_EQ(player.GetRatePercent(), c.position);
+    }
+  }
 }
 
 TEST_F(KeyboardTest, DraggedSliderAppliesOnlyTheFinalPositionAtRelease) {

@@ -1,6 +1,8 @@
 """The program turns Qt's AT-SPI bridge on by itself: started without any accessibility
 variable, it still shows up on the accessibility bus with its window and structure tree,
-as a screen reader started after it would find it."""
+as a screen reader started after it would find it. Its sliders give their value in their
+unit (decibels, percent) and say it with the unit in their description, also after a key
+has moved them."""
 
 import os
 import sys
@@ -19,7 +21,22 @@ def test(desktop, rest):
     window = ax.main_window(ax.application(desktop.app.pid))
     ax.find(window, ("tree", "tree table"), "Estructura libro")
     ax.find(window, "push button", "Reproducir")
-    ax.find(window, "slider", "Volumen")
+    volume = ax.find(window, "slider", "Volumen")
+    speed = ax.find(window, "slider", "Velocidad")
+    for slider, value, text in ((volume, (0, -40, 0), "0 dB"), (speed, (100, 70, 150), "100 %")):
+        if ax.value(slider) != value or ax.description(slider) != text:
+            ds.fail(f"«{ax.name(slider)}» gives {ax.value(slider)} «{ax.description(slider)}», "
+                    f"wanted {value} «{text}»")
+    # With no book to open, the program says so in a box first.
+    app = ax.application(desktop.app.pid)
+    box = ds.wait_for(lambda: next(iter(ax.alert_windows(app)), None), 10, "the box saying there is no book")
+    ax.press(ax.find(box, "push button", "Aceptar"))
+    ds.wait_for(lambda: not ax.alert_windows(app), 5, "the box to close")
+    volume.queryComponent().grabFocus()
+    desktop.focus_window()
+    desktop.keys("Down")
+    ds.wait_for(lambda: ax.value(volume) == (-2, -40, 0) and ax.description(volume) == "−2 dB", 5,
+                f"Down on the volume to give −2 dB (it gives {ax.value(volume)} «{ax.description(volume)}»)")
     desktop.stop_program()
 
 

@@ -1,17 +1,29 @@
-// The Qt window services on their own: the open dialog's filters, and the tree's item walk,
-// selection notification and the items a screen reader finds.
+// The Qt window services on their own: the open dialog's filters, names typed in it and its
+// Spanish texts, and the tree's item walk, selection notification and the items a screen
+// reader finds.
 #include "app/qt_window_services.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtCore/QTranslator>
 #include <QtGui/QAccessible>
 #include <QtGui/QFileSystemModel>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 
+#include "app/qt_translation.h"
 #include "app/section_tree_model.h"
 
 #include "temp_folder.h"
@@ -45,6 +57,124 @@ TEST(QtWindowServicesTest, OpenDialogOffersBookFilesWhateverTheirLetterCase) {
   EXPECT_FALSE(services.ChooseOpenFile("Abrir libro", filters, "NCC.HTML", &fullPath, &fileName));
   offered.sort();
   EXPECT_EQ(offered, (QStringList{QStringLiteral("Discinfo.Html"), QStringLiteral("NCC.HTML")}));
+}
+
+// Types a name into the open dialog's name field and presses Enter, as a listener does;
+// then answers the box Qt may show and gives up on the dialog, so that a dialog that takes
+// nothing ends the test instead of holding it.
+struct TypedName {
+  QString folder;
+  QString name;
+  QString shownBox;  // the text of the box the dialog showed, if any
+  bool openEnabled = false;
+};
+
+// Runs act on the file dialog once it is the modal window (it may take some turns of the loop).
+void WhenDialogOpens(std::function<void(QFileDialog*)> act, int triesLeft = 200) {
+  QTimer::singleShot(10, [act = std::move(act), triesLeft]() mutable {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      act(dialog);
+    } else {
+      ASSERT_GT(triesLeft, 0) << "no file dialog opened";
+      WhenDialogOpens(std::move(act), triesLeft - 1);
+    }
+  });
+}
+
+void TypeNameAndPressEnter(TypedName* typed) {
+  WhenDialogOpens([typed](QFileDialog* dialog) {
+    dialog->setDirectory(typed->folder);
+    auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nameField, nullptr);
+    nameField->setFocus();
+    nameField->setText(typed->name);
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+      typed->openEnabled = buttons->button(QDialogButtonBox::Open)->isEnabled();
+    QTimer::singleShot(0, [typed, dialog = QPointer<QFileDialog>(dialog)] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        typed->shownBox = box->text();
+        box->accept();
+      }
+      QTimer::singleShot(0, [dialog] {
+        if (dialog != nullptr && QApplication::activeModalWidget() == dialog) dialog->reject();
+      });
+    });
+    QTest::keyClick(nameField, Qt::Key_Return);
+  });
+}
+
+const std::vector<FileFilter> kBookFilters{{"Libros y bibliotecas DAISY", "ncc.html;discinfo.html"}};
+
+TEST(QtWindowServicesTest, OpenDialogFindsATypedNameWhateverItsCase) {
+  TempFolder folder;
+  folder.Write("libro/ncc.html", "x");
+  folder.Write("Biblioteca/Vol1/Ncc.Html", "x");
+  const QString root = QString::fromStdString(folder.Path());
+  struct Case {
+    const char* typed;
+    const char* opened;  // under the folder
+  };
+  const Case cases[] = {
+      {"libro/NCC.HTML", "libro/ncc.html"},
+      {"libro/ncc.html", "libro/ncc.html"},
+      {"LIBRO/Ncc.html", "libro/ncc.html"},
+      {"biblioteca/VOL1/ncc.html", "Biblioteca/Vol1/Ncc.Html"},
+  };
+  QtWindowServices services(nullptr, nullptr, nullptr, {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TypedName typed{root, QString::fromUtf8(c.typed), {}};
+    TypeNameAndPressEnter(&typed);
+    std::string fullPath;
+    std::string fileName;
+    EXPECT_TRUE(services.ChooseOpenFile("Abrir libro", kBookFilters, "NCC.HTML", &fullPath, &fileName));
+    EXPECT_EQ(fullPath, folder.Path() + "/" + c.opened);
+    EXPECT_EQ(fileName, QFileInfo(QString::fromUtf8(c.opened)).fileName().toStdString());
+    EXPECT_EQ(typed.shownBox, QString());
+    // Open can be pressed too, not only Enter in the name field.
+    EXPECT_TRUE(typed.openEnabled);
+  }
+}
+
+TEST(QtWindowServicesTest, OpenDialogRefusesANameThatIsNoFileAndEntersAFolder) {
+  TempFolder folder;
+  folder.Write("libro/ncc.html", "x");
+  QtWindowServices services(nullptr, nullptr, nullptr, {});
+  std::string fullPath;
+  std::string fileName;
+  TypedName missing{QString::fromStdString(folder.Path() + "/libro"), QStringLiteral("NCC.HTM"), {}};
+  TypeNameAndPressEnter(&missing);
+  EXPECT_FALSE(services.ChooseOpenFile("Abrir libro", kBookFilters, "NCC.HTML", &fullPath, &fileName));
+  EXPECT_TRUE(missing.shownBox.startsWith(QStringLiteral("NCC.HTM\n"))) << missing.shownBox.toStdString();
+  // A folder's name typed enters the folder; the dialog stays open.
+  TypedName folderName{QString::fromStdString(folder.Path()), QStringLiteral("libro"), {}};
+  TypeNameAndPressEnter(&folderName);
+  EXPECT_FALSE(services.ChooseOpenFile("Abrir libro", kBookFilters, "NCC.HTML", &fullPath, &fileName));
+  EXPECT_EQ(folderName.shownBox, QString());
+}
+
+// Qt's dialogs speak Spanish with Qt's translation: the Open dialog's labels and buttons
+// too. Without it (the translator gone) they are English again.
+TEST(QtWindowServicesTest, QtsOwnTextsAreSpanishWithItsTranslation) {
+  std::unique_ptr<QTranslator> translation = InstallQtTranslation();
+  ASSERT_NE(translation, nullptr) << "qt6-translations-l10n is not installed";
+  EXPECT_EQ(QFileDialog::tr("File &name:"), QStringLiteral("&Nombre de fichero:"));
+  QStringList labels;
+  QStringList buttons;
+  WhenDialogOpens([&](QFileDialog* dialog) {
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
+    for (const QPushButton* button : dialog->findChildren<QPushButton*>()) buttons << button->text();
+    dialog->reject();
+  });
+  QtWindowServices services(nullptr, nullptr, nullptr, {});
+  std::string fullPath;
+  std::string fileName;
+  services.ChooseOpenFile("Abrir libro", kBookFilters, "NCC.HTML", &fullPath, &fileName);
+  EXPECT_TRUE(labels.contains(QStringLiteral("&Nombre de fichero:"))) << labels.join(u'|').toStdString();
+  EXPECT_TRUE(buttons.contains(QStringLiteral("&Abrir"))) << buttons.join(u'|').toStdString();
+  EXPECT_TRUE(buttons.contains(QStringLiteral("Cancelar"))) << buttons.join(u'|').toStdString();
+  translation.reset();
+  EXPECT_EQ(QFileDialog::tr("File &name:"), QStringLiteral("File &name:"));
 }
 
 // Headings of a small book: each node's title is its display text.
@@ -143,12 +273,12 @@ TEST(QtWindowServicesTest, ItemsAreNamedWhenShownAndKeepTheirLevel) {
   EXPECT_EQ(made, 0);
   // The book title opens on its first level; deeper headings wait for their parent.
   QApplication::processEvents();
-  EXPECT_EQ(AccessibleItems(tree), (QStringList{"Libro|", "Uno|nivel 1", "Dos|nivel 1"}));
+  EXPECT_EQ(AccessibleItems(tree), (QStringList{"Libro|libro", "Uno|nivel 1", "Dos|nivel 1"}));
   EXPECT_EQ(made, 3);
   ASSERT_TRUE(services.SelectTreeItem(deepest));
   QApplication::processEvents();
-  EXPECT_EQ(AccessibleItems(tree),
-            (QStringList{"Libro|", "Uno|nivel 1", "Uno uno|nivel 2", "Uno uno uno|nivel 3", "Dos|nivel 1"}));
+  EXPECT_EQ(AccessibleItems(tree), (QStringList{"Libro|libro", "Uno|nivel 1", "Uno uno|nivel 2",
+                                                "Uno uno uno|nivel 3", "Dos|nivel 1"}));
   // Each text is made once however often it is read: making it decodes the title in place.
   tree.expandAll();
   tree.keyboardSearch(QStringLiteral("D"));
@@ -166,11 +296,12 @@ TEST(QtWindowServicesTest, HeadingsAddedToAShownItemAppear) {
   QApplication::processEvents();
   tree.expand(tree.model()->index(0, 0, tree.model()->index(0, 0)));
   QApplication::processEvents();
-  ASSERT_EQ(AccessibleItems(tree), (QStringList{"Libro|", "Uno|nivel 1"}));
+  ASSERT_EQ(AccessibleItems(tree), (QStringList{"Libro|libro", "Uno|nivel 1"}));
   services.InsertTreeItem(one, &book.oneOne, false, TitleText());
   services.InsertTreeItem(root, &book.two, false, TitleText());
   QApplication::processEvents();
-  EXPECT_EQ(AccessibleItems(tree), (QStringList{"Libro|", "Uno|nivel 1", "Uno uno|nivel 2", "Dos|nivel 1"}));
+  EXPECT_EQ(AccessibleItems(tree),
+            (QStringList{"Libro|libro", "Uno|nivel 1", "Uno uno|nivel 2", "Dos|nivel 1"}));
 }
 
 }  // namespace
