@@ -89,6 +89,12 @@ std::string ReadingController::SpokenHeadingOf(SectionNode* section) {
   return SpokenHeading(DisplayTitle(section->title, navigator.CurrentVolume()->charset), section->level);
 }
 
+void ReadingController::AnnounceCurrentHeading() {
+  SectionNode* section = navigator.Sections().CurrentSection();
+  if (navigator.CurrentVolume() == nullptr || section == nullptr) return;
+  view.Announce(SpokenHeadingOf(section));
+}
+
 void ReadingController::AnnounceBook() {
   const BookVolume* volume = navigator.CurrentVolume();
   if (volume == nullptr) return;

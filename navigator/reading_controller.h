@@ -36,6 +36,8 @@ class ReadingController : private PlayerEventListener {
   // Says the book, the heading with its level, the clip and the bookmark count; the reading
   // goes on.
   void OnWhereAmI();
+  // Says the current heading as a screen reader says a tree item (the tree got the focus back).
+  void AnnounceCurrentHeading();
   void ApplySliders();
   HRESULT StartTickTimer();
   void StopTickTimer();

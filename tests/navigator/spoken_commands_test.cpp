@@ -34,6 +34,8 @@ TEST_F(SpokenCommandsTest, EachCommandSaysWhatItDid) {
   controller->OnNextClip();
   EXPECT_EQ(Said(), Texts{"Último párrafo"});
 
+  controller->AnnounceCurrentHeading();
+  EXPECT_EQ(Said(), Texts{"Uno, nivel 1"});
   controller->OnReselect();
   EXPECT_EQ(Said(), Texts{"Uno, nivel 1, párrafo 3 de 3"});
   controller->OnWhereAmI();
