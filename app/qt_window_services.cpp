@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSignalBlocker>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -119,7 +120,22 @@ bool QtWindowServices::SelectTreeItem(TreeItem item) {
   SectionNode* node = Known(item);
   if (node == nullptr) return false;
   const QModelIndex index = model->IndexOf(node);
-  if (tree->currentIndex() != index) tree->setCurrentIndex(index);
+  if (tree->currentIndex() != index) {
+    if (tree->hasFocus()) {
+      tree->setCurrentIndex(index);
+    } else {
+      // The view tells screen readers that its new current item has the focus even while
+      // another control holds it, and Orca then follows the reading away from that control.
+      // So the item moves without the view hearing of it, and the owner is told directly.
+      {
+        const QSignalBlocker quiet(tree->selectionModel());
+        tree->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      }
+      tree->viewport()->update();
+      if (onSelected) onSelected(node);
+    }
+  }
   tree->scrollTo(index);
   return true;
 }
