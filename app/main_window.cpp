@@ -8,6 +8,7 @@
 #include <QtWidgets/QTreeView>
 
 #include "app/dialog_controls.h"
+#include "app/field_accessible.h"
 #include "app/main_dialog_ids.h"
 #include "app/program_strings.h"
 #include "app/qt_window_services.h"
@@ -42,7 +43,9 @@ MainWindow::~MainWindow() {
 }
 
 HRESULT MainWindow::Create() {
+  ExposeReadOnlyFieldsWhole();
   BuildWidgets();
+  announcer = std::make_unique<Announcer>(this);
   BuildMenu();
   // A missing program icon only leaves the platform default in its place.
   AttachWindow(this);

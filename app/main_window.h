@@ -12,6 +12,7 @@
 #include <QtCore/QBasicTimer>
 #include <QtWidgets/QMainWindow>
 
+#include "app/announcer.h"
 #include "app/dialog_window.h"
 #include "app/slider_control.h"
 #include "app/version_info.h"
@@ -83,6 +84,7 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   void ShowBookmarkStatus(std::uint32_t current, std::uint32_t count) override;
   void ShowPlaybackError(const std::string& file) override;
   void ShowMessageLater(int stringId) override;
+  void Announce(const std::string& text) override { announcer->Announce(QString::fromUtf8(text)); }
   std::int32_t VolumePosition() const override { return volumeSlider.GetPos(); }
   std::int32_t SpeedPosition() const override { return speedSlider.GetPos(); }
   void MoveVolumeSlider(std::int32_t position) override { volumeSlider.SetPos(position); }
@@ -99,6 +101,7 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   SliderControl volumeSlider;
   SliderControl speedSlider;
   std::unique_ptr<BeepPlayer> beepPlayer;
+  std::unique_ptr<Announcer> announcer;
   std::unique_ptr<QtWindowServices> services;
   std::unique_ptr<ReadingController> controller;
   VersionInfo versionInfo;

@@ -1,0 +1,27 @@
+// Has the screen reader speak a short text without moving the keyboard focus. Each call
+// is spoken once; without a screen reader nothing is heard or seen. UI thread only.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include <QtCore/QString>
+
+class QWidget;
+
+class Announcer {
+ public:
+  // The announcements come from hidden objects inside the window, which owns them.
+  explicit Announcer(QWidget* window);
+  Announcer(const Announcer&) = delete;
+  Announcer& operator=(const Announcer&) = delete;
+
+  void Announce(const QString& text);
+
+ private:
+  // The screen reader reads a notice's name some time after it shows: a notice renamed in
+  // the meantime would have its first text spoken as the second, or not at all. So calls in
+  // quick succession take turns over several notices.
+  std::array<QWidget*, 8> notices{};
+  std::size_t next = 0;
+};
