@@ -11,7 +11,7 @@ import re
 import signal
 import subprocess
 
-from desktop_session import fail, wait_for
+from desktop_session import TestFailure, _die_with_parent, fail, wait_for
 
 # Orca's own start-up, less the check for other Orcas of this user.
 _LAUNCH = """
@@ -27,6 +27,8 @@ sys.path.insert(0, manager.getPrefsDir())
 sys.exit(orca.main())
 """
 _READY = "ORCA: Starting ATSPI registry."
+# "SPEECH OUTPUT: 'text'" and the voice: "{...}", " voice=NAME{...}", or for a key echo its
+# locking state and " {...}".
 _SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)?(?:\{.*\}| [A-Z ]*\{.*\})?$")
 
 
@@ -40,7 +42,8 @@ class Orca:
         os.makedirs(prefs, exist_ok=True)
         env = dict(desktop.env, GSETTINGS_BACKEND="memory")
         self.process = subprocess.Popen(["/usr/bin/python3", "-c", _LAUNCH, self.log_path, prefs], env=env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        preexec_fn=_die_with_parent, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
         wait_for(lambda: self.process.poll() is not None or _READY in self._read(), 30, "Orca to start")
         if self.process.poll() is not None:
             fail(f"Orca ended at start-up with {self.process.returncode}: {self._read()[-1500:]}")
@@ -73,7 +76,7 @@ class Orca:
         try:
             return wait_for(lambda: next((t for t in self.spoken_since(mark) if predicate(t)), None),
                             timeout, what, interval=0.05)
-        except Exception:
+        except TestFailure:
             fail(f"{what}: Orca said {self.spoken_since(mark)}")
 
     def stop(self):
