@@ -11,6 +11,7 @@
 #include "app/about_dialog.h"
 #include "app/main_window.h"
 #include "app/program_menu.h"
+#include "navigator/spoken_texts.h"
 
 namespace {
 
@@ -114,10 +115,14 @@ void MainWindow::OnCommand(int id, int code) {
 
 void MainWindow::OnSliderEndTrack(int code, QWidget* control) {
   if (!controller || code != kEndTrack || control == nullptr) return;
+  // Said whatever has the focus: a focused slider's own value reaches the screen reader
+  // without its unit, and F9 to F12 move a slider that may not have the focus.
   if (control == volumeSlider.ControlWindow()) {
     controller->OnVolumeMoved(volumeSlider.GetPos());
+    Announce(SpokenVolume(volumeSlider.GetPos()));
   } else if (control == speedSlider.ControlWindow()) {
     controller->OnSpeedMoved(speedSlider.GetPos());
+    Announce(SpokenSpeed(speedSlider.GetPos()));
   }
 }
 
@@ -203,6 +208,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
+  // Back in the tree (Tab, a message box closed), the screen reader says the tree alone.
+  if (watched == tree && type == QEvent::FocusIn && controller) controller->AnnounceCurrentHeading();
   if (watched == tree && type == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
