@@ -148,11 +148,10 @@ void MainWindow::BuildWidgets() {
     sliderLabel->setBuddy(slider);
     tabOrder.push_back(slider);
     tabOrder.push_back(AddIconButton(central, top, entry.button));
-    return slider;
   };
-  QSlider* volume = addSliderGroup(kVolumeSliderSpec);
+  addSliderGroup(kVolumeSliderSpec);
   top->addSpacing(10);
-  QSlider* speed = addSliderGroup(kSpeedSliderSpec);
+  addSliderGroup(kSpeedSliderSpec);
 
   auto* bottom = new QHBoxLayout;
   column->addLayout(bottom);
@@ -183,10 +182,7 @@ void MainWindow::BuildWidgets() {
   for (QPushButton* button : central->findChildren<QPushButton*>()) {
     const int id = button->property("controlId").toInt();
     connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id, 0); });
-    button->installEventFilter(this);
   }
-  for (QSlider* slider : {volume, speed}) slider->installEventFilter(this);
-  tree->installEventFilter(this);
   setCentralWidget(central);
   // About the size of the dialog template at its 8-point font.
   resize(800, 520);

@@ -208,6 +208,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
+  // The rest is for this window's own controls, each event seen once, here.
+  if (widget == nullptr || widget->window() != this) return false;
   // Back in the tree (Tab, a message box closed), the screen reader says the tree alone.
   if (watched == tree && type == QEvent::FocusIn && controller) controller->AnnounceCurrentHeading();
   if (watched == tree && type == QEvent::KeyPress) {

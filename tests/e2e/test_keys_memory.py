@@ -103,7 +103,7 @@ def test(desktop, rest):
     ax.wait_text(bookmark, "1 de 1", 5, "the bookmark field after M")
 
     desktop.keys("F9", "F9", "F12")
-    ds.wait_for(lambda: sliders(window) == (-400, 105), 5, "volume -400 and speed 105 after F9 F9 F12")
+    ds.wait_for(lambda: sliders(window) == (-4, 105), 5, "volume −4 dB and speed 105 after F9 F9 F12")
     close_window(desktop, window)
 
     # A clip step stores the position it leaves: after P, Shift+P the store holds clip 2.
@@ -117,8 +117,8 @@ def test(desktop, rest):
     ax.wait_text(clip, f"{stored_clip} de {CLIPS}", 20, "the last book to reopen at the stored clip")
     volume, speed = sliders(window)
     log(f"reopened: clip «{ax.text(clip)}», bookmark «{ax.text(bookmark)}», volume {volume:.0f}, speed {speed:.0f}")
-    if (volume, speed) != (-400, 105):
-        fail(f"the reopened book has volume {volume:.0f} and speed {speed:.0f}, stored were -400 and 105")
+    if (volume, speed) != (-4, 105):
+        fail(f"the reopened book has volume {volume:.0f} and speed {speed:.0f}, stored were −4 dB and 105")
     ax.wait_text(bookmark, "0 de 1", 5, "the bookmark field of the reopened book")
     close_window(desktop, window)
 
