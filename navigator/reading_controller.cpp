@@ -299,10 +299,12 @@ HRESULT ReadingController::OnPlayerStart(const std::string& startBook) {
     return E_FAIL;
   }
   ShowBookTitle();
-  AnnounceBook();
   TellUnreadVolumes();
   // The reading starts at the first clip at or after the stored one whose sound plays.
-  return StartReading(true);
+  const HRESULT started = StartReading(true);
+  // Said once the reading stands on the heading it plays.
+  AnnounceBook();
+  return started;
 }
 
 HRESULT ReadingController::OnOpen() {
@@ -317,9 +319,10 @@ HRESULT ReadingController::OnOpen() {
   }
   StopPlayback();
   if (Failed(ShowBookTitle())) return E_FAIL;
-  AnnounceBook();
   TellUnreadVolumes();
-  return TogglePlay();
+  const HRESULT started = TogglePlay();
+  AnnounceBook();
+  return started;
 }
 
 void ReadingController::OnPreviousClip() {

@@ -22,7 +22,7 @@ class SpokenCommandsTest : public NavigatorTest {
 TEST_F(SpokenCommandsTest, EachCommandSaysWhatItDid) {
   BookFixture book("Libro", {{1, "Uno", 3}, {2, "Dos &amp; tres", 2}});
   ASSERT_EQ(controller->OnPlayerStart(book.Folder()), S_OK);
-  EXPECT_EQ(Said(), Texts{"Libro, de Ana Prueba"});
+  EXPECT_EQ(Said(), Texts{"Libro, de Ana Prueba. Uno, nivel 1"});
   ASSERT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, 1, nullptr)), S_OK);
   Said();
 
