@@ -67,6 +67,8 @@ def test(desktop, rest):
         moved = orca.mark()
         desktop.keys("Left")
         orca.wait_spoken(moved, lambda t: any(c.isdigit() for c in t), 5, "Orca to say the new volume")
+        # The slider's own value has no unit; the announcement that follows has.
+        orca.wait_spoken(moved, lambda t: "Volumen \u22122 dB" in t, 5, "Orca to say the volume with its unit")
         spoken = orca.spoken_since(mark)
         log(f"next heading, then Left on the slider: {spoken}")
         if any(TREE in t or "Segundo" in t for t in spoken):
