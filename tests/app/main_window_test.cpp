@@ -10,16 +10,14 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeView>
 
-#include <gst/gst.h>
-
 #include "app/dialog_controls.h"
 #include "navigator/book_navigator.h"
-#include "playback/audio_sink_for_tests.h"
 #include "playback/beep_player.h"
 #include "settings/registry_store.h"
 #include "tests/app/shell_book.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/book_text.h"
+#include "tests/support/failing_output.h"
 
 namespace {
 
@@ -171,23 +169,13 @@ TEST_F(MainWindowTest, ArgumentWithoutBookSaysSoAndPlaysNothing) {
 // A file that fails while it plays: the reading stops, the button offers Play again, and the
 // listener is told which file could not be played.
 TEST_F(MainWindowTest, AnErrorWhilePlayingNamesTheFileAndOffersPlayAgain) {
-  GstElement* failing = nullptr;
-  SetAudioSinkFactoryForTests([&failing] {
-    GstElement* sink =
-        gst_parse_bin_from_description("identity name=failing ! fakesink sync=true", TRUE, nullptr);
-    if (failing != nullptr) gst_object_unref(failing);
-    failing = gst_bin_get_by_name(GST_BIN(sink), "failing");
-    return sink;
-  });
+  FailingOutput output;
   ShellBook book("Mi libro", kHeadings, 1.0);
   StartWithBook(book.Folder());
-  ASSERT_NE(failing, nullptr);
+  ASSERT_TRUE(output.HasPipeline());
   AnswerNextMessageBox(QStringLiteral("Aceptar"));
-  g_object_set(failing, "error-after", 1, nullptr);
-  const bool told = WaitUntil([this] { return !messageBoxes.empty(); });
-  SetAudioSinkForTests("fakesink sync=true");
-  gst_object_unref(failing);
-  ASSERT_TRUE(told);
+  output.FailAfter(1);
+  ASSERT_TRUE(WaitUntil([this] { return !messageBoxes.empty(); }));
   EXPECT_TRUE(
       messageBoxes[0].text.startsWith(QStringLiteral("No se puede reproducir el archivo de sonido tone.wav")))
       << messageBoxes[0].text.toStdString();

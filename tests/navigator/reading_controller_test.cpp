@@ -1,7 +1,4 @@
 #include "navigator/reading_controller.h"
-
-#include <gst/gst.h>
-
 #include <algorithm>
 #include <fstream>
 #include <initializer_list>
@@ -9,11 +6,11 @@
 #include <vector>
 
 #include "navigator/book_settings.h"
-#include "playback/audio_sink_for_tests.h"
 #include "settings/registry_store.h"
 #include "tests/navigator/book_fixture.h"
 #include "tests/navigator/navigator_fixture.h"
 #include "tests/support/book_text.h"
+#include "tests/support/failing_output.h"
 #include "tests/support/main_context.h"
 #include "tests/support/temp_folder.h"
 
@@ -138,25 +135,14 @@ TEST_F(ReadingControllerTest, StartUpOpensTheGivenOrTheLastBookWhereItWasAndPlay
 // A decoder or output error while a clip plays: the reading stops at once and says why, the
 // position stays stored, and Play tries again.
 TEST_F(ReadingControllerTest, AnErrorWhilePlayingStopsTheReadingAndIsShown) {
-  // Every pipeline's output passes an element that fails on demand.
-  GstElement* failing = nullptr;
-  SetAudioSinkFactoryForTests([&failing] {
-    GstElement* sink =
-        gst_parse_bin_from_description("identity name=failing ! fakesink sync=true", TRUE, nullptr);
-    if (failing != nullptr) gst_object_unref(failing);
-    failing = gst_bin_get_by_name(GST_BIN(sink), "failing");
-    return sink;
-  });
+  FailingOutput output;
   BookFixture book("Libro", {{1, "Uno", 3}});
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   StandOn(1, 2);
   ASSERT_EQ(controller->TogglePlay(), S_OK);
-  ASSERT_NE(failing, nullptr);
-  g_object_set(failing, "error-after", 1, nullptr);
-  const bool stopped = RunMainContextUntil([this] { return !controller->IsPlaying(); }, 5.0);
-  SetAudioSinkForTests("fakesink sync=true");
-  gst_object_unref(failing);
-  ASSERT_TRUE(stopped);
+  ASSERT_TRUE(output.HasPipeline());
+  output.FailAfter(1);
+  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 5.0));
   ExpectPlaying(false);
   EXPECT_EQ(view.playbackErrors, std::vector<std::string>{book.Folder() + "/tone.wav"});
   // Where it stopped (clip 2, or clip 3 if clip 2 ended first) is where it resumes.
