@@ -1,4 +1,5 @@
 #include "navigator/reading_controller.h"
+
 #include <algorithm>
 #include <fstream>
 #include <initializer_list>
