@@ -1,10 +1,6 @@
 // What the listener is told when the reading cannot do what it would: settings that are not
 // saved, a start-up with nothing to open, a book with nothing to play.
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,6 +16,7 @@
 #include "tests/navigator/book_fixture.h"
 #include "tests/navigator/navigator_fixture.h"
 #include "tests/navigator/store_write_fault.h"
+#include "tests/support/immutable_files.h"
 #include "tests/support/main_context.h"
 
 namespace {
@@ -34,40 +31,6 @@ void RunSql(const std::string& path, const std::string& sql) {
   EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   sqlite3_close(db);
 }
-
-// Root ignores permission bits, not the immutable attribute: the store's folder and files
-// become unchangeable for as long as this lives.
-class ImmutableStore {
- public:
-  ImmutableStore() {
-    const std::string folder = SettingsFolder();
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) paths.push_back(entry.path());
-    paths.push_back(folder);
-    for (const std::string& path : paths) {
-      if (!Set(path, true)) return;
-      ++set;
-    }
-  }
-  ~ImmutableStore() {
-    for (std::size_t i = 0; i < set; ++i) Set(paths[i], false);
-  }
-  bool AllSet() const { return set == paths.size(); }
-
- private:
-  static bool Set(const std::string& path, bool on) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    close(fd);
-    return done;
-  }
-
-  std::vector<std::string> paths;
-  std::size_t set = 0;
-};
 
 class ReadingNoticesTest : public NavigatorTest {
  protected:
@@ -136,7 +99,7 @@ TEST_F(ReadingNoticesTest, AStoreThatTakesNoWritesStillReopensTheLastBookWhereIt
     controller.reset();
     CloseSettingsDatabase();
     std::unique_ptr<StoreWriteFault> fault;
-    std::unique_ptr<ImmutableStore> immutable;
+    std::unique_ptr<ImmutableFiles> immutable;
     switch (block) {
       case Block::kWritesFail:
         fault = std::make_unique<StoreWriteFault>(0, StoreWriteFault::Outcome::kFail);
@@ -145,7 +108,7 @@ TEST_F(ReadingNoticesTest, AStoreThatTakesNoWritesStillReopensTheLastBookWhereIt
         RunSql(SettingsDatabasePath(), "PRAGMA user_version = 99");
         break;
       case Block::kReadOnlyFolder:
-        immutable = std::make_unique<ImmutableStore>();
+        immutable = std::make_unique<ImmutableFiles>(FolderAndEntries(SettingsFolder()));
         if (!immutable->AllSet()) {
           immutable.reset();
           Restart();

@@ -1,12 +1,10 @@
 // Faults made for real: killed writers, two writers at once, damaged files, a folder that cannot be made.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "immutable_files.h"
 #include "settings/registry_store.h"
 #include "settings/settings_access.h"
 #include "settings/settings_snapshot.h"
@@ -430,44 +429,11 @@ TEST_F(SettingsFaultTest, UnsavedSettingsAreToldAgainOnlyAfterAWriteHasLanded) {
   EXPECT_EQ(TakeWarnings().size(), 1u);
 }
 
-// Root ignores permission bits, but not the immutable attribute of ext4 and similar file systems.
-class ImmutableFiles {
- public:
-  explicit ImmutableFiles(std::vector<std::string> paths) : paths_(std::move(paths)) {
-    for (const std::string& path : paths_) {
-      if (!Set(path, true)) return;
-      ++set_;
-    }
-  }
-  ~ImmutableFiles() {
-    for (std::size_t i = 0; i < set_; ++i) Set(paths_[i], false);
-  }
-  bool AllSet() const { return set_ == paths_.size(); }
-
- private:
-  static bool Set(const std::string& path, bool on) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    close(fd);
-    return done;
-  }
-
-  std::vector<std::string> paths_;
-  std::size_t set_ = 0;
-};
-
 TEST_F(SettingsFaultTest, AStoreThatBecameReadOnlyIsNeitherChangedNorMovedAside) {
   ASSERT_EQ(RegPutString(kUser, "Software\\Parlavoz", "UltimoLibro", "1"), 1);
   CloseSettingsDatabase();
   const std::string before = ReadFileBytes(DatabasePath());
-  std::vector<std::string> paths;
-  for (const auto& entry : std::filesystem::directory_iterator(SettingsDir())) paths.push_back(entry.path());
-  paths.push_back(SettingsDir());
-  ImmutableFiles immutable(paths);
+  ImmutableFiles immutable(FolderAndEntries(SettingsDir()));
   if (!immutable.AllSet()) GTEST_SKIP() << "this file system has no immutable attribute";
 
   EXPECT_EQ(RegPutString(kUser, "Software\\Parlavoz", "UltimoLibro", "2"), 0);
