@@ -87,6 +87,22 @@ def test(desktop, rest):
         say(desktop, orca, ["Tab"], "Reproducir", "Tab away from the tree", spoken_log)
         say(desktop, orca, ["shift+Tab"], "Primero, nivel 1", "the tree getting the focus back", spoken_log)
 
+        # Qt's own Open dialog speaks Spanish; cancelled, the reading is as it was.
+        mark = orca.mark()
+        desktop.keys("ctrl+a")
+        dialog = ax.main_window(app, "Abrir libro", 10)
+        orca.wait_spoken(mark, lambda t: "Abrir libro" in t, 5, "Orca to present the Open dialog")
+        ax.settle(0.5)
+        spoken_log.append(("Ctrl+A", orca.spoken_since(mark)))
+        log(f"Ctrl+A: {orca.spoken_since(mark)}")
+        for text in orca.spoken_since(mark):
+            if any(word in text for word in ("Cancel ", "File name", "Files of type", "Look in")):
+                fail(f"the Open dialog speaks English: {orca.spoken_since(mark)}")
+        ax.press(ax.find(dialog, "push button", "Cancelar"))
+        ds.wait_for(lambda: not any(ax.name(w) == "Abrir libro" for w in ax.alert_windows(app)), 5,
+                    "the Open dialog to close")
+        desktop.focus_window()
+
         # The last heading plays to the book's end, which is said; its clip steps are not.
         mark = orca.mark()
         desktop.keys("Down")
