@@ -11,7 +11,7 @@ import re
 import signal
 import subprocess
 
-from desktop_session import TestFailure, _die_with_parent, fail, wait_for
+from desktop_session import TestFailure, _die_with_parent, fail, log, wait_for
 
 # Orca's own start-up, less the check for other Orcas of this user.
 _LAUNCH = """
@@ -41,12 +41,16 @@ class Orca:
         prefs = os.path.join(desktop.dir, "orca-prefs")
         os.makedirs(prefs, exist_ok=True)
         env = dict(desktop.env, GSETTINGS_BACKEND="memory")
-        self.process = subprocess.Popen(["/usr/bin/python3", "-c", _LAUNCH, self.log_path, prefs], env=env,
-                                        preexec_fn=_die_with_parent, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        wait_for(lambda: self.process.poll() is not None or _READY in self._read(), 30, "Orca to start")
-        if self.process.poll() is not None:
-            fail(f"Orca ended at start-up with {self.process.returncode}: {self._read()[-1500:]}")
+        # Orca has been seen to end at its very start (SIGTRAP) once and start the next time.
+        for attempt in (1, 2):
+            self.process = subprocess.Popen(["/usr/bin/python3", "-c", _LAUNCH, self.log_path, prefs], env=env,
+                                            preexec_fn=_die_with_parent, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL)
+            wait_for(lambda: self.process.poll() is not None or _READY in self._read(), 30, "Orca to start")
+            if self.process.poll() is None:
+                return
+            log(f"Orca ended at start-up with {self.process.returncode} (attempt {attempt})")
+        fail(f"Orca ended at start-up with {self.process.returncode}: {self._read()[-1500:]}")
 
     def _read(self):
         try:
