@@ -62,6 +62,15 @@ void MainWindow::OnCommand(int id, int code) {
     case 130:
       controller->OnWhereAmI();
       break;
+    case 131:
+      controller->OnNextHeading();
+      break;
+    case 132:
+      controller->OnPreviousHeading();
+      break;
+    case 133:
+      controller->OnNextNavigationLevel();
+      break;
     case 110:
     case 1002:
       controller->OnPreviousClip();

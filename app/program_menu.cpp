@@ -45,6 +45,11 @@ const MenuItem kBookmarkMenu[] = {
     {QT_TRANSLATE_NOOP("Menu", "E&liminar todos los marcadores\tCtrl+Alt+Mayúscula+M"), 125,
      Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_M},
 };
+const MenuItem kNavigateMenu[] = {
+    {QT_TRANSLATE_NOOP("Menu", "&Título siguiente\tH"), 131, QKeyCombination(Qt::Key_H)},
+    {QT_TRANSLATE_NOOP("Menu", "Título &anterior\tMayúscula+H"), 132, Qt::SHIFT | Qt::Key_H},
+    {QT_TRANSLATE_NOOP("Menu", "&Nivel de navegación\tL"), 133, QKeyCombination(Qt::Key_L)},
+};
 const MenuItem kHelpMenu[] = {{QT_TRANSLATE_NOOP("Menu", "&Acerca de Parlavoz"), 102, kNoKeys}};
 
 }  // namespace
@@ -57,7 +62,7 @@ bool IsAcceleratorKey(QKeyCombination keys) {
     return false;
   };
   return matches(kFileMenu) || matches(kPlayMenu) || matches(kVolumeMenu) || matches(kSpeedMenu) ||
-         matches(kBookmarkMenu);
+         matches(kBookmarkMenu) || matches(kNavigateMenu);
 }
 
 void AddProgramMenus(QMenuBar* menuBar, const std::function<void(int)>& onCommand) {
@@ -80,5 +85,6 @@ void AddProgramMenus(QMenuBar* menuBar, const std::function<void(int)>& onComman
   addItems(play->addMenu(QCoreApplication::translate("Menu", "Volu&men")), kVolumeMenu);
   addItems(play->addMenu(QCoreApplication::translate("Menu", "Ve&locidad")), kSpeedMenu);
   addItems(menuBar->addMenu(QCoreApplication::translate("Menu", "&Marcadores")), kBookmarkMenu);
+  addItems(menuBar->addMenu(QCoreApplication::translate("Menu", "&Navegar")), kNavigateMenu);
   addItems(menuBar->addMenu(QCoreApplication::translate("Menu", "Ay&uda")), kHelpMenu);
 }

@@ -89,6 +89,59 @@ std::string ReadingController::SpokenHeadingOf(SectionNode* section) {
   return SpokenHeading(DisplayTitle(section->title, navigator.CurrentVolume()->charset), section->level);
 }
 
+namespace {
+
+constexpr int kDeepestNavigationLevel = 6;
+
+// The heading after (or before) node in book order: depth first, a heading before its
+// subheadings; none past either end. The book's own root is never one.
+SectionNode* HeadingNextTo(SectionNode* node, bool forward) {
+  if (forward) {
+    if (node->FirstChild() != nullptr) return node->FirstChild();
+    for (SectionNode* up = node; up != nullptr; up = up->Parent()) {
+      if (up->NextSibling() != nullptr) return up->NextSibling();
+    }
+    return nullptr;
+  }
+  if (node->prevSibling == nullptr)
+    return node->Parent() != nullptr && node->Parent()->Parent() != nullptr ? node->Parent() : nullptr;
+  SectionNode* last = node->prevSibling;
+  while (last->lastChild != nullptr) last = last->lastChild;
+  return last;
+}
+
+}  // namespace
+
+void ReadingController::OnNextHeading() {
+  MoveToHeading(true);
+}
+
+void ReadingController::OnPreviousHeading() {
+  MoveToHeading(false);
+}
+
+void ReadingController::MoveToHeading(bool forward) {
+  SectionNode* current = navigator.Sections().CurrentSection();
+  if (navigator.CurrentVolume() == nullptr || current == nullptr) return;
+  SectionNode* found = HeadingNextTo(current, forward);
+  while (found != nullptr && navigationLevel != 0 && found->level != navigationLevel) {
+    found = HeadingNextTo(found, forward);
+  }
+  if (found == nullptr) {
+    services.Beep();
+    view.Announce(SpokenHeadingsEnd(forward, navigationLevel));
+    return;
+  }
+  navigator.SelectSectionItem(navigator.FindSectionItem(0, found->id, nullptr));
+  RefreshStatus();
+  view.Announce(SpokenHeadingOf(found));
+}
+
+void ReadingController::OnNextNavigationLevel() {
+  navigationLevel = navigationLevel == kDeepestNavigationLevel ? 0 : navigationLevel + 1;
+  view.Announce(SpokenNavigationLevel(navigationLevel));
+}
+
 void ReadingController::AnnounceCurrentHeading() {
   SectionNode* section = navigator.Sections().CurrentSection();
   if (navigator.CurrentVolume() == nullptr || section == nullptr) return;

@@ -36,6 +36,13 @@ class ReadingController : private PlayerEventListener {
   // Says the book, the heading with its level, the clip and the bookmark count; the reading
   // goes on.
   void OnWhereAmI();
+  // H and Mayúscula+H: the next or previous heading in book order at the navigation level (any
+  // level at «todos»), selected as if chosen in the tree and said; at the end the beep and the
+  // end said, the place unchanged.
+  void OnNextHeading();
+  void OnPreviousHeading();
+  // L: the navigation level goes 1, 2 … 6, «todos», 1 …; said.
+  void OnNextNavigationLevel();
   // Says the current heading as a screen reader says a tree item (the tree got the focus back).
   void AnnounceCurrentHeading();
   void ApplySliders();
@@ -67,6 +74,7 @@ class ReadingController : private PlayerEventListener {
 
  private:
   void OnPlayerEvent(const PlayerEvent& event) override;
+  void MoveToHeading(bool forward);
   HRESULT PauseReading();
   // What a listener hears of the book and of a heading.
   std::string SpokenBookTitle() const;
@@ -120,4 +128,6 @@ class ReadingController : private PlayerEventListener {
   bool silentFromTheTop = false;
   // Something was passed over as unplayable and no sound has been heard since.
   bool passedOverSinceSound = false;
+  // H moves between headings of this level; 0 for any level.
+  int navigationLevel = 1;
 };

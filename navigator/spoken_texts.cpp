@@ -30,6 +30,17 @@ std::string SpokenBookmarkCount(std::uint32_t count) {
   return std::to_string(count) + " marcadores";
 }
 
+std::string SpokenNavigationLevel(int level) {
+  if (level == 0) return "Todos los niveles";
+  return "Nivel " + std::to_string(level);
+}
+
+std::string SpokenHeadingsEnd(bool last, int level) {
+  const std::string end = last ? "Último título" : "Primer título";
+  if (level == 0) return end;
+  return end + " de nivel " + std::to_string(level);
+}
+
 std::string SpokenVolume(std::int32_t level) {
   if (level >= 0) return "Volumen máximo";
   const std::int32_t tenths = (std::abs(level) + 5) / 10;

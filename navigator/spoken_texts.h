@@ -24,6 +24,11 @@ std::string SpokenVolume(std::int32_t level);
 // «Velocidad normal» at 100 %, else «Velocidad 120 %».
 std::string SpokenSpeed(std::int32_t percent);
 
+// The level H and Mayúscula+H move by: «Nivel 2», or «Todos los niveles» for 0.
+std::string SpokenNavigationLevel(int level);
+// At the end met by H (last) or Mayúscula+H (first): «Último título de nivel 2», «Primer título».
+std::string SpokenHeadingsEnd(bool last, int level);
+
 inline constexpr const char* kSpokenFirstClip = "Primer párrafo";
 inline constexpr const char* kSpokenLastClip = "Último párrafo";
 inline constexpr const char* kSpokenStopped = "Detenido";

@@ -1,7 +1,7 @@
 """What the real Orca says after each command, read from its debug log: the book on opening,
 P and Mayúscula+P with the ends, Enter in the tree, ¿Dónde estoy?, the volume and speed keys,
-a message box closing, M, pausing, Detener, the tree getting the focus back and the end of the
-book. The reading's own clip steps are not said."""
+a message box closing, M, pausing, Detener, the tree getting the focus back, the end of the
+book, and H, Mayúscula+H and L. The reading's own clip steps are not said."""
 
 import os
 import sys
@@ -113,6 +113,13 @@ def test(desktop, rest):
         log(f"Down, Ctrl+P to the end of the book: {spoken}")
         if any(t.startswith("notification Párrafo") for t in spoken):
             fail(f"a clip step of the reading was said: {spoken}")
+
+        # Headings by level, from the last heading, where the reading stopped.
+        for keys, wanted, what in [(["shift+h"], "Primero, nivel 1", "Mayúscula+H"),
+                                   (["h"], "Segundo, nivel 1", "H"),
+                                   (["h"], "Último título de nivel 1", "H at the last heading"),
+                                   (["l"], "Nivel 2", "L")]:
+            say(desktop, orca, keys, wanted, what, spoken_log)
     finally:
         orca.stop()
 

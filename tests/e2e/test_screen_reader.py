@@ -16,12 +16,13 @@ from desktop_session import fail, log
 BUTTONS = ["Pausa", "Detener", "Retroceder párrafo", "Avanzar párrafo", "Marcador anterior",
            "Definir marcador", "Marcador siguiente", "Volumen predeterminado", "Velocidad predeterminada"]
 SLIDERS = {"Volumen": (0, -40, 0), "Velocidad": (100, 70, 150)}
-MENUS = ["Archivo", "Reproducir", "Volumen", "Velocidad", "Marcadores", "Ayuda"]
+MENUS = ["Archivo", "Reproducir", "Volumen", "Velocidad", "Marcadores", "Navegar", "Ayuda"]
 MENU_ITEMS = ["Abrir", "Salir", "Reproducir / Pausa", "Detener", "Párrafo siguiente", "Párrafo anterior",
               "¿Dónde estoy?",
               "Subir volumen", "Bajar volumen", "Volumen predeterminado", "Subir velocidad",
               "Bajar velocidad", "Velocidad predeterminada", "Definir marcador", "Marcador siguiente",
-              "Marcador anterior", "Eliminar marcador", "Eliminar todos los marcadores", "Acerca de Parlavoz"]
+              "Marcador anterior", "Eliminar marcador", "Eliminar todos los marcadores", "Título siguiente",
+              "Título anterior", "Nivel de navegación", "Acerca de Parlavoz"]
 # The sample book's headings as a listener hears them, with their levels.
 HEADINGS = [(1, "Paseo por la montaña"), (1, "Capítulo 1. El camino"), (2, "1.1 La fuente"),
             (2, "1.2 El puente"), (3, "¿Quién cruza primero?"), (1, "Capítulo 2. Más arriba"),

@@ -58,6 +58,53 @@ TEST_F(SpokenCommandsTest, EachCommandSaysWhatItDid) {
   EXPECT_EQ(Said(), Texts{"Detenido"});
 }
 
+// H and Mayúscula+H move by heading at the navigation level that L chooses, in book order
+// across levels with gaps; at an end the beep and the end said, the place unchanged.
+TEST_F(SpokenCommandsTest, HeadingsByLevel) {
+  BookFixture book("Libro", {{1, "A", 1}, {2, "B", 1}, {3, "C", 1}, {2, "D", 1}, {1, "E", 1}, {3, "F", 1}});
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  ASSERT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, 1, nullptr)), S_OK);
+  struct Step {
+    void (ReadingController::*command)();
+    const char* said;
+    std::uint32_t at;  // the heading standing after it
+    int beeps;
+  };
+  auto next = &ReadingController::OnNextHeading;
+  auto previous = &ReadingController::OnPreviousHeading;
+  auto level = &ReadingController::OnNextNavigationLevel;
+  const Step steps[] = {
+      {next, "E, nivel 1", 5, 0},
+      {next, "Último título de nivel 1", 5, 1},
+      {previous, "A, nivel 1", 1, 1},
+      {previous, "Primer título de nivel 1", 1, 2},
+      {level, "Nivel 2", 1, 2},
+      {next, "B, nivel 2", 2, 2},
+      {next, "D, nivel 2", 4, 2},
+      {next, "Último título de nivel 2", 4, 3},
+      {level, "Nivel 3", 4, 3},
+      {next, "F, nivel 3", 6, 3},
+      {previous, "C, nivel 3", 3, 3},
+      {level, "Nivel 4", 3, 3},
+      {level, "Nivel 5", 3, 3},
+      {level, "Nivel 6", 3, 3},
+      {level, "Todos los niveles", 3, 3},
+      {next, "D, nivel 2", 4, 3},
+      {previous, "C, nivel 3", 3, 3},
+      {previous, "B, nivel 2", 2, 3},
+      {level, "Nivel 1", 2, 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.said);
+    Said();
+    (controller.get()->*step.command)();
+    EXPECT_EQ(Said(), Texts{step.said});
+    EXPECT_EQ(services.CaretNode()->id, step.at);
+    EXPECT_EQ(navigator->Sections().CurrentSection()->id, step.at);
+    EXPECT_EQ(services.beeps, step.beeps);
+  }
+}
+
 TEST_F(SpokenCommandsTest, TheReadingRunsOnInSilenceAndSaysTheEndOfTheBook) {
   BookFixture book("Libro", {{1, "Uno", 2}, {1, "Dos", 2}});
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
