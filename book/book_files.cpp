@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -130,20 +131,27 @@ bool BookFileExists(const std::string& path) {
   return FindBookFile(path).has_value();
 }
 
-std::FILE* OpenBookFile(const std::string& path, const char* mode) {
-  auto found = FindBookFile(path);
-  if (!found) return nullptr;
-  // The file may have been swapped for a FIFO or a device since it was found: without
-  // O_NONBLOCK the open itself could wait for a writer forever.
-  const int fd = open(found->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return nullptr;
+int OpenRegularFile(const std::string& path) {
+  // Without O_NONBLOCK the open of a FIFO could wait for a writer forever.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
   struct stat status {};
   const int flags = fcntl(fd, F_GETFL);
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
       fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     close(fd);
-    return nullptr;
+    errno = EINVAL;
+    return -1;
   }
+  return fd;
+}
+
+std::FILE* OpenBookFile(const std::string& path, const char* mode) {
+  auto found = FindBookFile(path);
+  if (!found) return nullptr;
+  // The file may have been swapped for a FIFO or a device since it was found.
+  const int fd = OpenRegularFile(*found);
+  if (fd < 0) return nullptr;
   std::FILE* file = fdopen(fd, mode);
   if (!file) close(fd);
   return file;

@@ -18,6 +18,11 @@
 
 [[nodiscard]] bool BookFileExists(const std::string& path);
 
+// Opens the path read-only when it is a regular file, in blocking mode once open; -1 for
+// anything else, never waiting on a FIFO or a device. errno is EINVAL for a path that opens
+// but is no regular file. The caller closes the descriptor.
+[[nodiscard]] int OpenRegularFile(const std::string& path);
+
 // Opens the file FindBookFile finds, read-only; none when there is none, it cannot be
 // opened or it is no regular file by the time it is opened (never waits on a FIFO or a
 // device). The caller closes it.

@@ -278,13 +278,10 @@ void ReadingController::StopForUnplayableSound(const std::string& file) {
 void ReadingController::OnPlayerEvent(const PlayerEvent& event) {
   if (event.kind == PlayerEventKind::Error) {
     // The pipeline has already stopped (the engine logged why): no silence that still looks
-    // like playing. The clip that failed is where the reading resumes.
+    // like playing. The clip that failed is where the reading resumes; Play renders it afresh.
     if (playing == 0) return;
     navigator.SavePosition();
     StopForUnplayableSound(event.file);
-    // The clip's file is rendered afresh, so that Play tries it again.
-    SectionPlayer& sections = navigator.Sections();
-    sections.SelectClip(sections.CurrentClipIndex());
     return;
   }
   if (!event.file.empty()) passedOverSinceSound = silentFromTheTop = false;

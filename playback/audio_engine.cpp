@@ -1,7 +1,5 @@
 #include "playback/audio_engine.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "book/book_files.h"
 #include "logging/log.h"
 #include "playback/audio_sink.h"
 
@@ -86,16 +85,14 @@ void ForgetFiredSource(GSource** slot) {
 // A regular file that can be read. Checked before GStreamer sees the name: opening a FIFO or
 // a device would block the UI thread, or read what is not a book's sound.
 bool IsReadableRegularFile(const std::string& file, std::string* reason) {
-  const int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int descriptor = OpenRegularFile(file);
   if (descriptor < 0) {
-    *reason = std::string("cannot be opened: ") + std::strerror(errno);
+    *reason = errno == EINVAL ? std::string("is not a regular file")
+                              : std::string("cannot be opened: ") + std::strerror(errno);
     return false;
   }
-  struct stat status {};
-  const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
   close(descriptor);
-  if (!regular) *reason = "is not a regular file";
-  return regular;
+  return true;
 }
 
 }  // namespace
