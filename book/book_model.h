@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "book/page_target.h"
+
 // Capacities count the terminating zero byte.
 constexpr std::size_t kTextCapacity = 512;
 constexpr std::size_t kFileNameCapacity = 260;
@@ -137,6 +139,8 @@ struct BookVolume {
   // The NCC's bytes as LoadBook read them, kept until BuildSectionTree takes them, so
   // that opening a book reads its NCC once.
   std::optional<std::string> nccBytes;
+  // The printed pages, in NCC order; filled with the heading tree.
+  std::vector<PageTarget> pages;
   BookVolume* prev = nullptr;
   BookVolume* next = nullptr;
 };

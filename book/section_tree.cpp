@@ -11,6 +11,7 @@
 #include "book/book_files.h"
 #include "book/book_text_lines.h"
 #include "book/markup_scanner.h"
+#include "book/ncc_pages.h"
 #include "book/tolerant_ncc.h"
 #include "logging/log.h"
 
@@ -96,6 +97,8 @@ std::vector<HeadingRecord> LineHeadings(BookTextLines& ncc, std::string_view byt
 struct TolerantCheck {
   std::size_t headings = 0;
   bool lineReadEvery = true;
+  // The line reader's id for each tolerant heading while it made a node for each.
+  std::vector<std::uint32_t> lineIds;
 };
 
 TolerantCheck CheckTolerantHeadings(std::string_view ncc, const std::vector<HeadingRecord>& line) {
@@ -106,7 +109,7 @@ TolerantCheck CheckTolerantHeadings(std::string_view ncc, const std::vector<Head
     const std::string_view link = SmilLink(heading.link);
     while (next < line.size() && !SameSmilLink(line[next].smilLink, link)) ++next;
     if (next < line.size()) {
-      ++next;
+      check.lineIds.push_back(static_cast<std::uint32_t>(++next));
     } else {
       check.lineReadEvery = false;
     }
@@ -132,10 +135,15 @@ struct SmilPlaces {
     fromNcc.erase(0, bookFolder.size());
   }
   ~SmilPlaces() {
-    if (refused == 0) return;
-    LogWarning(LogArea::Book, std::to_string(refused) + " SMIL links of " + nccPath +
-                                  " name no file inside the book's folder, the first " + firstRefused +
-                                  "; their headings have no sound");
+    if (refused > 0) {
+      LogWarning(LogArea::Book, std::to_string(refused) + " SMIL links of " + nccPath +
+                                    " name no file inside the book's folder, the first " + firstRefused +
+                                    "; their headings have no sound");
+    }
+    if (refusedPages > 0) {
+      LogWarning(LogArea::Book, std::to_string(refusedPages) + " page links of " + nccPath +
+                                    " name no file inside the book's folder; those pages cannot be reached");
+    }
   }
   SmilPlaces(const SmilPlaces&) = delete;
   SmilPlaces& operator=(const SmilPlaces&) = delete;
@@ -148,11 +156,19 @@ struct SmilPlaces {
     return {};
   }
 
+  std::string PagePathOf(std::string_view link) {
+    std::optional<std::string> path = ConfineBookLink(bookFolder, link, fromNcc);
+    if (path) return std::move(*path);
+    ++refusedPages;
+    return {};
+  }
+
   const std::string& nccPath;
   std::string bookFolder;
   std::string fromNcc;  // the NCC's folder inside bookFolder
   std::size_t refused = 0;
   std::string firstRefused;
+  std::size_t refusedPages = 0;
 };
 
 // Hangs the headings under the root by level, their SMIL links resolved by places.
@@ -191,6 +207,28 @@ void PlaceHeadings(SectionNode* root, const std::vector<HeadingRecord>& headings
   }
 }
 
+// The volume's pages in the tree just built. lineIds, when the line reader's headings
+// made it, turns a count of tolerant headings into the line reader's id.
+void PlacePages(BookVolume& volume, std::string_view bytes, SmilPlaces& places,
+                const std::vector<std::uint32_t>* lineIds) {
+  std::vector<NccPage> found = ReadNccPages(bytes);
+  if (found.empty()) return;
+  const PageSections sections(*volume.root);
+  volume.pages.reserve(found.size());
+  for (NccPage& page : found) {
+    std::size_t before = page.headingsBefore;
+    if (lineIds) {
+      const std::size_t matched = std::min(before, lineIds->size());
+      before = matched == 0 ? 0 : (*lineIds)[matched - 1];
+    }
+    PageTarget target{page.kind, std::move(page.label), places.PagePathOf(SmilLink(page.link)),
+                      page.link.substr(page.link.find('#') + 1), 0};
+    if (!target.smilRef.empty())
+      target.sectionId = sections.SectionOf(target.smilRef, static_cast<std::uint32_t>(before));
+    volume.pages.push_back(std::move(target));
+  }
+}
+
 }  // namespace
 
 int BuildSectionTree(BookVolume* volume, LoadProgressSink* window) {
@@ -221,6 +259,7 @@ int BuildSectionTree(BookVolume* volume, LoadProgressSink* window, ReadingChoice
   if (tolerant.lineReadEvery) {
     if (!hasBody) return 0;
     PlaceHeadings(volume->root, line, places, window, headingLines);
+    PlacePages(*volume, *bytes, places, &tolerant.lineIds);
   } else {
     LogWarning(LogArea::Book,
                "the line reader misses headings of " + volume->nccPath + "; reading it tolerantly");
@@ -228,6 +267,7 @@ int BuildSectionTree(BookVolume* volume, LoadProgressSink* window, ReadingChoice
     const std::vector<TolerantHeading> headings = ReadTolerantHeadings(*bytes);
     PlaceHeadings(volume->root, TolerantRecords(headings), places, window,
                   static_cast<std::uint32_t>(headings.size()));
+    PlacePages(*volume, *bytes, places, nullptr);
   }
   return 1;
 }

@@ -157,7 +157,7 @@ TEST(InspectReportTest, FieldsAndTextsOfASmallBook) {
   const JsonValue& volume = report["volumes"].array.at(0);
   EXPECT_EQ(volume.keyOrder,
             (std::vector<std::string>{"nccPath", "fingerprint", "creator", "description", "identifier",
-                                      "language", "source", "title", "type", "narrator"}));
+                                      "language", "source", "title", "type", "narrator", "pages"}));
   EXPECT_EQ(volume["title"].string, "Caf\xC3\xA9 \\ &quot;x&quot;");
   EXPECT_EQ(volume["creator"].string, "Ana\tP\xC3\xA9rez");
   EXPECT_EQ(volume["description"].type, Type::String);
@@ -196,6 +196,25 @@ TEST(InspectReportTest, FieldsAndTextsOfASmallBook) {
 
   JsonValue withoutClips = JsonValue::Parse(InspectBook(book.Path(), false));
   EXPECT_FALSE(withoutClips["tree"]["root"].Has("clips"));
+}
+
+TEST(InspectReportTest, PagesOfAVolume) {
+  TempFolder book;
+  book.Write("ncc.html",
+             "<body>\r\n<h1><a href=\"a.smil#1\">Uno</a></h1>\r\n"
+             "<span class=\"page-front\"><a href=\"a.smil#p&#49;\">x&iacute;&#105;</a></span>\r\n"
+             "<span class=\"page-special\"><a href=\"../b.smil#p2\">A-2</a></span>\r\n"
+             "<span class=\"page-normal\"><a href=\"a.smil#p3\">3</a></span>\r\n</body>\r\n");
+  const JsonValue pages = JsonValue::Parse(InspectBook(book.Path(), false))["volumes"].array.at(0)["pages"];
+  ASSERT_EQ(pages.array.size(), 3u);
+  EXPECT_EQ(pages.array[0].keyOrder, (std::vector<std::string>{"label", "kind", "smilRef"}));
+  EXPECT_EQ(pages.array[0]["label"].string, "x\xC3\xADi");
+  EXPECT_EQ(pages.array[0]["kind"].string, "front");
+  EXPECT_EQ(pages.array[0]["smilRef"].string, book.Path() + "/a.smil#p1");
+  EXPECT_EQ(pages.array[1]["kind"].string, "special");
+  // A link that leaves the book's folder leads nowhere.
+  EXPECT_EQ(pages.array[1]["smilRef"].string, "");
+  EXPECT_EQ(pages.array[2]["kind"].string, "normal");
 }
 
 TEST(InspectReportTest, TitleElementAndNccNarratorStandInForMissingFields) {

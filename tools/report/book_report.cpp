@@ -22,6 +22,41 @@ void Text(JsonWriter& json, const char* key, std::string_view bytes) {
   json.String(DisplayText(bytes));
 }
 
+// A heading's or page's NCC text as the listener is told it.
+std::string Displayed(const char* ncc, const std::string& charset) {
+  char decoded[kTextCapacity];
+  CopyBounded(decoded, sizeof decoded, ncc);
+  DecodeHeadingText(decoded);
+  return DisplayTitle(decoded, charset);
+}
+
+const char* PageKindName(PageKind kind) {
+  switch (kind) {
+    case PageKind::Front:
+      return "front";
+    case PageKind::Special:
+      return "special";
+    case PageKind::Normal:
+      break;
+  }
+  return "normal";
+}
+
+void Pages(JsonWriter& json, const BookVolume& volume) {
+  json.Key("pages");
+  json.BeginArray();
+  for (const PageTarget& page : volume.pages) {
+    json.BeginObject();
+    json.Key("label");
+    json.String(Displayed(page.label.c_str(), volume.charset));
+    json.Key("kind");
+    json.String(PageKindName(page.kind));
+    Text(json, "smilRef", page.smilRef.empty() ? std::string() : page.smilRef + "#" + page.fragment);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
 void Volume(JsonWriter& json, const BookVolume& volume) {
   json.BeginObject();
   Text(json, "nccPath", volume.nccPath);
@@ -35,6 +70,7 @@ void Volume(JsonWriter& json, const BookVolume& volume) {
   Text(json, "title", volume.title);
   Text(json, "type", volume.type);
   Text(json, "narrator", volume.narrator);
+  Pages(json, volume);
   json.EndObject();
 }
 
@@ -95,10 +131,6 @@ void Clips(JsonWriter& json, SectionNode& node, const SmilReaders& readers) {
 
 // readers is none without clips.
 void Node(JsonWriter& json, SectionNode& node, const std::string& charset, const SmilReaders* readers) {
-  char decoded[kTextCapacity];
-  CopyBounded(decoded, sizeof decoded, node.title);
-  DecodeHeadingText(decoded);
-
   json.BeginObject();
   json.Key("id");
   json.Number(static_cast<std::int64_t>(node.id));
@@ -108,7 +140,7 @@ void Node(JsonWriter& json, SectionNode& node, const std::string& charset, const
   json.Number(static_cast<std::int64_t>(node.kind));
   Text(json, "title", node.title);
   json.Key("displayTitle");
-  json.String(DisplayTitle(decoded, charset));
+  json.String(Displayed(node.title, charset));
   Text(json, "smilRef", node.smilRef);
   json.Key("children");
   json.BeginArray();
@@ -130,6 +162,14 @@ std::string InspectBook(const std::string& folder, bool withClips) {
       EqualsIgnoringAsciiCase(std::filesystem::path(folder).filename().string(), "NCC.HTML");
   VolumeList* loaded = nccGiven ? LoadNccBook(folder) : LoadBook(folder);
   const VolumeList& list = *CurrentVolumeList;
+  // Every volume's pages are listed, so every volume's tree is built; the first one's is shown.
+  ReadingChoice choice;
+  int built = 0;
+  for (BookVolume* volume = loaded ? loaded->head : nullptr; volume; volume = volume->next) {
+    const bool shown = volume == loaded->head;
+    const int volumeBuilt = BuildSectionTree(volume, nullptr, shown ? &choice : nullptr);
+    if (shown) built = volumeBuilt;
+  }
 
   JsonWriter json;
   json.BeginObject();
@@ -146,8 +186,6 @@ std::string InspectBook(const std::string& folder, bool withClips) {
   json.EndArray();
   json.Key("tree");
   if (loaded && loaded->head) {
-    ReadingChoice choice;
-    int built = BuildSectionTree(loaded->head, nullptr, &choice);
     json.BeginObject();
     json.Key("built");
     json.Number(static_cast<std::int64_t>(built));

@@ -12,4 +12,6 @@
 // {"reader": "line" | "tolerant", "line": count, "tolerant": count}: which reading of
 // the file stood and what each found. Texts are display text (UTF-8); "displayTitle" is
 // the title after the heading decoder, in the NCC's charset with references decoded.
+// Each volume has its "pages": {"label" (shown as displayTitle is), "kind": "normal" |
+// "front" | "special", "smilRef": path#fragment, "" when the link is refused}.
 std::string InspectBook(const std::string& folder, bool withClips);
