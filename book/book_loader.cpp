@@ -17,6 +17,7 @@
 #include "book/declared_charset.h"
 #include "book/markup_scanner.h"
 #include "book/markup_tokenizer.h"
+#include "book/smil_time.h"
 #include "book/unicode_bom.h"
 #include "logging/log.h"
 
@@ -33,7 +34,7 @@ std::vector<std::unique_ptr<VolumeList>>& SupersededLists() {
 }
 
 // The Dublin Core fields, in the order VolumeList::Append takes them, then the narrator
-// most books write under the NCC's own name instead.
+// most books write under the NCC's own name instead, then the book's length.
 enum MetaName {
   kCreator,
   kDescription,
@@ -44,12 +45,13 @@ enum MetaName {
   kType,
   kNarrator,
   kNccNarrator,
+  kTotalTime,
   kMetaNames
 };
 
 constexpr const char* kMetaNameTexts[kMetaNames] = {
     "DC:CREATOR", "DC:DESCRIPTION", "DC:IDENTIFIER", "DC:LANGUAGE",  "DC:SOURCE",
-    "DC:TITLE",   "DC:TYPE",        "DC:NARRATOR",   "NCC:NARRATOR",
+    "DC:TITLE",   "DC:TYPE",        "DC:NARRATOR",   "NCC:NARRATOR", "NCC:TOTALTIME",
 };
 
 constexpr std::uint64_t kFnvOffsetBasis = 14695981039346656037ull;
@@ -170,6 +172,7 @@ bool ReadVolume(VolumeList& list, const std::string& nccPath) {
   BookVolume* volume = list.tail;
   volume->legacyFingerprint = prints.sum;
   volume->bookFolder = list.folder;
+  volume->totalTime = DeclaredTime(field(kTotalTime));
   // A byte-order mark says more than any declaration, as browsers take it.
   volume->charset = marked ? "utf-8" : DeclaredCharset(*bytes);
   if (volume == list.head) volume->nccBytes = std::move(bytes);

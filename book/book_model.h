@@ -136,6 +136,8 @@ struct BookVolume {
   // library's volume, else the book's own; empty: the NCC's folder.
   std::string bookFolder;
   std::string charset;  // the NCC's declared character set, ASCII lower case; empty when none
+  // The NCC's ncc:totalTime in seconds; negative when absent or unreadable.
+  double totalTime = -1.0;
   // The NCC's bytes as LoadBook read them, kept until BuildSectionTree takes them, so
   // that opening a book reads its NCC once.
   std::optional<std::string> nccBytes;

@@ -49,6 +49,26 @@ std::uint16_t LoadSectionClips(SectionNode* node) {
   return LoadSectionClips(node, nullptr);
 }
 
+ReadingChoice ReadSmilClips(std::string_view smil, ClipList& clips) {
+  BookTextLines lines(smil);
+  const bool lineCut = ReadClipLines(lines, clips);
+  bool tolerantCut = false;
+  std::vector<TolerantClip> tolerant = ReadTolerantClips(smil, &tolerantCut);
+  std::size_t withAudio = ClipsWithAudio(clips);
+  // The line reader saw less: audio elements it read as no clip, or lines without audio taken as clips.
+  const bool lineStands = withAudio == clips.count && tolerant.size() <= withAudio;
+  const ReadingChoice choice{lineStands ? BookReader::Line : BookReader::Tolerant, clips.count,
+                             tolerant.size()};
+  if (!lineStands) {
+    clips.Clear();
+    for (const TolerantClip& clip : tolerant) {
+      clips.Append(ClipKindAudio, clip.src.c_str(), clip.clipBegin, clip.clipEnd);
+    }
+  }
+  clips.cut = lineStands ? lineCut : tolerantCut;
+  return choice;
+}
+
 std::uint16_t LoadSectionClips(SectionNode* node, ReadingChoice* choice) {
   if (!node || !node->clips) return 0;
   ClipList& clips = *node->clips;
@@ -56,22 +76,11 @@ std::uint16_t LoadSectionClips(SectionNode* node, ReadingChoice* choice) {
   if (node->smilRef.empty()) return 0;
   std::optional<std::string> bytes = ReadBookText(node->smilRef);
   if (!bytes) return 0;
-  BookTextLines smil(*bytes);
-  const bool lineCut = ReadClipLines(smil, clips);
-  bool tolerantCut = false;
-  std::vector<TolerantClip> tolerant = ReadTolerantClips(*bytes, &tolerantCut);
-  std::size_t withAudio = ClipsWithAudio(clips);
-  // The line reader saw less: audio elements it read as no clip, or lines without audio taken as clips.
-  bool lineStands = withAudio == clips.count && tolerant.size() <= withAudio;
-  if (choice) *choice = {lineStands ? BookReader::Line : BookReader::Tolerant, clips.count, tolerant.size()};
-  if (!lineStands) {
+  const ReadingChoice reading = ReadSmilClips(*bytes, clips);
+  if (choice) *choice = reading;
+  if (reading.reader == BookReader::Tolerant) {
     LogWarning(LogArea::Book, "the line reader misses clips of " + node->smilRef + "; reading it tolerantly");
-    clips.Clear();
-    for (const TolerantClip& clip : tolerant) {
-      clips.Append(ClipKindAudio, clip.src.c_str(), clip.clipBegin, clip.clipEnd);
-    }
   }
-  clips.cut = lineStands ? lineCut : tolerantCut;
   if (clips.cut) {
     LogWarning(LogArea::Book, node->smilRef + " holds more than " + std::to_string(kMaxClips) +
                                   " clips; the section ends at the last of them");

@@ -1,7 +1,9 @@
-// Reads a section's clips from its SMIL file, once. UI thread only.
+// Reads a section's clips from its SMIL file, once. LoadSectionClips on the UI thread
+// only; ReadSmilClips on any thread.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "book/book_model.h"
 #include "book/reading_choice.h"
@@ -18,3 +20,8 @@
 // The same, telling which reading stood and what each found (choice may be none; it is
 // left alone when the clips were already read).
 [[nodiscard]] std::uint16_t LoadSectionClips(SectionNode* node, ReadingChoice* choice);
+
+// The clips LoadSectionClips makes of a SMIL file's bytes, appended to clips (empty on
+// entry; its cut set), and which reading stood. No shared state and no log: the caller,
+// who knows the file, tells of a tolerant reading or a cut.
+[[nodiscard]] ReadingChoice ReadSmilClips(std::string_view smil, ClipList& clips);

@@ -1,0 +1,22 @@
+// How long a SMIL file plays and what it declares of the book's time, for the player's
+// timeline. Any thread: no shared state.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+struct SmilTime {
+  double duration = 0.0;       // the sum of the clips' lengths as the player plays them
+  double totalElapsed = -1.0;  // the SMIL's ncc:totalElapsedTime meta; negative when absent
+  double declared = -1.0;      // its ncc:timeInThisSmil meta (or the main seq's dur); negative when absent
+  std::size_t openEnded = 0;   // clips that play to the end of their file (no clip-end): not in duration
+};
+
+// The clips are those LoadSectionClips makes of the same bytes; a clip without an audio
+// file plays nothing and counts nowhere.
+[[nodiscard]] SmilTime ReadSmilTime(std::string_view smil);
+
+// The seconds a time meta of a book file writes ("hh:mm:ss", "hh:mm:ss.sss", "mm:ss",
+// seconds, "12.3s"); negative when it is unreadable. A reading of 0 stands only when the
+// value is written as zero, since the readers give 0 for anything unreadable.
+[[nodiscard]] double DeclaredTime(std::string_view value);

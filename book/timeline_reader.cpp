@@ -1,0 +1,63 @@
+#include "book/timeline_reader.h"
+
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "book/book_bytes.h"
+#include "book/book_files.h"
+
+// Shared by the reader, its thread and the task it posts, so that none of them needs the
+// reader itself to be alive.
+struct TimelineReader::State {
+  std::atomic<bool> stopped{false};
+  Done done;  // touched on the UI thread only
+};
+
+namespace {
+
+// False when stopped before the end.
+bool ReadTimes(const std::vector<std::string>& paths, const std::atomic<bool>& stopped,
+               std::vector<SmilTime>& times) {
+  // A book's SMIL files share a folder, read once for the case-insensitive lookups.
+  BookFolderListings listings;
+  std::unordered_map<std::string_view, std::size_t> firstOf;
+  times.resize(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (paths[i].empty()) continue;
+    auto [first, isNew] = firstOf.try_emplace(paths[i], i);
+    if (!isNew) {
+      times[i] = times[first->second];
+      continue;
+    }
+    if (stopped.load(std::memory_order_relaxed)) return false;
+    if (std::optional<std::string> bytes = ReadBookText(paths[i])) times[i] = ReadSmilTime(*bytes);
+  }
+  return true;
+}
+
+}  // namespace
+
+TimelineReader::TimelineReader(std::vector<std::string> smilPaths, Post post, Done done)
+    : state(std::make_shared<State>()) {
+  state->done = std::move(done);
+  worker = std::thread([shared = state, paths = std::move(smilPaths), post = std::move(post)] {
+    std::vector<SmilTime> times;
+    if (!ReadTimes(paths, shared->stopped, times)) return;
+    post([shared, times = std::move(times)]() mutable {
+      if (shared->stopped.load() || !shared->done) return;
+      // Moved out first: done may destroy the reader, which then finds it gone.
+      Done deliver = std::move(shared->done);
+      shared->done = nullptr;
+      deliver(std::move(times));
+    });
+  });
+}
+
+TimelineReader::~TimelineReader() {
+  state->stopped.store(true);
+  worker.join();
+  state->done = nullptr;
+}
