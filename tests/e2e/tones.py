@@ -30,17 +30,21 @@ def write_tone_file(path, tones):
     return spans
 
 
-def write_tone_book(folder, files, sections):
+def write_tone_book(folder, files, sections, pages=(), total_time=None):
     """A DAISY 2.02 book laid out one element per line.
 
     files: {name: [(frequency, seconds), ...]}
     sections: [(level, title, [(file name, tone index), ...]), ...]
+    pages: [(label, section number, clip number), ...] from 1, in book order, written after
+    their section's heading; with pages, each clip is a par of its own, and the links name in
+    turn the clip's par and the text element inside it, as books do both.
+    total_time: seconds for the NCC's ncc:totalTime, or none.
     Returns the clips of each section in book order: [[{"frequency", "length", "src", ...}], ...].
     """
     os.makedirs(folder, exist_ok=True)
     spans = {name: write_tone_file(os.path.join(folder, name), tones) for name, tones in files.items()}
     book = []
-    heading_lines = []
+    ncc_lines = []
     for number, (level, title, clips) in enumerate(sections, start=1):
         smil = f"s{number:03d}.smil"
         audio_lines = []
@@ -53,18 +57,36 @@ def write_tone_book(folder, files, sections):
             section.append({"frequency": frequency, "length": end - begin, "src": src,
                             "begin": begin, "end": end})
         book.append(section)
+        if pages:
+            body = []
+            for k, line in enumerate(audio_lines, start=1):
+                text_id = f"t{number}" if k == 1 else f"t{number}_{k}"
+                body += [f'<par endsync="last" id="p{number}_{k}">', f'<text src="ncc.html#h{number}" id="{text_id}"/>',
+                         "<seq>", line, "</seq>", "</par>"]
+        else:
+            body = ['<par endsync="last">', f'<text src="ncc.html#h{number}" id="t{number}"/>',
+                    "<seq>", *audio_lines, "</seq>", "</par>"]
         with open(os.path.join(folder, smil), "w") as f:
             f.write("\n".join([
                 '<?xml version="1.0" encoding="utf-8"?>', "<smil>", "<head>",
                 '<meta name="dc:format" content="Daisy 2.02"/>', "</head>", "<body>",
-                '<par endsync="last">', f'<text src="ncc.html#h{number}" id="t{number}"/>',
-                "<seq>", *audio_lines, "</seq>", "</par>", "</body>", "</smil>", ""]))
-        heading_lines.append(f'<h{level} id="h{number}"><a href="{smil}#t{number}">{title}</a></h{level}>')
+                *body, "</body>", "</smil>", ""]))
+        ncc_lines.append(f'<h{level} id="h{number}"><a href="{smil}#t{number}">{title}</a></h{level}>')
+        for n, (label, page_section, clip) in enumerate(pages, start=1):
+            if page_section == number:
+                target = (f"p{number}_{clip}" if n % 2 else
+                          f"t{number}" if clip == 1 else f"t{number}_{clip}")
+                ncc_lines.append(f'<span class="page-normal" id="g{n}">'
+                                     f'<a href="{smil}#{target}">{label}</a></span>')
+    head = []
+    if total_time is not None:
+        s = int(round(total_time))
+        head.append(f'<meta name="ncc:totalTime" content="{s // 3600:02d}:{s // 60 % 60:02d}:{s % 60:02d}"/>')
     with open(os.path.join(folder, "ncc.html"), "w") as f:
         f.write("\n".join([
             '<?xml version="1.0" encoding="utf-8"?>', '<html xmlns="http://www.w3.org/1999/xhtml">', "<head>",
             '<meta name="dc:title" content="Tonos de prueba"/>', '<meta name="dc:creator" content="Parlavoz"/>',
-            '<meta name="dc:format" content="Daisy 2.02"/>', "</head>", "<body>", *heading_lines, "</body>",
+            '<meta name="dc:format" content="Daisy 2.02"/>', *head, "</head>", "<body>", *ncc_lines, "</body>",
             "</html>", ""]))
     return book
 
@@ -82,6 +104,35 @@ def read_recording(path):
         data = f.read()
     samples.frombytes(data[: len(data) // 2 * 2])
     return samples
+
+
+def read_recording_from(path, first):
+    """The samples of a recording from sample index first on, as far as it has been written."""
+    samples = array.array("h")
+    with open(path, "rb") as f:
+        f.seek(2 * first)
+        data = f.read()
+    samples.frombytes(data[: len(data) // 2 * 2])
+    return samples
+
+
+def recorded_samples(path):
+    """How many samples the recorder has written so far: the recording's clock now."""
+    return os.path.getsize(path) // 2
+
+
+def amplitude_at(samples, rate, first, count, frequency):
+    """The amplitude (of full scale) of one frequency in count samples from first: a
+    Hann-windowed Goertzel filter, so a tone 100 Hz away leaks in below 1 % of its own."""
+    coefficient = 2 * math.cos(2 * math.pi * frequency / rate)
+    s1 = s2 = 0.0
+    weights = 0.0
+    for i in range(count):
+        w = 0.5 - 0.5 * math.cos(2 * math.pi * i / (count - 1))
+        weights += w
+        s1, s2 = w * samples[first + i] / 32768 + coefficient * s1 - s2, s1
+    power = s1 * s1 + s2 * s2 - coefficient * s1 * s2
+    return 2 * math.sqrt(max(power, 0.0)) / weights
 
 
 def segments(samples, rate, threshold=1500, split=0.06):
