@@ -8,3 +8,5 @@ constexpr int kSpeedSlider = 1011;
 constexpr int kTitleField = 1027;
 constexpr int kClipField = 1013;
 constexpr int kBookmarkField = 1015;
+constexpr int kPageField = 1029;
+constexpr int kTimeField = 1031;

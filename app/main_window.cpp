@@ -131,3 +131,13 @@ void MainWindow::QueueMessage(std::string text) {
 void MainWindow::ShowBookmarkStatus(std::uint32_t current, std::uint32_t count) {
   SetFieldText(bookmarkField, ProgramString(119, QString::number(current), QString::number(count)));
 }
+
+void MainWindow::ShowPageStatus(const std::string& text) {
+  SetFieldText(pageField, QString::fromUtf8(text));
+}
+
+void MainWindow::ShowTimeStatus(const std::string& text) {
+  // A screen reader would read out each second's change of the field it is in.
+  if (timeField != nullptr && timeField->hasFocus()) return;
+  SetFieldText(timeField, QString::fromUtf8(text));
+}

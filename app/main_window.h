@@ -1,5 +1,5 @@
 // The program's one top-level window: the structure tree, the play and step buttons,
-// the volume and speed sliders, the three status fields, the menu with its keys. It
+// the volume and speed sliders, the status fields, the menu with its keys. It
 // shows what the reading controller tells it and routes commands, keys, ticks and the
 // start-up message to it. UI thread only.
 #pragma once
@@ -82,6 +82,8 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   void ShowBookTitle(const std::string& title, const std::string& creator) override;
   void ShowClipStatus(std::uint16_t index, std::uint16_t count) override;
   void ShowBookmarkStatus(std::uint32_t current, std::uint32_t count) override;
+  void ShowPageStatus(const std::string& text) override;
+  void ShowTimeStatus(const std::string& text) override;
   void ShowPlaybackError(const std::string& file) override;
   void ShowMessageLater(int stringId) override;
   void Announce(const std::string& text) override { announcer->Announce(QString::fromUtf8(text)); }
@@ -110,4 +112,6 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   QLineEdit* titleField = nullptr;
   QLineEdit* clipField = nullptr;
   QLineEdit* bookmarkField = nullptr;
+  QLineEdit* pageField = nullptr;
+  QLineEdit* timeField = nullptr;
 };

@@ -167,7 +167,11 @@ void MainWindow::BuildWidgets() {
                               {1012, QT_TRANSLATE_NOOP("MainWindow", "&Párrafo:"), kClipField,
                                QT_TRANSLATE_NOOP("MainWindow", "Párrafo"), 1},
                               {1014, QT_TRANSLATE_NOOP("MainWindow", "Ma&rcador:"), kBookmarkField,
-                               QT_TRANSLATE_NOOP("MainWindow", "Marcador"), 1}};
+                               QT_TRANSLATE_NOOP("MainWindow", "Marcador"), 1},
+                              {1028, QT_TRANSLATE_NOOP("MainWindow", "Pá&gina:"), kPageField,
+                               QT_TRANSLATE_NOOP("MainWindow", "Página"), 1},
+                              {1030, QT_TRANSLATE_NOOP("MainWindow", "T&iempo:"), kTimeField,
+                               QT_TRANSLATE_NOOP("MainWindow", "Tiempo"), 2}};
   for (const FieldSpec& entry : fields) {
     QLabel* label = AddLabel(central, bottom, entry.labelId, entry.label, Qt::AlignLeft);
     QLineEdit* field = AddField(central, bottom, entry.id, entry.name, entry.stretch);
@@ -176,6 +180,8 @@ void MainWindow::BuildWidgets() {
     if (entry.id == kTitleField) titleField = field;
     if (entry.id == kClipField) clipField = field;
     if (entry.id == kBookmarkField) bookmarkField = field;
+    if (entry.id == kPageField) pageField = field;
+    if (entry.id == kTimeField) timeField = field;
   }
   for (std::size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kSpace = 32;  // VK_SPACE
 constexpr QEvent::Type kPlayerStartEvent = static_cast<QEvent::Type>(kPlayerStartMessage);
+constexpr double kShortSkipSeconds = 10.0;
+constexpr double kLongSkipSeconds = 60.0;
 
 bool IsSliderMoveKey(int key) {
   switch (key) {
@@ -46,6 +48,8 @@ void MainWindow::OnCommand(int id, int code) {
       OnAbout();
       break;
     case 104:
+      // The moment of the clip too, so that the next start resumes there.
+      controller->Navigator().SaveOffset();
       Close();
       break;
     case 106:
@@ -70,6 +74,33 @@ void MainWindow::OnCommand(int id, int code) {
       break;
     case 133:
       controller->OnNextNavigationLevel();
+      break;
+    case 134:
+      controller->OnNextPage();
+      break;
+    case 135:
+      controller->OnPreviousPage();
+      break;
+    case 136:
+      controller->OnGoToPage();
+      break;
+    case 137:
+      controller->OnSkip(kShortSkipSeconds);
+      break;
+    case 138:
+      controller->OnSkip(-kShortSkipSeconds);
+      break;
+    case 139:
+      controller->OnSkip(kLongSkipSeconds);
+      break;
+    case 140:
+      controller->OnSkip(-kLongSkipSeconds);
+      break;
+    case 141:
+      controller->OnGoToTime();
+      break;
+    case 142:
+      controller->OnSleepTimer();
       break;
     case 110:
     case 1002:
@@ -196,6 +227,7 @@ void MainWindow::timerEvent(QTimerEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
+  if (controller) controller->Navigator().SaveOffset();
   Close();
 }
 

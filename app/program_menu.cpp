@@ -49,6 +49,22 @@ const MenuItem kNavigateMenu[] = {
     {QT_TRANSLATE_NOOP("Menu", "&Título siguiente\tH"), 131, QKeyCombination(Qt::Key_H)},
     {QT_TRANSLATE_NOOP("Menu", "Título &anterior\tMayúscula+H"), 132, Qt::SHIFT | Qt::Key_H},
     {QT_TRANSLATE_NOOP("Menu", "&Nivel de navegación\tL"), 133, QKeyCombination(Qt::Key_L)},
+    {"", 0, kNoKeys},
+    // Ctrl with the page keys: alone they page through the tree and the sliders.
+    {QT_TRANSLATE_NOOP("Menu", "Pá&gina siguiente\tCtrl+AvPág"), 134, Qt::CTRL | Qt::Key_PageDown},
+    {QT_TRANSLATE_NOOP("Menu", "Página ante&rior\tCtrl+RePág"), 135, Qt::CTRL | Qt::Key_PageUp},
+    {QT_TRANSLATE_NOOP("Menu", "&Ir a la página…\tCtrl+G"), 136, Qt::CTRL | Qt::Key_G},
+    {"", 0, kNoKeys},
+    {QT_TRANSLATE_NOOP("Menu", "A&vanzar 10 segundos\tCtrl+Derecha"), 137, Qt::CTRL | Qt::Key_Right},
+    {QT_TRANSLATE_NOOP("Menu", "R&etroceder 10 segundos\tCtrl+Izquierda"), 138, Qt::CTRL | Qt::Key_Left},
+    {QT_TRANSLATE_NOOP("Menu", "Avanzar 1 &minuto\tCtrl+Mayúscula+Derecha"), 139,
+     Qt::CTRL | Qt::SHIFT | Qt::Key_Right},
+    {QT_TRANSLATE_NOOP("Menu", "Retroceder 1 min&uto\tCtrl+Mayúscula+Izquierda"), 140,
+     Qt::CTRL | Qt::SHIFT | Qt::Key_Left},
+    {QT_TRANSLATE_NOOP("Menu", "Ir al tiem&po…\tCtrl+T"), 141, Qt::CTRL | Qt::Key_T},
+    {"", 0, kNoKeys},
+    {QT_TRANSLATE_NOOP("Menu", "Temporizador &de apagado…\tCtrl+Mayúscula+T"), 142,
+     Qt::CTRL | Qt::SHIFT | Qt::Key_T},
 };
 const MenuItem kHelpMenu[] = {{QT_TRANSLATE_NOOP("Menu", "&Acerca de Parlavoz"), 102, kNoKeys}};
 

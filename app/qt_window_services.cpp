@@ -9,6 +9,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 
+#include "app/ask_dialogs.h"
 #include "app/book_file_dialog.h"
 #include "app/media_roots.h"
 #include "app/section_tree_model.h"
@@ -204,4 +205,21 @@ std::vector<MediaRoot> QtWindowServices::MediaRoots() {
 
 bool QtWindowServices::FileExists(const std::string& path) {
   return BookFileExists(path);
+}
+
+bool QtWindowServices::AskText(const std::string& title, const std::string& label, std::string* answer) {
+  const std::optional<QString> typed = AskLine(owner, QString::fromUtf8(title), QString::fromUtf8(label));
+  if (!typed) return false;
+  *answer = typed->toStdString();
+  return true;
+}
+
+int QtWindowServices::ChooseOne(const std::string& title, const std::string& label,
+                                const std::vector<std::string>& choices, int current) {
+  return AskChoice(owner, QString::fromUtf8(title), QString::fromUtf8(label), choices, current);
+}
+
+void QtWindowServices::PostToUiThread(std::function<void()> task) {
+  // Queued to the application object, which lives on the UI thread and outlives the window.
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
 }

@@ -51,6 +51,10 @@ class QtWindowServices : public WindowServices {
                       const std::string& presetName, std::string* fullPath, std::string* fileName) override;
   std::vector<MediaRoot> MediaRoots() override;
   bool FileExists(const std::string& path) override;
+  bool AskText(const std::string& title, const std::string& label, std::string* answer) override;
+  int ChooseOne(const std::string& title, const std::string& label, const std::vector<std::string>& choices,
+                int current) override;
+  void PostToUiThread(std::function<void()> task) override;
   void OnLoadProgress(std::uint32_t, std::uint32_t) override {}
 
  private:

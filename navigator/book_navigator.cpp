@@ -1,5 +1,7 @@
 #include "navigator/book_navigator.h"
 
+#include <algorithm>
+
 #include "book/book_loader.h"
 #include "book/display_text.h"
 #include "navigator/book_settings.h"
@@ -143,10 +145,27 @@ HRESULT BookNavigator::SavePosition() {
       sectionPlayer.CurrentClipIndex() == 0) {
     return E_FAIL;
   }
-  return Saved(RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kPositionValue, CurrentPosition().c_str()) ==
-               1)
-             ? S_OK
-             : E_FAIL;
+  if (!Saved(RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kPositionValue, CurrentPosition().c_str()) ==
+             1))
+    return E_FAIL;
+  // The place is never older than the position: a resume from it loses nothing the position kept.
+  StorePlace(0.0);
+  return S_OK;
+}
+
+HRESULT BookNavigator::SaveOffset(std::optional<double> offset) {
+  if (currentVolume == nullptr || sectionPlayer.CurrentSection() == nullptr ||
+      sectionPlayer.CurrentClipIndex() == 0) {
+    return E_FAIL;
+  }
+  return StorePlace(offset.value_or(sectionPlayer.ClipOffset()));
+}
+
+HRESULT BookNavigator::StorePlace(double offset) {
+  const auto milliseconds = static_cast<std::uint64_t>(std::max(offset, 0.0) * 1000.0);
+  const std::string text = CurrentPosition() + ";" + std::to_string(milliseconds);
+  return Saved(RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kOffsetValue, text.c_str()) == 1) ? S_OK
+                                                                                                  : E_FAIL;
 }
 
 bool BookNavigator::Saved(bool written) const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +39,13 @@ class BookNavigator {
   HRESULT StartPlayback();
   HRESULT StepClipBack(std::uint16_t n);
   HRESULT StepClipForward(std::uint16_t n);
+  // Also stores the position, at the clip's beginning, as the place.
   HRESULT SavePosition();
+  // The place: the current clip and where in it the reading stands (or the offset given), to
+  // the millisecond. The stored position stays as it is.
+  HRESULT SaveOffset(std::optional<double> offset = std::nullopt);
+  // Changes with every book put on show or taken off it.
+  std::uint32_t BookGeneration() const { return bookGeneration; }
   const char* BookTitle() const;
   const char* BookCreator() const;
   BookVolume* CurrentVolume() const { return currentVolume; }
@@ -82,6 +89,10 @@ class BookNavigator {
   // The message of the string id with the current clip index and clip count put in.
   std::string ClipMessage(int stringId) const;
   HRESULT GoToCurrentBookmark();
+  // The stored place: its clip, to the millisecond; fails when none is stored or it names no
+  // clip of this book.
+  HRESULT GoToStoredPlace();
+  HRESULT StorePlace(double offset);
   // Deletes bookmark number of count, moving the later ones down, in one transaction.
   bool RemoveBookmark(std::uint32_t number, std::uint32_t count) const;
   // The write's result, passed on; a failed one is told to the unsaved handler.
@@ -95,4 +106,5 @@ class BookNavigator {
   std::function<void()> unsavedHandler;
   std::vector<std::string> unreadVolumes;
   bool passingOver = false;
+  std::uint32_t bookGeneration = 0;
 };

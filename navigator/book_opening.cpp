@@ -18,6 +18,7 @@ constexpr int kLibraryFilterString = 111;
 }  // namespace
 
 void BookNavigator::ForgetBook() {
+  ++bookGeneration;
   mainWindow->DeleteAllTreeItems();
   currentVolume = nullptr;
   bookKey.clear();
@@ -48,6 +49,7 @@ HRESULT BookNavigator::ShowLoadedBook(VolumeList* list) {
   mainWindow->DeleteAllTreeItems();
   // Volume and key change together, before any selection can write a position.
   currentVolume = shown;
+  ++bookGeneration;
   bookKey = BookKeyOf(shown->fingerprint);
   currentBookmark = 0;
   unreadVolumes = list->unreadVolumes;
@@ -66,7 +68,9 @@ HRESULT BookNavigator::ShowLoadedBook(VolumeList* list) {
   Saved(RegPutString(HKEY_CURRENT_USER, kProgramKey, kLastBookValue,
                      std::to_string(shown->fingerprint).c_str()) == 1 &&
         RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kBookFolderValue, folderOfBook.c_str()) == 1);
-  GoToStoredPosition(nullptr, kPositionValue);
+  // The place, kept to the millisecond, is where the listener left; the position is what a
+  // store without one (or a place this book no longer has) resumes at.
+  if (Failed(GoToStoredPlace())) GoToStoredPosition(nullptr, kPositionValue);
   std::uint32_t stored = 0;
   RegGetDword(HKEY_CURRENT_USER, bookKey.c_str(), kVolumeValue, &stored,
               static_cast<std::uint32_t>(Player().DefaultVolume()));
@@ -140,6 +144,25 @@ HRESULT BookNavigator::GoToStoredPosition(const char* subkey, const char* valueN
   if (Failed(SelectSectionItem(item))) return E_FAIL;
   if (sectionPlayer.ClipCount() != position.clipCount) return E_FAIL;
   return sectionPlayer.SelectClip(position.clipIndex);
+}
+
+HRESULT BookNavigator::GoToStoredPlace() {
+  char text[kValueCapacity];
+  if (!RegGetString(HKEY_CURRENT_USER, bookKey.c_str(), kOffsetValue, "", text, sizeof text)) return E_FAIL;
+  // «clip;count;section;milliseconds»: a position, then the place in its clip.
+  const std::string place = text;
+  const std::size_t last = place.rfind(';');
+  ReadingPosition position;
+  if (last == std::string::npos || !ParsePosition(place.substr(0, last).c_str(), &position)) return E_FAIL;
+  const std::string milliseconds = place.substr(last + 1);
+  if (milliseconds.empty() || milliseconds.size() > 9 ||
+      milliseconds.find_first_not_of("0123456789") != std::string::npos) {
+    return E_FAIL;
+  }
+  const TreeItem item = FindSectionItem(0, position.sectionId, nullptr);
+  if (item == 0 || Failed(SelectSectionItem(item))) return E_FAIL;
+  if (sectionPlayer.ClipCount() != position.clipCount) return E_FAIL;
+  return sectionPlayer.SelectClip(position.clipIndex, static_cast<double>(std::stoul(milliseconds)) / 1000.0);
 }
 
 bool BookNavigator::SetVolume(std::int32_t level) {

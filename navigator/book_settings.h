@@ -8,6 +8,9 @@ inline constexpr const char* kProgramKey = "Software\\Parlavoz";
 inline constexpr const char* kLastBookValue = "UltimoLibro";
 inline constexpr const char* kBookFolderValue = "PathLibro";
 inline constexpr const char* kPositionValue = "UltimoParrafo";
+// Where in the stored clip the reading stood: the position's own text, ";" and milliseconds
+// into the clip. It counts only while the position it names is the stored one.
+inline constexpr const char* kOffsetValue = "UltimoInstante";
 inline constexpr const char* kVolumeValue = "UltimoVolumen";
 inline constexpr const char* kSpeedValue = "UltimaVelocidad";
 inline constexpr const char* kBookmarksSubkey = "Marcadores";

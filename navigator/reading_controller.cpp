@@ -6,6 +6,7 @@
 #include "book/ascii_text.h"
 #include "book/display_text.h"
 #include "logging/log.h"
+#include "navigator/book_place.h"
 #include "navigator/spoken_texts.h"
 
 namespace {
@@ -57,6 +58,8 @@ HRESULT ReadingController::PauseReading() {
   view.ShowPlaying(false);
   StopTickTimer();
   playing = 0;
+  // Resumed later, the reading goes on from this moment of the clip.
+  navigator.SaveOffset();
   return S_OK;
 }
 
@@ -74,6 +77,12 @@ void ReadingController::OnWhereAmI() {
     text += ". " + SpokenHeadingOf(sections.CurrentSection());
   }
   if (sections.ClipCount() > 0) text += ". " + SpokenClip(sections.CurrentClipIndex(), sections.ClipCount());
+  if (const std::optional<std::size_t> page = pages.PageAt(CurrentPlace())) {
+    text += ". " + SpokenPage(pages.Label(*page)) + " de " + std::to_string(pages.Count());
+  }
+  if (timeline.Known() && sections.ClipCount() > 0) {
+    text += ". " + SpokenMinute(timeline.TimeAt(CurrentPlace()), timeline.Total());
+  }
   view.Announce(text + ". " + SpokenBookmarkCount(navigator.BookmarkCount()));
 }
 
@@ -92,23 +101,6 @@ std::string ReadingController::SpokenHeadingOf(SectionNode* section) {
 namespace {
 
 constexpr int kDeepestNavigationLevel = 6;
-
-// The heading after (or before) node in book order: depth first, a heading before its
-// subheadings; none past either end. The book's own root is never one.
-SectionNode* HeadingNextTo(SectionNode* node, bool forward) {
-  if (forward) {
-    if (node->FirstChild() != nullptr) return node->FirstChild();
-    for (SectionNode* up = node; up != nullptr; up = up->Parent()) {
-      if (up->NextSibling() != nullptr) return up->NextSibling();
-    }
-    return nullptr;
-  }
-  if (node->prevSibling == nullptr)
-    return node->Parent() != nullptr && node->Parent()->Parent() != nullptr ? node->Parent() : nullptr;
-  SectionNode* last = node->prevSibling;
-  while (last->lastChild != nullptr) last = last->lastChild;
-  return last;
-}
 
 }  // namespace
 
@@ -178,6 +170,7 @@ HRESULT ReadingController::StartReading(bool passOverUnplayable) {
   view.ShowPlaying(true);
   StartTickTimer();
   playing = 1;
+  lastTick = std::chrono::steady_clock::now();
   return S_OK;
 }
 
@@ -211,9 +204,11 @@ HRESULT ReadingController::StartTickTimer() {
 
 void ReadingController::StopTickTimer() {
   view.StopTickTimer();
+  lastTick.reset();
 }
 
 void ReadingController::OnTimer() {
+  if (playing == 1) RunSleepTimer();
   switch (navigator.Sections().GetEndState()) {
     case EndOfClip:
       RunOnToNextClip();
@@ -250,6 +245,16 @@ bool ReadingController::SelectPlayableClip(int index, int direction) {
 }
 
 void ReadingController::RunOnToNextSection() {
+  if (sleepTimer.AtHeadingEnd()) {
+    // The timer ends with the heading: the reading waits at the beginning of the next one
+    // that has clips.
+    EndSleep();
+    while (Succeeded(navigator.AdvanceToNextSection()) && navigator.Sections().ClipCount() == 0) {
+    }
+    navigator.SavePosition();
+    RefreshStatus();
+    return;
+  }
   runningOn = true;
   const HRESULT advanced = navigator.AdvanceToNextSection();
   runningOn = false;
@@ -292,7 +297,9 @@ void ReadingController::OnPlayerEvent(const PlayerEvent& event) {
 
 HRESULT ReadingController::OnSectionSelected(SectionNode* node) {
   if (node == nullptr) return E_FAIL;
-  if (Failed(navigator.Sections().SelectSection(node))) {
+  const bool toPlace = placeToOpen && placeToOpen->section == node;
+  if (Failed(toPlace ? navigator.Sections().SelectSection(node, placeToOpen->clip, placeToOpen->offset)
+                     : navigator.Sections().SelectSection(node))) {
     if (playing == 0) return E_FAIL;
     if (navigator.Sections().ClipCount() == 0) {
       // Running on, a heading without clips is passed over as one without sound is; chosen by
@@ -352,6 +359,8 @@ HRESULT ReadingController::OnPlayerStart(const std::string& startBook) {
   TellUnreadVolumes();
   // The reading starts at the first clip at or after the stored one whose sound plays.
   const HRESULT started = StartReading(true);
+  // Only once the first sound is on its way.
+  ShowBookTimes();
   // Said once the reading stands on the heading it plays.
   AnnounceBook();
   return started;
@@ -371,6 +380,7 @@ HRESULT ReadingController::OnOpen() {
   if (Failed(ShowBookTitle())) return E_FAIL;
   TellUnreadVolumes();
   const HRESULT started = TogglePlay();
+  ShowBookTimes();
   AnnounceBook();
   return started;
 }
@@ -481,4 +491,5 @@ void ReadingController::RefreshStatus() {
   view.ShowBookmarkStatus(std::min(navigator.CurrentBookmark(), count), count);
   const SectionPlayer& sections = navigator.Sections();
   view.ShowClipStatus(sections.CurrentClipIndex(), sections.ClipCount());
+  RefreshPageAndTime();
 }

@@ -5,12 +5,18 @@
 // Invariant: IsPlaying() exactly while the tick runs and the view shows the pause bars.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "navigator/book_navigator.h"
+#include "navigator/book_place.h"
+#include "navigator/book_timeline.h"
+#include "navigator/page_list.h"
 #include "navigator/reading_view.h"
+#include "navigator/sleep_timer.h"
 #include "navigator/window_services.h"
 #include "playback/player_event.h"
 #include "playback/status.h"
@@ -43,6 +49,18 @@ class ReadingController : private PlayerEventListener {
   void OnPreviousHeading();
   // L: the navigation level goes 1, 2 … 6, «todos», 1 …; said.
   void OnNextNavigationLevel();
+  // Ctrl+AvPág and Ctrl+RePág: the next or previous printed page, said; at the end the beep.
+  void OnNextPage();
+  void OnPreviousPage();
+  // Ctrl+G: asks for a page's label and goes there.
+  void OnGoToPage();
+  // Ctrl+Derecha and the like: seconds on (negative: back) along the book's time, across
+  // clips and headings; past either end the beep, and the reading stands at that end.
+  void OnSkip(double seconds);
+  // Ctrl+T: asks for a time (h:mm:ss) and goes there.
+  void OnGoToTime();
+  // Ctrl+Mayúscula+T: asks for the sleep timer's length (or the end of the heading, or off).
+  void OnSleepTimer();
   // Says the current heading as a screen reader says a tree item (the tree got the focus back).
   void AnnounceCurrentHeading();
   void ApplySliders();
@@ -74,6 +92,19 @@ class ReadingController : private PlayerEventListener {
 
  private:
   void OnPlayerEvent(const PlayerEvent& event) override;
+  // Once a book is on show: its pages now, its times read in the background.
+  void ShowBookTimes();
+  // Where the reading stands, the offset as the player reports it.
+  BookPlace CurrentPlace();
+  // Makes the place current (its heading selected as from the tree), the running state kept,
+  // and stores it.
+  void GoToPlace(const BookPlace& place);
+  void MoveToPage(bool forward);
+  // The page and time fields; the time shown only when its whole seconds changed.
+  void RefreshPageAndTime();
+  // What the sleep timer does with each tick while the reading plays.
+  void RunSleepTimer();
+  void EndSleep();
   void MoveToHeading(bool forward);
   HRESULT PauseReading();
   // What a listener hears of the book and of a heading.
@@ -130,4 +161,17 @@ class ReadingController : private PlayerEventListener {
   bool passedOverSinceSound = false;
   // H moves between headings of this level; 0 for any level.
   int navigationLevel = 1;
+  // The book whose pages and times are shown (the navigator's book generation).
+  std::uint32_t shownBook = 0;
+  PageList pages;
+  BookTimeline timeline;
+  // A place being gone to: the heading selected next opens at its clip and offset.
+  std::optional<BookPlace> placeToOpen;
+  // The page field shows the page of this heading and clip.
+  std::uint32_t pageSection = 0;
+  std::uint16_t pageClip = 0;
+  SleepTimer sleepTimer;
+  // The last tick while playing; none while paused.
+  std::optional<std::chrono::steady_clock::time_point> lastTick;
+  std::chrono::steady_clock::duration sincePlaceSaved{};
 };

@@ -1,5 +1,5 @@
 // What the reading controller shows and reads in the window: the play button's icon,
-// the 250 ms tick, the three status fields and the two sliders. The Qt main window
+// the 250 ms tick, the status fields and the two sliders. The Qt main window
 // implements it; tests use a headless twin. No Qt here. UI thread only.
 #pragma once
 
@@ -18,6 +18,10 @@ class ReadingView {
   virtual void ShowBookTitle(const std::string& title, const std::string& creator) = 0;
   virtual void ShowClipStatus(std::uint16_t index, std::uint16_t count) = 0;
   virtual void ShowBookmarkStatus(std::uint32_t current, std::uint32_t count) = 0;
+  // The page field («12 de 240», «—» for a book without pages) and the time field
+  // («0:12:34 de 2:45:10»), as the texts to show; neither is ever announced by itself.
+  virtual void ShowPageStatus(const std::string& text) = 0;
+  virtual void ShowTimeStatus(const std::string& text) = 0;
   // Tells the listener that the sound stopped because a file (empty when not known) could not
   // be played. Shown once the event being handled is done, never from inside the player's event.
   virtual void ShowPlaybackError(const std::string& file) = 0;

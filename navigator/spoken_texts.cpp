@@ -1,6 +1,10 @@
 #include "navigator/spoken_texts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+
+#include "navigator/time_text.h"
 
 std::string SpokenHeading(const std::string& title, int level) {
   if (level <= 0) return title;
@@ -53,4 +57,30 @@ std::string SpokenVolume(std::int32_t level) {
 std::string SpokenSpeed(std::int32_t percent) {
   if (percent == 100) return "Velocidad normal";
   return "Velocidad " + std::to_string(percent) + " %";
+}
+
+std::string SpokenPage(const std::string& label) {
+  return "Página " + label;
+}
+
+std::string SpokenNoSuchPage(const std::string& typed) {
+  return "No hay ninguna página " + typed;
+}
+
+std::string SpokenMinute(double elapsed, double total) {
+  const auto minutes = static_cast<long>(std::max(std::ceil(total / 60.0), 1.0));
+  const long minute = std::min(static_cast<long>(std::max(elapsed, 0.0) / 60.0) + 1, minutes);
+  return "Minuto " + std::to_string(minute) + " de " + std::to_string(minutes);
+}
+
+std::string SpokenBookLength(double total) {
+  return "El libro dura " + FormatClock(total);
+}
+
+std::string SpokenTime(double elapsed) {
+  return FormatClock(elapsed);
+}
+
+std::string SpokenSleepMinutes(int minutes) {
+  return "Temporizador de apagado: " + std::to_string(minutes) + " minutos";
 }

@@ -29,6 +29,40 @@ std::string SpokenNavigationLevel(int level);
 // At the end met by H (last) or Mayúscula+H (first): «Último título de nivel 2», «Primer título».
 std::string SpokenHeadingsEnd(bool last, int level);
 
+// «Página 12», by the page's label.
+std::string SpokenPage(const std::string& label);
+// «No hay ninguna página xii».
+std::string SpokenNoSuchPage(const std::string& typed);
+// «Minuto M de N»: the minute the reading is in, of the book's minutes.
+std::string SpokenMinute(double elapsed, double total);
+// «El libro dura 2:45:10».
+std::string SpokenBookLength(double total);
+// After a skip or a time chosen: where the reading stands, «0:12:44».
+std::string SpokenTime(double elapsed);
+// The sleep timer set: «Temporizador de apagado: 30 minutos».
+std::string SpokenSleepMinutes(int minutes);
+
+inline constexpr const char* kSpokenFirstPage = "Primera página";
+inline constexpr const char* kSpokenLastPage = "Última página";
+inline constexpr const char* kSpokenNoPages = "El libro no tiene páginas";
+inline constexpr const char* kSpokenStartOfBook = "Principio del libro";
+inline constexpr const char* kSpokenTimeNotKnown = "El tiempo del libro aún se está calculando";
+inline constexpr const char* kSpokenNoSuchTime = "Tiempo no válido";
+inline constexpr const char* kSpokenSleepAtHeadingEnd = "Temporizador de apagado: al final de este título";
+inline constexpr const char* kSpokenSleepOff = "Temporizador de apagado desactivado";
+inline constexpr const char* kSpokenSleepSoon = "Falta un minuto para el apagado";
+inline constexpr const char* kSpokenSleepEnded = "Lectura en pausa por el temporizador";
+
+// The Navegar menu's questions: titles, field labels and the sleep timer's choices.
+inline constexpr const char* kGoToPageTitle = "Ir a la página";
+inline constexpr const char* kGoToPageLabel = "&Página (número o texto):";
+inline constexpr const char* kGoToTimeTitle = "Ir al tiempo";
+inline constexpr const char* kGoToTimeLabel = "&Tiempo (h:mm:ss):";
+inline constexpr const char* kSleepTimerTitle = "Temporizador de apagado";
+inline constexpr const char* kSleepTimerLabel = "&Detener la lectura:";
+inline constexpr const char* kSleepAtHeadingEndChoice = "Al final de este título";
+inline constexpr const char* kSleepOffChoice = "Desactivado";
+
 inline constexpr const char* kSpokenFirstClip = "Primer párrafo";
 inline constexpr const char* kSpokenLastClip = "Último párrafo";
 inline constexpr const char* kSpokenStopped = "Detenido";

@@ -70,6 +70,16 @@ class WindowServices : public LoadProgressSink {
   // Roots of mounted media in path order.
   virtual std::vector<MediaRoot> MediaRoots() = 0;
   virtual bool FileExists(const std::string& path) = 0;
+  // A small modal dialog asking for one line of text (a page, a time), UTF-8, the label
+  // naming the field. False when cancelled.
+  virtual bool AskText(const std::string& title, const std::string& label, std::string* answer) = 0;
+  // A small modal dialog offering choices, the current one chosen at first: the index of the
+  // one taken, or -1 when cancelled.
+  virtual int ChooseOne(const std::string& title, const std::string& label,
+                        const std::vector<std::string>& choices, int current) = 0;
+  // Runs task on the UI thread on a later main-loop turn. The one call of this interface
+  // that any thread may make.
+  virtual void PostToUiThread(std::function<void()> task) = 0;
 };
 
 // Shows the wait cursor for its lifetime.

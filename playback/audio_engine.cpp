@@ -271,7 +271,9 @@ void AudioEngine::CancelPrerollLimit() {
 
 double AudioEngine::Position() {
   if (prerolling) return std::max(queuedStart, 0.0);
-  // Just after a seek the pipeline may not know where it is yet, or still report where it was.
+  // Until the segment of the last seek flows, the pipeline still reports where it was.
+  if (flowingSeqnum.load() != currentSeqnum) return segmentStart;
+  // Just after it flows the sink may not know where it is yet.
   gint64 position = 0;
   const bool known = gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) && position >= 0;
   return std::max(known ? static_cast<double>(position) / GST_SECOND : 0.0, segmentStart);

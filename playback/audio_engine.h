@@ -42,6 +42,8 @@ class AudioEngine {
   // waits (briefly) until it has been: releasing or stopping the pipeline earlier cuts it.
   void LetEndSound();
   bool Running();
+  // Where playback stands in the file, at least where the current segment began.
+  double Position();
   bool Duration(double* seconds);
   bool SetGain(double gain);
   bool Gain(double* gain);
@@ -63,8 +65,6 @@ class AudioEngine {
   void CancelPrerollLimit();
   // Last in every caller: the listener may destroy this engine.
   void Fail(const std::string& reason);
-  // Where playback stands, at least where the current segment began.
-  double Position();
   bool Seek(double start, bool flush);
   bool Reprime(double start);
   bool StillSounding();

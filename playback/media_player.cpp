@@ -91,6 +91,12 @@ bool MediaPlayer::HasFile() const {
   return engine && engine->HasFile();
 }
 
+bool MediaPlayer::GetPosition(double* seconds) {
+  if (!HasFile()) return false;
+  *seconds = engine->Position();
+  return true;
+}
+
 HRESULT MediaPlayer::IsRunning() {
   AcquireInterface();
   return engine->Running() ? 1 : 0;

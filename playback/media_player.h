@@ -36,6 +36,8 @@ class MediaPlayer {
   HRESULT Stop();
   // A file is open and can play (an error releases it).
   bool HasFile() const;
+  // Where playback stands in the open file, in seconds; false without a file.
+  bool GetPosition(double* seconds);
   // 1 when running, 0 when not, E_FAIL when no pipeline can be had.
   HRESULT IsRunning();
   // The one listener of this player's events, kept for every file opened later; may be null.

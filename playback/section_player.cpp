@@ -1,5 +1,7 @@
 #include "playback/section_player.h"
 
+#include <algorithm>
+
 #include "book/book_files.h"
 #include "book/clip_reader.h"
 #include "logging/log.h"
@@ -33,7 +35,7 @@ std::string SectionPlayer::AudioPathOf(const AudioClip& audio) const {
   return FindBookFile(*confined).value_or(*confined);
 }
 
-HRESULT SectionPlayer::SelectSection(SectionNode* node) {
+HRESULT SectionPlayer::SelectSection(SectionNode* node, std::uint16_t index, double offset) {
   if (node == section) return S_OK;
   passingOver = false;
   section = node;
@@ -42,13 +44,14 @@ HRESULT SectionPlayer::SelectSection(SectionNode* node) {
   if (node == nullptr || LoadSectionClips(node) == 0) return E_FAIL;
   clips = node->clips;
   if (clips == nullptr) return E_FAIL;
-  clip = clips->head;
+  clip = clips->ClipAt(index);
+  if (clip == nullptr) clip = clips->head;
   if (clip == nullptr) return E_FAIL;
-  // The section's audio is the file of its first clip that names one.
+  // The section's audio is the file of its first clip from there on that names one.
   const AudioClip* first = clip;
   while (first != nullptr && !HasAudio(*first)) first = first->next;
   if (first != nullptr && Failed(player.OpenAudioFile(AudioPathOf(*first)))) return E_FAIL;
-  return SelectClip(1);
+  return SelectClip(clips->IndexOf(clip), offset);
 }
 
 std::uint16_t SectionPlayer::CurrentClipIndex() const {
@@ -60,7 +63,13 @@ std::uint16_t SectionPlayer::ClipCount() const {
   return clips == nullptr ? 0 : clips->count;
 }
 
-HRESULT SectionPlayer::SelectClip(std::uint16_t index) {
+double SectionPlayer::ClipOffset() {
+  double position = 0.0;
+  if (clip == nullptr || !PlaysSomething(*clip) || !player.GetPosition(&position)) return 0.0;
+  return std::max(position - clip->clipBegin, 0.0);
+}
+
+HRESULT SectionPlayer::SelectClip(std::uint16_t index, double offset) {
   if (index < 1 || index > ClipCount()) return E_INVALIDARG;
   clip = clips->ClipAt(index);
   if (clip == nullptr) return E_FAIL;
@@ -73,7 +82,9 @@ HRESULT SectionPlayer::SelectClip(std::uint16_t index) {
   const bool running = player.IsRunning() == 1;
   if (Failed(player.OpenAudioFile(AudioPathOf(*clip)))) return E_FAIL;
   player.SetStopTime(clip->clipEnd);
-  player.SetPosition(clip->clipBegin);
+  // An offset at or past the clip's end would end it unheard: the clip plays whole instead.
+  const bool within = offset > 0.0 && (clip->clipEnd == 0.0 || clip->clipBegin + offset < clip->clipEnd);
+  player.SetPosition(clip->clipBegin + (within ? offset : 0.0));
   if (running) player.Play();
   endState = EndNone;
   return S_OK;

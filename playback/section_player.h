@@ -29,10 +29,15 @@ class SectionPlayer : private PlayerEventListener {
   const MediaPlayer& Player() const { return player; }
 
   SectionNode* CurrentSection() const { return section; }
-  HRESULT SelectSection(SectionNode* node);
+  // Makes the node current at its first clip, or at clip `index`, `offset` seconds in: a
+  // place reached by time opens only the file it plays from.
+  HRESULT SelectSection(SectionNode* node, std::uint16_t index = 1, double offset = 0.0);
   std::uint16_t CurrentClipIndex() const;
   std::uint16_t ClipCount() const;
-  HRESULT SelectClip(std::uint16_t index);
+  // Plays the clip from its beginning, or from `offset` seconds into it.
+  HRESULT SelectClip(std::uint16_t index, double offset = 0.0);
+  // Seconds from the current clip's beginning to where playback stands; 0 when unknown.
+  double ClipOffset();
   // Nothing of the current clip (or of the section, when it has none) is heard: its end
   // follows on the next main-loop turn, as a played clip's would.
   HRESULT PassOver();

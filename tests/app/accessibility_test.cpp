@@ -41,6 +41,8 @@ TEST_F(AccessibilityTest, EveryControlIsNamedByItsText) {
       {1027, QAccessible::EditableText, "Título"},
       {1013, QAccessible::EditableText, "Párrafo"},
       {1015, QAccessible::EditableText, "Marcador"},
+      {1029, QAccessible::EditableText, "Página"},
+      {1031, QAccessible::EditableText, "Tiempo"},
   };
   for (const Expected& control : controls) {
     QAccessibleInterface* accessible =

@@ -1,9 +1,13 @@
 // The keyboard as a screen-reader user relies on it: table 111 wherever the focus is,
 // the tree's Space and Enter, menu letters, and sliders applied at the end of a movement.
+#include <functional>
+#include <memory>
+
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QSlider>
@@ -20,6 +24,8 @@ namespace {
 
 constexpr int kClipField = 1013;
 constexpr int kBookmarkField = 1015;
+constexpr int kPageField = 1029;
+constexpr int kTimeField = 1031;
 
 // Headings that begin with P and M, where the tree's type-ahead would jump.
 const std::vector<ShellHeading> kHeadings{{1, "Cap&iacute;tulo 1", 4}, {1, "Mapas", 2}, {1, "Pausas", 2}};
@@ -40,6 +46,21 @@ class KeyboardTest : public ShellTest {
     Focus(control);
     QTest::keyClick(control, static_cast<Qt::Key>(key), modifiers);
     QCoreApplication::processEvents();
+  }
+
+  // Once the next input dialog is open, answer does with it what a listener would.
+  static void AnswerNextInputDialog(std::function<void(QInputDialog*)> answer) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [poll, answer = std::move(answer)] {
+      auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) {
+        QTimer::singleShot(5, *poll);
+        return;
+      }
+      answer(dialog);
+      *poll = nullptr;
+    };
+    QTimer::singleShot(0, *poll);
   }
 
   ShellBook book{"Mi libro", kHeadings, 1.0};
@@ -110,8 +131,11 @@ TEST_F(KeyboardTest, PlayAndStopKeys) {
 }
 
 TEST_F(KeyboardTest, AltWithAMenusLetterOpensThatMenu) {
-  const std::pair<int, const char*> menus[] = {
-      {Qt::Key_A, "&Archivo"}, {Qt::Key_O, "Repr&oducir"}, {Qt::Key_M, "&Marcadores"}, {Qt::Key_U, "Ay&uda"}};
+  const std::pair<int, const char*> menus[] = {{Qt::Key_A, "&Archivo"},
+                                               {Qt::Key_O, "Repr&oducir"},
+                                               {Qt::Key_M, "&Marcadores"},
+                                               {Qt::Key_N, "&Navegar"},
+                                               {Qt::Key_U, "Ay&uda"}};
   for (const auto& [key, title] : menus) {
     Press(1022, key, Qt::AltModifier);
     ASSERT_TRUE(
@@ -126,8 +150,8 @@ TEST_F(KeyboardTest, AltWithAMenusLetterOpensThatMenu) {
 }
 
 TEST_F(KeyboardTest, TabFollowsTheTemplateOrderAndLabelLettersReachTheirControls) {
-  const std::vector<int> order{1022, 1004, 1001, 1002, 1003, 1005, 1008, 1006,
-                               1007, 1009, 1011, 1016, 1027, 1013, 1015, 1022};
+  const std::vector<int> order{1022, 1004, 1001, 1002, 1003, 1005, 1008, 1006, 1007,
+                               1009, 1011, 1016, 1027, 1013, 1015, 1029, 1031, 1022};
   Focus(Control(order.front()));
   std::vector<int> visited{order.front()};
   for (std::size_t i = 1; i < order.size(); ++i) {
@@ -136,8 +160,9 @@ TEST_F(KeyboardTest, TabFollowsTheTemplateOrderAndLabelLettersReachTheirControls
   }
   EXPECT_EQ(visited, order);
 
-  const std::pair<int, int> labels[] = {
-      {Qt::Key_V, 1007}, {Qt::Key_E, 1011}, {Qt::Key_T, 1027}, {Qt::Key_P, 1013}, {Qt::Key_R, 1015}};
+  const std::pair<int, int> labels[] = {{Qt::Key_V, 1007}, {Qt::Key_E, 1011}, {Qt::Key_T, 1027},
+                                        {Qt::Key_P, 1013}, {Qt::Key_R, 1015}, {Qt::Key_G, 1029},
+                                        {Qt::Key_I, 1031}};
   for (const auto& [letter, target] : labels) {
     Press(1022, letter, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), Control(target)) << target;
@@ -173,6 +198,49 @@ TEST_F(KeyboardTest, EnterInTheTreeOnlyRewritesTheFieldsEscDoesNothing) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(window->Controller().IsPlaying());
   EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
+}
+
+// The Navegar menu's keys with the focus in the tree: plain AvPág stays the tree's, the time
+// keys and Ctrl+T move along the book's time, and the dialogs ask in Spanish.
+TEST_F(KeyboardTest, NavigationKeysAndTheirDialogs) {
+  ASSERT_TRUE(WaitUntil([this] { return Field(kTimeField).contains(QStringLiteral(" de ")); }, 5000));
+  EXPECT_EQ(Field(kTimeField), QStringLiteral("0:00:00 de 0:00:08"));
+  EXPECT_EQ(Field(kPageField), QStringLiteral("\u2014"));
+  Press(1022, Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
+
+  QString label;
+  AnswerNextInputDialog([&label](QInputDialog* dialog) {
+    label = dialog->labelText();
+    dialog->setTextValue(QStringLiteral("0:05"));
+    dialog->accept();
+  });
+  Press(1022, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(label, QStringLiteral("&Tiempo (h:mm:ss):"));
+  EXPECT_EQ(SelectedTitle(), QStringLiteral("Mapas"));
+  EXPECT_EQ(Field(kClipField), QStringLiteral("2 de 2"));
+  EXPECT_EQ(Field(kTimeField), QStringLiteral("0:00:05 de 0:00:08"));
+
+  Press(1022, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
+  EXPECT_EQ(Field(kClipField), QStringLiteral("1 de 4"));
+  Press(1022, Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(SelectedTitle(), QStringLiteral("Pausas"));
+  EXPECT_FALSE(window->Controller().IsPlaying());
+
+  QStringList choices;
+  AnswerNextInputDialog([&choices](QInputDialog* dialog) {
+    choices = dialog->comboBoxItems();
+    dialog->reject();
+  });
+  Press(1022, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(choices, (QStringList{"15 minutos", "30 minutos", "45 minutos", "60 minutos", "90 minutos",
+                                  "Al final de este título", "Desactivado"}));
+
+  // Without a modifier the tree pages as it always did.
+  Press(1022, Qt::Key_Home);
+  Press(1022, Qt::Key_PageDown);
+  EXPECT_NE(SelectedTitle(), QStringLiteral("Mi libro"));
 }
 
 TEST_F(KeyboardTest, KeysOfTheMainWindowDoNothingWhileTheAboutBoxIsOpen) {

@@ -106,15 +106,16 @@ def test(desktop, rest):
     ds.wait_for(lambda: sliders(window) == (-4, 105), 5, "volume −4 dB and speed 105 after F9 F9 F12")
     close_window(desktop, window)
 
-    # A clip step stores the position it leaves: after P, Shift+P the store holds clip 2.
+    # A clip step stores the position it leaves: after P, Shift+P the store holds clip 2. The place
+    # stored on leaving (the clip heard, to the millisecond) is where the book resumes: clip 1.
     position = stored_position(inspect, desktop.env)
     log(f"stored reading position: {position}")
     if position != f"2;{CLIPS};1":
         fail(f"the stored reading position is {position!r}, wanted '2;{CLIPS};1'")
-    stored_clip = 2
+    stored_clip = 1
 
     app, window, clip, bookmark = open_window(desktop)
-    ax.wait_text(clip, f"{stored_clip} de {CLIPS}", 20, "the last book to reopen at the stored clip")
+    ax.wait_text(clip, f"{stored_clip} de {CLIPS}", 20, "the last book to reopen at the place left")
     volume, speed = sliders(window)
     log(f"reopened: clip «{ax.text(clip)}», bookmark «{ax.text(bookmark)}», volume {volume:.0f}, speed {speed:.0f}")
     if (volume, speed) != (-4, 105):

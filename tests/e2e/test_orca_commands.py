@@ -23,7 +23,8 @@ STEPS = [
     (["shift+p"], "Párrafo 1 de 2", "Mayúscula+P"),
     (["shift+p"], "Primer párrafo", "Mayúscula+P at the first clip"),
     (["Return"], "Primero, nivel 1, párrafo 1 de 2", "Enter in the tree"),
-    (["ctrl+d"], f"{BOOK}. Primero, nivel 1. Párrafo 1 de 2. Sin marcadores", "Ctrl+D"),
+    # The book lasts 17 s: its first minute of one.
+    (["ctrl+d"], f"{BOOK}. Primero, nivel 1. Párrafo 1 de 2. Minuto 1 de 1. Sin marcadores", "Ctrl+D"),
     (["F9"], "Volumen \u22122 dB", "F9"),
     (["ctrl+F9"], "Volumen máximo", "Ctrl+F9"),
     (["F12"], "Velocidad 105 %", "F12"),

@@ -22,7 +22,9 @@ MENU_ITEMS = ["Abrir", "Salir", "Reproducir / Pausa", "Detener", "Párrafo sigui
               "Subir volumen", "Bajar volumen", "Volumen predeterminado", "Subir velocidad",
               "Bajar velocidad", "Velocidad predeterminada", "Definir marcador", "Marcador siguiente",
               "Marcador anterior", "Eliminar marcador", "Eliminar todos los marcadores", "Título siguiente",
-              "Título anterior", "Nivel de navegación", "Acerca de Parlavoz"]
+              "Título anterior", "Nivel de navegación", "Página siguiente", "Página anterior",
+              "Ir a la página…", "Avanzar 10 segundos", "Retroceder 10 segundos", "Avanzar 1 minuto",
+              "Retroceder 1 minuto", "Ir al tiempo…", "Temporizador de apagado…", "Acerca de Parlavoz"]
 # The sample book's headings as a listener hears them, with their levels.
 HEADINGS = [(1, "Paseo por la montaña"), (1, "Capítulo 1. El camino"), (2, "1.1 La fuente"),
             (2, "1.2 El puente"), (3, "¿Quién cruza primero?"), (1, "Capítulo 2. Más arriba"),
@@ -90,7 +92,7 @@ def test(desktop, rest):
         elif found[0]["value"] != (current, low, high):
             problems.append(f"slider «{wanted}» exposes {found[0]['value']}, wanted {(current, low, high)}")
     fields = [name.rstrip(":") for name in names("text")]
-    for wanted in ("Título", "Párrafo", "Marcador"):
+    for wanted in ("Título", "Párrafo", "Marcador", "Página", "Tiempo"):
         if wanted not in fields:
             problems.append(f"no field named «{wanted}» (fields: {fields})")
     for wanted in MENUS:

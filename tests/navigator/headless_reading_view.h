@@ -27,6 +27,8 @@ class HeadlessReadingView : public ReadingView {
   std::string titleText;
   std::string clipText;
   std::string bookmarkText;
+  std::string pageText;
+  std::string timeText;
   std::int32_t volume = 0;
   std::int32_t speed = 100;
   std::vector<std::string> playbackErrors;
@@ -41,6 +43,8 @@ class HeadlessReadingView : public ReadingView {
   void ShowBookTitle(const std::string& title, const std::string& creator) override;
   void ShowClipStatus(std::uint16_t index, std::uint16_t count) override;
   void ShowBookmarkStatus(std::uint32_t current, std::uint32_t count) override;
+  void ShowPageStatus(const std::string& text) override { pageText = text; }
+  void ShowTimeStatus(const std::string& text) override { timeText = text; }
   void ShowPlaybackError(const std::string& file) override { playbackErrors.push_back(file); }
   void ShowMessageLater(int stringId) override { laterMessages.push_back(stringId); }
   void Announce(const std::string& text) override { announcements.push_back(text); }

@@ -1,5 +1,7 @@
 #include "tests/navigator/headless_window_services.h"
 
+#include <glib.h>
+
 #include <algorithm>
 
 #include "book/book_files.h"
@@ -119,4 +121,35 @@ bool HeadlessWindowServices::ChooseOpenFile(const std::string& title, const std:
 
 bool HeadlessWindowServices::FileExists(const std::string& path) {
   return BookFileExists(path);
+}
+
+bool HeadlessWindowServices::AskText(const std::string& title, const std::string& label,
+                                     std::string* answer) {
+  askRequests.push_back({title, label, {}, -1});
+  if (textAnswers.empty()) return false;
+  const std::optional<std::string> given = textAnswers.front();
+  textAnswers.pop_front();
+  if (!given) return false;
+  *answer = *given;
+  return true;
+}
+
+int HeadlessWindowServices::ChooseOne(const std::string& title, const std::string& label,
+                                      const std::vector<std::string>& choices, int current) {
+  askRequests.push_back({title, label, choices, current});
+  if (choiceAnswers.empty()) return -1;
+  const int chosen = choiceAnswers.front();
+  choiceAnswers.pop_front();
+  return chosen;
+}
+
+void HeadlessWindowServices::PostToUiThread(std::function<void()> task) {
+  auto* posted = new std::function<void()>(std::move(task));
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      posted, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }

@@ -38,6 +38,8 @@ class HeadlessWindowServices : public WindowServices {
   std::deque<bool> answers;  // one per question; No when none is left
   std::optional<FileChoice> fileChoice;
   std::vector<MediaRoot> mediaRoots;
+  std::deque<std::optional<std::string>> textAnswers;  // one per AskText; a cancel when none is left
+  std::deque<int> choiceAnswers;                       // one per ChooseOne; -1 when none is left
 
   // Recorded.
   std::string treeTitle;
@@ -47,6 +49,13 @@ class HeadlessWindowServices : public WindowServices {
   int waitCursorScopes = 0;
   int progressMessages = 0;
   std::vector<DialogRequest> dialogRequests;
+  struct AskRequest {
+    std::string title;
+    std::string label;
+    std::vector<std::string> choices;  // none for AskText
+    int current = -1;
+  };
+  std::vector<AskRequest> askRequests;
 
   // The texts of the tree in depth-first order, each indented by two spaces per level.
   std::string TreeOutline() const;
@@ -77,6 +86,11 @@ class HeadlessWindowServices : public WindowServices {
                       const std::string& presetName, std::string* fullPath, std::string* fileName) override;
   std::vector<MediaRoot> MediaRoots() override { return mediaRoots; }
   bool FileExists(const std::string& path) override;
+  bool AskText(const std::string& title, const std::string& label, std::string* answer) override;
+  int ChooseOne(const std::string& title, const std::string& label, const std::vector<std::string>& choices,
+                int current) override;
+  // On the GLib main context, as the Qt window's event loop would run it.
+  void PostToUiThread(std::function<void()> task) override;
   void OnLoadProgress(std::uint32_t, std::uint32_t) override { ++progressMessages; }
 
  private:

@@ -56,3 +56,9 @@ std::string NavigatorTest::Standing() const {
   return std::to_string(sections.CurrentClipIndex()) + ";" + std::to_string(sections.ClipCount()) + ";" +
          (section != nullptr ? std::to_string(section->id) : std::string("-"));
 }
+
+std::vector<std::string> NavigatorTest::Said() {
+  std::vector<std::string> said = std::move(view.announcements);
+  view.announcements.clear();
+  return said;
+}

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "navigator/book_navigator.h"
 #include "navigator/reading_controller.h"
@@ -33,6 +34,8 @@ class NavigatorTest : public ::testing::Test {
 
   // The section of the selected tree item and the player's clip, as «index;count;id».
   std::string Standing() const;
+  // The announcements made since the last call.
+  std::vector<std::string> Said();
 
   HeadlessWindowServices services;
   HeadlessReadingView view;

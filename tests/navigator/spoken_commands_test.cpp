@@ -10,12 +10,6 @@ namespace {
 
 class SpokenCommandsTest : public NavigatorTest {
  protected:
-  // The announcements made since the last call.
-  std::vector<std::string> Said() {
-    std::vector<std::string> said = std::move(view.announcements);
-    view.announcements.clear();
-    return said;
-  }
   using Texts = std::vector<std::string>;
 };
 

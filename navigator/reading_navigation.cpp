@@ -1,0 +1,240 @@
+// The reading controller's moves by page and by time, the page and time fields, and the
+// sleep timer.
+#include <algorithm>
+#include <cmath>
+
+#include "navigator/reading_controller.h"
+#include "navigator/spoken_texts.h"
+#include "navigator/time_text.h"
+#include "playback/volume_scale.h"
+
+namespace {
+
+constexpr int kSleepMinutes[] = {15, 30, 45, 60, 90};
+constexpr int kSleepAtHeadingEndChoiceIndex = std::size(kSleepMinutes);
+constexpr int kSleepOffChoiceIndex = kSleepAtHeadingEndChoiceIndex + 1;
+// Where the reading stands in its clip is stored this often while it plays, so that a
+// program ended without warning loses little of the place.
+constexpr std::chrono::seconds kPlaceSavePeriod(10);
+// Quieter than this the fade is silence.
+constexpr std::int32_t kSilentVolume = -10000;
+
+}  // namespace
+
+void ReadingController::ShowBookTimes() {
+  shownBook = navigator.BookGeneration();
+  BookVolume* volume = navigator.CurrentVolume();
+  pages.Reset(volume);
+  pageSection = 0;
+  pageClip = 0;
+  timeline.Start(volume, services, [this] { RefreshPageAndTime(); });
+  RefreshPageAndTime();
+}
+
+BookPlace ReadingController::CurrentPlace() {
+  SectionPlayer& sections = navigator.Sections();
+  return {sections.CurrentSection(), sections.CurrentClipIndex(), sections.ClipOffset()};
+}
+
+void ReadingController::RefreshPageAndTime() {
+  if (shownBook != navigator.BookGeneration()) {
+    // The book went off show: nothing may point into it.
+    pages.Reset(nullptr);
+    timeline.Clear();
+    shownBook = navigator.BookGeneration();
+    pageSection = 0;
+  }
+  const SectionPlayer& sections = navigator.Sections();
+  const SectionNode* section = sections.CurrentSection();
+  if (pages.Count() == 0) {
+    view.ShowPageStatus("\u2014");
+  } else if (section != nullptr && (section->id != pageSection || sections.CurrentClipIndex() != pageClip)) {
+    pageSection = section->id;
+    pageClip = sections.CurrentClipIndex();
+    const std::optional<std::size_t> page = pages.PageAt(CurrentPlace());
+    view.ShowPageStatus((page ? pages.Label(*page) : std::string("\u2014")) + " de " +
+                        std::to_string(pages.Count()));
+  }
+  if (!timeline.Known() || section == nullptr || sections.ClipCount() == 0) {
+    view.ShowTimeStatus(timeline.Known() ? TimeStatusText(0.0, timeline.Total()) : "\u2014");
+    return;
+  }
+  view.ShowTimeStatus(TimeStatusText(timeline.TimeAt(CurrentPlace()), timeline.Total()));
+}
+
+void ReadingController::GoToPlace(const BookPlace& place) {
+  SectionPlayer& sections = navigator.Sections();
+  if (place.section != sections.CurrentSection()) {
+    placeToOpen = place;
+    navigator.SelectSectionItem(navigator.FindSectionItem(0, place.section->id, nullptr));
+    placeToOpen.reset();
+  } else if (Failed(sections.SelectClip(place.clip, place.offset)) && playing == 1) {
+    StopForUnplayableSound("");
+  }
+  navigator.SavePosition();
+  navigator.SaveOffset(place.offset);
+  sincePlaceSaved = {};
+  RefreshStatus();
+}
+
+void ReadingController::OnNextPage() {
+  MoveToPage(true);
+}
+
+void ReadingController::OnPreviousPage() {
+  MoveToPage(false);
+}
+
+void ReadingController::MoveToPage(bool forward) {
+  if (navigator.CurrentVolume() == nullptr || navigator.Sections().CurrentSection() == nullptr) return;
+  if (pages.Count() == 0) {
+    services.Beep();
+    view.Announce(kSpokenNoPages);
+    return;
+  }
+  const BookPlace here = CurrentPlace();
+  const std::optional<std::size_t> page = forward ? pages.NextPage(here) : pages.PreviousPage(here);
+  const std::optional<BookPlace> place = page ? pages.PlaceOf(*page) : std::nullopt;
+  if (!place) {
+    services.Beep();
+    view.Announce(forward ? kSpokenLastPage : kSpokenFirstPage);
+    return;
+  }
+  GoToPlace(*place);
+  view.Announce(SpokenPage(pages.Label(*page)));
+}
+
+void ReadingController::OnGoToPage() {
+  if (navigator.CurrentVolume() == nullptr) return;
+  if (pages.Count() == 0) {
+    services.Beep();
+    view.Announce(kSpokenNoPages);
+    return;
+  }
+  std::string typed;
+  if (!services.AskText(kGoToPageTitle, kGoToPageLabel, &typed)) return;
+  const std::optional<std::size_t> page = pages.FindPage(typed);
+  const std::optional<BookPlace> place = page ? pages.PlaceOf(*page) : std::nullopt;
+  if (!place) {
+    services.Beep();
+    view.Announce(SpokenNoSuchPage(typed));
+    return;
+  }
+  GoToPlace(*place);
+  view.Announce(SpokenPage(pages.Label(*page)));
+}
+
+void ReadingController::OnSkip(double seconds) {
+  SectionPlayer& sections = navigator.Sections();
+  if (navigator.CurrentVolume() == nullptr || sections.CurrentSection() == nullptr ||
+      sections.ClipCount() == 0) {
+    services.Beep();
+    return;
+  }
+  const SkipResult skip = SkipAlongBook(CurrentPlace(), seconds);
+  if (skip.metEnd) services.Beep();
+  if (skip.metEnd && seconds > 0.0) {
+    // Past the end: as when the book has been heard to its end.
+    GoToPlace(skip.place);
+    StopPlayback();
+    view.Announce(kSpokenEndOfBook);
+    return;
+  }
+  GoToPlace(skip.place);
+  if (skip.metEnd) {
+    view.Announce(kSpokenStartOfBook);
+  } else if (timeline.Known()) {
+    view.Announce(SpokenTime(timeline.TimeAt(skip.place)));
+  } else {
+    view.Announce(SpokenClip(skip.place.clip, navigator.Sections().ClipCount()));
+  }
+}
+
+void ReadingController::OnGoToTime() {
+  if (navigator.CurrentVolume() == nullptr) return;
+  std::string typed;
+  if (!services.AskText(kGoToTimeTitle, kGoToTimeLabel, &typed)) return;
+  const std::optional<double> seconds = ParseClock(typed);
+  if (!seconds) {
+    services.Beep();
+    view.Announce(kSpokenNoSuchTime);
+    return;
+  }
+  if (!timeline.Known()) {
+    view.Announce(kSpokenTimeNotKnown);
+    return;
+  }
+  BookPlace place;
+  if (*seconds > timeline.Total() || !timeline.PlaceAt(*seconds, &place)) {
+    services.Beep();
+    view.Announce(SpokenBookLength(timeline.Total()));
+    return;
+  }
+  GoToPlace(place);
+  view.Announce(SpokenTime(timeline.TimeAt(place)));
+}
+
+void ReadingController::OnSleepTimer() {
+  std::vector<std::string> choices;
+  for (int minutes : kSleepMinutes) choices.push_back(std::to_string(minutes) + " minutos");
+  choices.emplace_back(kSleepAtHeadingEndChoice);
+  choices.emplace_back(kSleepOffChoice);
+  const int current = sleepTimer.AtHeadingEnd() ? kSleepAtHeadingEndChoiceIndex
+                      : sleepTimer.Running()    ? 0
+                                                : kSleepOffChoiceIndex;
+  const int chosen = services.ChooseOne(kSleepTimerTitle, kSleepTimerLabel, choices, current);
+  if (chosen < 0 || chosen > kSleepOffChoiceIndex) return;
+  // A fade under way is undone.
+  navigator.Player().SetAudioVolume(view.VolumePosition());
+  if (chosen == kSleepOffChoiceIndex) {
+    sleepTimer.Off();
+    view.Announce(kSpokenSleepOff);
+  } else if (chosen == kSleepAtHeadingEndChoiceIndex) {
+    sleepTimer.SetAtHeadingEnd();
+    view.Announce(kSpokenSleepAtHeadingEnd);
+  } else {
+    sleepTimer.Set(std::chrono::minutes(kSleepMinutes[chosen]));
+    view.Announce(SpokenSleepMinutes(kSleepMinutes[chosen]));
+  }
+}
+
+void ReadingController::RunSleepTimer() {
+  const auto now = std::chrono::steady_clock::now();
+  const auto played = lastTick ? now - *lastTick : std::chrono::steady_clock::duration{};
+  lastTick = now;
+  sincePlaceSaved += played;
+  if (sincePlaceSaved >= kPlaceSavePeriod) {
+    sincePlaceSaved = {};
+    navigator.SaveOffset();
+  }
+  if (!sleepTimer.Running()) return;
+  double loudness = 1.0;
+  if (sleepTimer.AtHeadingEnd()) {
+    const BookPlace here = CurrentPlace();
+    const double left = SectionLength(here.section) - TimeIntoSection(here);
+    loudness = std::clamp(left / std::chrono::duration<double>(SleepTimer::kFade).count(), 0.0, 1.0);
+  } else {
+    switch (sleepTimer.Advance(std::chrono::duration_cast<SleepTimer::Duration>(played))) {
+      case SleepTimer::Due::Warning:
+        view.Announce(kSpokenSleepSoon);
+        break;
+      case SleepTimer::Due::End:
+        EndSleep();
+        return;
+      case SleepTimer::Due::Nothing:
+        break;
+    }
+    loudness = sleepTimer.Loudness();
+  }
+  if (loudness >= 1.0) return;
+  const double gain = VolumeToGain(view.VolumePosition()) * loudness;
+  navigator.Player().SetAudioVolume(gain > 0.0 ? std::max(GainToVolume(gain), kSilentVolume) : kSilentVolume);
+}
+
+void ReadingController::EndSleep() {
+  sleepTimer.Off();
+  PauseReading();
+  // The book keeps the listener's volume; only the sound faded.
+  navigator.Player().SetAudioVolume(view.VolumePosition());
+  view.Announce(kSpokenSleepEnded);
+}
