@@ -1,7 +1,7 @@
 """What the real Orca says after each command, read from its debug log: the book on opening,
 P and Mayúscula+P with the ends, Enter in the tree, ¿Dónde estoy?, the volume and speed keys,
 a message box closing, M, pausing, Detener, the tree getting the focus back, the end of the
-book, and H, Mayúscula+H and L. The reading's own clip steps are not said."""
+book, H, Mayúscula+H and L, and two of the Navegar menu's moves by time and page. The reading's own clip steps are not said."""
 
 import os
 import sys
@@ -25,6 +25,8 @@ STEPS = [
     (["Return"], "Primero, nivel 1, párrafo 1 de 2", "Enter in the tree"),
     # The book lasts 17 s: its first minute of one.
     (["ctrl+d"], f"{BOOK}. Primero, nivel 1. Párrafo 1 de 2. Minuto 1 de 1. Sin marcadores", "Ctrl+D"),
+    (["ctrl+Left"], "Principio del libro", "Ctrl+Left within the first 10 s"),
+    (["ctrl+Page_Down"], "El libro no tiene páginas", "Ctrl+AvPág in a book without pages"),
     (["F9"], "Volumen \u22122 dB", "F9"),
     (["ctrl+F9"], "Volumen máximo", "Ctrl+F9"),
     (["F12"], "Velocidad 105 %", "F12"),
