@@ -2,6 +2,7 @@
 // millisecond, and the sleep timer, on a book whose every second sounds its own tone.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -342,6 +343,9 @@ TEST_F(TimedNavigationTest, TheSleepTimerAtTheHeadingsEndWaitsAtTheNextOne) {
   EXPECT_EQ(services.askRequests.back().choices.size(), 7u);
   EXPECT_EQ(Said(), std::vector<std::string>{"Temporizador de apagado: al final de este título"});
   controller->OnSkip(18.5);
+  // The last seconds of the heading fade out.
+  ASSERT_TRUE(RunMainContextUntil([this] { return navigator->Player().GetAudioVolume() < -1000; }, 10.0));
+  EXPECT_TRUE(controller->IsPlaying());
   ASSERT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 10.0));
   EXPECT_EQ(Standing(), "1;2;3");
   EXPECT_EQ(StoredString(Key(), "UltimoParrafo"), "1;2;3");
@@ -356,6 +360,29 @@ TEST_F(TimedNavigationTest, TheSleepTimerAtTheHeadingsEndWaitsAtTheNextOne) {
   services.choiceAnswers.push_back(6);
   controller->OnSleepTimer();
   EXPECT_EQ(Said(), std::vector<std::string>{"Temporizador de apagado desactivado"});
+}
+
+// A real book's printed pages: six body pages, each found by its number and reached in turn.
+TEST_F(TimedNavigationTest, TheCorpusBooksPages) {
+  const std::string folder = std::string(PARLAVOZ_CORPUS_DIR) + "/atdo-gongitsune-ja";
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
+  ASSERT_EQ(controller->OnPlayerStart(folder), S_OK);
+  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  Said();
+  services.textAnswers.push_back("1");
+  controller->OnGoToPage();
+  EXPECT_EQ(Standing().substr(Standing().rfind(';')), ";2");
+  EXPECT_EQ(view.pageText, "1 de 6");
+  for (int page = 2; page <= 6; ++page) {
+    controller->OnNextPage();
+    EXPECT_EQ(view.pageText, std::to_string(page) + " de 6");
+  }
+  controller->OnNextPage();
+  EXPECT_EQ(view.pageText, "6 de 6");
+  EXPECT_EQ(Said(), (std::vector<std::string>{"Página 1", "Página 2", "Página 3", "Página 4", "Página 5",
+                                              "Página 6", "Última página"}));
+  controller->OnPreviousPage();
+  EXPECT_EQ(view.pageText, "5 de 6");
 }
 
 }  // namespace
