@@ -61,6 +61,13 @@ class ReadingController : private PlayerEventListener {
   void OnGoToTime();
   // Ctrl+Mayúscula+T: asks for the sleep timer's length (or the end of the heading, or off).
   void OnSleepTimer();
+  // The book's time where the reading stands, and its length, in seconds; negative while the
+  // book's times are not known (they are read in the background once it is on show).
+  double BookTime();
+  double BookLength() const;
+  // Moves to the book's time as Ir al tiempo does, unasked and unsaid; false when the times are
+  // not known or the book has no sound there.
+  bool GoToBookTime(double seconds);
   // Says the current heading as a screen reader says a tree item (the tree got the focus back).
   void AnnounceCurrentHeading();
   void ApplySliders();

@@ -164,14 +164,32 @@ void ReadingController::OnGoToTime() {
     view.Announce(kSpokenTimeNotKnown);
     return;
   }
-  BookPlace place;
-  if (*seconds > timeline.Total() || !timeline.PlaceAt(*seconds, &place)) {
+  if (!GoToBookTime(*seconds)) {
     services.Beep();
     view.Announce(SpokenBookLength(timeline.Total()));
     return;
   }
+  view.Announce(SpokenTime(BookTime()));
+}
+
+double ReadingController::BookTime() {
+  const SectionPlayer& sections = navigator.Sections();
+  if (!timeline.Known() || sections.CurrentSection() == nullptr || sections.ClipCount() == 0) return -1.0;
+  return timeline.TimeAt(CurrentPlace());
+}
+
+double ReadingController::BookLength() const {
+  return timeline.Known() ? timeline.Total() : -1.0;
+}
+
+bool ReadingController::GoToBookTime(double seconds) {
+  BookPlace place;
+  if (navigator.CurrentVolume() == nullptr || !timeline.Known() || seconds < 0.0 || seconds > timeline.Total() ||
+      !timeline.PlaceAt(seconds, &place)) {
+    return false;
+  }
   GoToPlace(place);
-  view.Announce(SpokenTime(timeline.TimeAt(place)));
+  return true;
 }
 
 void ReadingController::OnSleepTimer() {
