@@ -6,6 +6,7 @@
 #include "navigator/book_navigator.h"
 #include "navigator/book_settings.h"
 #include "navigator/position_string.h"
+#include "navigator/recent_books.h"
 #include "settings/registry_store.h"
 
 namespace {
@@ -68,6 +69,7 @@ HRESULT BookNavigator::ShowLoadedBook(VolumeList* list) {
   Saved(RegPutString(HKEY_CURRENT_USER, kProgramKey, kLastBookValue,
                      std::to_string(shown->fingerprint).c_str()) == 1 &&
         RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kBookFolderValue, folderOfBook.c_str()) == 1);
+  Saved(RememberRecentBook(*shown));
   // The place, kept to the millisecond, is where the listener left; the position is what a
   // store without one (or a place this book no longer has) resumes at.
   if (Failed(GoToStoredPlace())) GoToStoredPosition(nullptr, kPositionValue);

@@ -7,6 +7,8 @@
 inline constexpr const char* kProgramKey = "Software\\Parlavoz";
 inline constexpr const char* kLastBookValue = "UltimoLibro";
 inline constexpr const char* kBookFolderValue = "PathLibro";
+// The title as the title field shows it (UTF-8), for the list of recent books.
+inline constexpr const char* kBookTitleValue = "TituloLibro";
 inline constexpr const char* kPositionValue = "UltimoParrafo";
 // Where in the stored clip the reading stood: the position's own text, ";" and milliseconds
 // into the clip. It counts only while the position it names is the stored one.
@@ -15,6 +17,9 @@ inline constexpr const char* kVolumeValue = "UltimoVolumen";
 inline constexpr const char* kSpeedValue = "UltimaVelocidad";
 inline constexpr const char* kBookmarksSubkey = "Marcadores";
 inline constexpr const char* kBookmarkValuePrefix = "Marcador";
+// The books opened lately: "Libro1" (the newest) to "Libro10", each a fingerprint.
+inline constexpr const char* kRecentBooksKey = "Software\\Parlavoz\\Recientes";
+inline constexpr const char* kRecentBookValuePrefix = "Libro";
 // Room for a stored string: the store reads at most 259 characters.
 inline constexpr std::uint32_t kValueCapacity = 260;
 

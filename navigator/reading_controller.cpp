@@ -7,12 +7,14 @@
 #include "book/display_text.h"
 #include "logging/log.h"
 #include "navigator/book_place.h"
+#include "navigator/recent_books.h"
 #include "navigator/spoken_texts.h"
 
 namespace {
 
 constexpr int kOpenFailedString = 114;
 constexpr int kAudioFailedString = 121;
+constexpr const char* kSpokenRecentBooksCleared = "Lista de libros recientes borrada";
 
 constexpr int kUnreadVolumesString = 122;
 // A long list would bury the message; the log names every one.
@@ -367,16 +369,40 @@ HRESULT ReadingController::OnPlayerStart(const std::string& startBook) {
 }
 
 HRESULT ReadingController::OnOpen() {
-  // The dialog is heard over a paused reading, which a cancel leaves where it was.
+  return OpenAndPlay([this] { return navigator.OpenBookFromDialog(); });
+}
+
+HRESULT ReadingController::OnOpenRecent(std::size_t index) {
+  const std::vector<RecentBook> books = ReadRecentBooks();
+  const std::string folder = index < books.size() ? books[index].folder : std::string();
+  return OpenAndPlay([this, &folder] {
+    if (!folder.empty() && Succeeded(navigator.OpenBookFolder(folder.c_str()))) return S_OK;
+    services.ShowMessage(services.LoadString(kOpenFailedString), MessageKind::Error);
+    return E_FAIL;
+  });
+}
+
+void ReadingController::OnClearRecentBooks() {
+  if (!ClearRecentBooks()) {
+    TellSettingsNotSaved();
+    return;
+  }
+  view.Announce(kSpokenRecentBooksCleared);
+}
+
+HRESULT ReadingController::OpenAndPlay(const std::function<HRESULT()>& open) {
+  // The dialog or message is heard over a paused reading, which a failure leaves where it was.
   const bool wasPlaying = playing == 1;
   if (wasPlaying) PauseReading();
   const BookVolume* shownVolume = navigator.CurrentVolume();
-  if (Failed(navigator.OpenBookFromDialog())) {
+  if (Failed(open())) {
     // A failed opening either changed nothing or took the book off show.
     if (wasPlaying && shownVolume != nullptr && navigator.CurrentVolume() == shownVolume) TogglePlay();
     return E_FAIL;
   }
-  StopPlayback();
+  // No stop here: it would put the book opened back on its heading's first clip, away from
+  // the clip and moment it was left at.
+  RefreshStatus();
   if (Failed(ShowBookTitle())) return E_FAIL;
   TellUnreadVolumes();
   const HRESULT started = TogglePlay();

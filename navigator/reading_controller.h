@@ -6,7 +6,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +84,11 @@ class ReadingController : private PlayerEventListener {
   // Pauses while the dialog is open; a book chosen and opened plays from where it was left,
   // a cancel (or a choice that opens nothing) lets the reading go on as it was.
   HRESULT OnOpen();
+  // The book at index of the recent books (0 the newest), opened and played as OnOpen does; one
+  // that cannot be opened is said (string 114) and the reading goes on as it was.
+  HRESULT OnOpenRecent(std::size_t index);
+  // Forgets the recent books, said; a store that takes no write is told as for any setting.
+  void OnClearRecentBooks();
   void OnPreviousClip();
   void OnNextClip();
   HRESULT OnDefineBookmark();
@@ -142,6 +149,9 @@ class ReadingController : private PlayerEventListener {
   // Leaves the playing state and tells the listener why (the file, when known).
   void StopForUnplayableSound(const std::string& file);
   HRESULT OpenStartBook(const std::string& startBook);
+  // Pauses, opens with open, and plays the book opened; after a failure the reading goes on
+  // as it was.
+  HRESULT OpenAndPlay(const std::function<HRESULT()>& open);
   // What the listener is told when the reading cannot do what it would (reading_notices.cpp).
   // Settings not saved: once per run of the program, as positions are written at every clip.
   void TellSettingsNotSaved();
