@@ -11,6 +11,7 @@
 #include "app/about_dialog.h"
 #include "app/main_window.h"
 #include "app/program_menu.h"
+#include "navigator/recent_books.h"
 #include "navigator/spoken_texts.h"
 
 namespace {
@@ -148,7 +149,12 @@ void MainWindow::OnCommand(int id, int code) {
     case 125:
       controller->OnDeleteAllBookmarks();
       break;
+    case kClearRecentBooksCommand:
+      controller->OnClearRecentBooks();
+      break;
     default:
+      if (id >= kFirstRecentBookCommand && id < kFirstRecentBookCommand + static_cast<int>(kMostRecentBooks))
+        controller->OnOpenRecent(static_cast<std::size_t>(id - kFirstRecentBookCommand));
       break;
   }
 }

@@ -4,6 +4,11 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QProxyStyle>
+
+#include "app/menu_item_accessible.h"
+#include "book/display_text.h"
+#include "navigator/recent_books.h"
 
 namespace {
 
@@ -16,9 +21,10 @@ struct MenuItem {
 
 constexpr QKeyCombination kNoKeys{};
 
-const MenuItem kFileMenu[] = {{QT_TRANSLATE_NOOP("Menu", "A&brir\tCtrl+A"), 106, Qt::CTRL | Qt::Key_A},
-                              {"", 0, kNoKeys},
-                              {QT_TRANSLATE_NOOP("Menu", "&Salir\tAlt+F4"), 104, kNoKeys}};
+const MenuItem kFileMenu[] = {{QT_TRANSLATE_NOOP("Menu", "A&brir\tCtrl+A"), 106, Qt::CTRL | Qt::Key_A}};
+// After the recent books.
+const MenuItem kFileMenuEnd[] = {{"", 0, kNoKeys},
+                                 {QT_TRANSLATE_NOOP("Menu", "&Salir\tAlt+F4"), 104, kNoKeys}};
 const MenuItem kPlayMenu[] = {
     {QT_TRANSLATE_NOOP("Menu", "&Reproducir / Pausa\tCtrl+P"), 107, Qt::CTRL | Qt::Key_P},
     {QT_TRANSLATE_NOOP("Menu", "&Detener\tCtrl+S"), 109, Qt::CTRL | Qt::Key_S},
@@ -68,6 +74,42 @@ const MenuItem kNavigateMenu[] = {
 };
 const MenuItem kHelpMenu[] = {{QT_TRANSLATE_NOOP("Menu", "&Acerca de Parlavoz"), 102, kNoKeys}};
 
+class DisabledItemsReachable : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == QStyle::SH_Menu_AllowActiveAndDisabled) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+void FillRecentBooks(QMenu* menu, const std::function<void(int)>& onCommand) {
+  menu->clear();
+  const std::vector<RecentBook> books = ReadRecentBooks();
+  if (books.empty()) {
+    menu->addAction(QCoreApplication::translate("Menu", "(vacía)"))->setEnabled(false);
+    return;
+  }
+  for (std::size_t i = 0; i < books.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
+    // «&1» to «&9», then «1&0»: each item has its digit.
+    const QString mnemonic = number < 10 ? QStringLiteral("&%1").arg(number) : QStringLiteral("1&0");
+    QString title = QString::fromUtf8(books[i].title);
+    title.replace(u'&', QStringLiteral("&&"));
+    QAction* action = menu->addAction(mnemonic + u' ' + title);
+    const QString folder = QString::fromUtf8(DisplayText(books[i].folder));
+    action->setToolTip(folder);
+    action->setStatusTip(folder);
+    SetMenuItemDescription(action, folder);
+    action->setEnabled(books[i].folderPresent);
+    const int command = kFirstRecentBookCommand + static_cast<int>(i);
+    QObject::connect(action, &QAction::triggered, menu, [onCommand, command] { onCommand(command); });
+  }
+  menu->addSeparator();
+  QAction* clear = menu->addAction(QCoreApplication::translate("Menu", "&Borrar la lista"));
+  QObject::connect(clear, &QAction::triggered, menu, [onCommand] { onCommand(kClearRecentBooksCommand); });
+}
+
 }  // namespace
 
 bool IsAcceleratorKey(QKeyCombination keys) {
@@ -77,8 +119,8 @@ bool IsAcceleratorKey(QKeyCombination keys) {
     }
     return false;
   };
-  return matches(kFileMenu) || matches(kPlayMenu) || matches(kVolumeMenu) || matches(kSpeedMenu) ||
-         matches(kBookmarkMenu) || matches(kNavigateMenu);
+  return matches(kFileMenu) || matches(kFileMenuEnd) || matches(kPlayMenu) || matches(kVolumeMenu) ||
+         matches(kSpeedMenu) || matches(kBookmarkMenu) || matches(kNavigateMenu);
 }
 
 void AddProgramMenus(QMenuBar* menuBar, const std::function<void(int)>& onCommand) {
@@ -94,7 +136,16 @@ void AddProgramMenus(QMenuBar* menuBar, const std::function<void(int)>& onComman
       QObject::connect(action, &QAction::triggered, menu, [onCommand, command] { onCommand(command); });
     }
   };
-  addItems(menuBar->addMenu(QCoreApplication::translate("Menu", "&Archivo")), kFileMenu);
+  QMenu* file = menuBar->addMenu(QCoreApplication::translate("Menu", "&Archivo"));
+  addItems(file, kFileMenu);
+  QMenu* recent = file->addMenu(QCoreApplication::translate("Menu", "Libros &recientes"));
+  // Gone books stay disabled but can be reached with the arrows, so that they are heard.
+  auto* style = new DisabledItemsReachable;
+  style->setParent(recent);
+  recent->setStyle(style);
+  QObject::connect(recent, &QMenu::aboutToShow, recent,
+                   [recent, onCommand] { FillRecentBooks(recent, onCommand); });
+  addItems(file, kFileMenuEnd);
   QMenu* play = menuBar->addMenu(QCoreApplication::translate("Menu", "Repr&oducir"));
   addItems(play, kPlayMenu);
   play->addSeparator();
