@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool fonts-dejavu-core dbus dbus-x11 at-spi2-core python3-pyatspi
   pulseaudio pulseaudio-utils sox espeak-ng lame
   orca speech-dispatcher qt6-translations-l10n
+  dpkg-dev lintian man-db groff-base
 )
 
 missing=()

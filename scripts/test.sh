@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Parlavoz and runs every test: the normal build,
-# the same suite under AddressSanitizer + UndefinedBehaviorSanitizer, and the fuzz targets.
+# Installs what is missing, builds Parlavoz and runs every test: the normal build (its
+# tests also build the Debian package and check it with lintian), the same suite under
+# AddressSanitizer + UndefinedBehaviorSanitizer, and the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
