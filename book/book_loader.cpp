@@ -14,6 +14,7 @@
 #include "book/book_bytes.h"
 #include "book/book_files.h"
 #include "book/book_text_lines.h"
+#include "book/daisy3_volume.h"
 #include "book/declared_charset.h"
 #include "book/markup_scanner.h"
 #include "book/markup_tokenizer.h"
@@ -289,8 +290,47 @@ VolumeList* LoadBook(const std::string& folder) {
   BookFolderListings listings;
   VolumeList* list = NewCurrentList(folder);
   std::optional<std::string> discinfoPath = FindBookFile(list->folder + "DISCINFO.HTML");
-  bool loaded = discinfoPath ? LoadLibraryOrBookBeside(*list, *discinfoPath) : LoadSingleBook(*list);
-  return loaded ? list : nullptr;
+  if (discinfoPath) return LoadLibraryOrBookBeside(*list, *discinfoPath) ? list : nullptr;
+  if (!BookFileExists(list->folder + "NCC.HTML")) {
+    if (std::optional<std::string> package = FirstFileEndingIn(list->folder, ".opf"))
+      return ReadPackageVolume(*list, *package, std::string()) ? list : nullptr;
+  }
+  return LoadSingleBook(*list) ? list : nullptr;
+}
+
+VolumeList* LoadPackageBook(const std::string& path) {
+  BookFolderListings listings;
+  const std::string folder = FolderOf(path);
+  VolumeList* list = NewCurrentList(folder.empty() ? "./" : folder);
+  std::optional<std::string> found = FindBookFile(list->folder + path.substr(folder.size()));
+  if (!found) return nullptr;
+  const std::string_view name = *found;
+  const bool navigation = name.size() >= 4 && EqualsIgnoringAsciiCase(name.substr(name.size() - 4), ".ncx");
+  std::string package = *found;
+  if (navigation) package = FirstFileEndingIn(list->folder, ".opf").value_or(std::string());
+  return ReadPackageVolume(*list, package, navigation ? *found : std::string()) ? list : nullptr;
+}
+
+bool NamesPackageBook(std::string_view path) {
+  if (path.size() < 5 || path[path.size() - 5] == '/') return false;
+  const std::string_view extension = path.substr(path.size() - 4);
+  return EqualsIgnoringAsciiCase(extension, ".opf") || EqualsIgnoringAsciiCase(extension, ".ncx");
+}
+
+VolumeList* LoadBookAt(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return LoadBook(path);
+  const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+  if (EqualsIgnoringAsciiCase(name, "NCC.HTML")) return LoadNccBook(path);
+  if (NamesLibrary(path)) return LoadBook(FolderOf(path).empty() ? "./" : FolderOf(path));
+  if (NamesPackageBook(path)) return LoadPackageBook(path);
+  return nullptr;
+}
+
+std::uint64_t BytesFingerprint(std::string_view bytes) {
+  NccPrints prints;
+  prints.Add(bytes);
+  return prints.hash;
 }
 
 VolumeList* LoadNccBook(const std::string& nccPath) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "book/book_model.h"
 
@@ -14,11 +15,29 @@
 // file, unreadable, outside the folder, a library read already) are passed over, logged
 // and named in the list's unreadVolumes. When DISCINFO.HTML has no body or gives no
 // volume, the NCC.HTML beside it is read instead; only without one does the load fail.
+// A folder with neither file is read as a DAISY 3 book when it holds a package (.opf):
+// the first in name order (LoadPackageBook).
 [[nodiscard]] VolumeList* LoadBook(const std::string& folder);
 
 // The same for the book of this NCC alone, whatever lies beside it; the list's folder
 // is the NCC's.
 [[nodiscard]] VolumeList* LoadNccBook(const std::string& nccPath);
+
+// The DAISY 3 book of a package (.opf) or a navigation file (.ncx), whatever lies beside
+// it; the list's folder is the file's. A .ncx is read with the first .opf beside it, or
+// alone when there is none (daisy3_volume.h). Its volume's format is "daisy3".
+[[nodiscard]] VolumeList* LoadPackageBook(const std::string& path);
+
+// Whether the name ends in ".opf" or ".ncx" (ASCII letter case aside).
+[[nodiscard]] bool NamesPackageBook(std::string_view path);
+
+// The book at a path of any kind a listener may give: a folder (LoadBook), an NCC.HTML
+// (LoadNccBook), a DISCINFO.HTML (LoadBook on its folder), a .opf or .ncx
+// (LoadPackageBook); none for any other file.
+[[nodiscard]] VolumeList* LoadBookAt(const std::string& path);
+
+// FNV-1a 64 of the bytes, as BookFingerprint takes it of a file's.
+[[nodiscard]] std::uint64_t BytesFingerprint(std::string_view bytes);
 
 // FNV-1a 64 of the file's bytes, which names the book wherever it is opened from; 0 when
 // the file cannot be opened.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/daisy3_range.h"
 #include "book/page_target.h"
 
 // Capacities count the terminating zero byte.
@@ -108,6 +109,9 @@ struct SectionNode {
   SectionNode* prevSibling = nullptr;
   SectionNode* nextSibling = nullptr;
   ClipList* clips;  // owned; none after DestroyChildren
+  // A DAISY 3 heading's clips, read instead of smilRef's whole file (smilRef then names
+  // the file its range begins in); none for a DAISY 2.02 heading.
+  std::shared_ptr<const SmilRange> range;
 };
 
 struct BookVolume {
@@ -143,6 +147,12 @@ struct BookVolume {
   std::optional<std::string> nccBytes;
   // The printed pages, in NCC order; filled with the heading tree.
   std::vector<PageTarget> pages;
+  // "daisy202", or "daisy3" for a package (nccPath then names the .opf, or the .ncx read
+  // alone, and nccBytes holds the navigation file's bytes).
+  std::string format = "daisy202";
+  std::string navigationPath;  // DAISY 3: the .ncx; empty for DAISY 2.02
+  std::shared_ptr<const SmilSpine> spine;  // DAISY 3: the SMIL files in reading order
+  std::size_t navLists = 0;  // DAISY 3: the navigation file's lists beside its pages (notes, ...)
   BookVolume* prev = nullptr;
   BookVolume* next = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "book/book_bytes.h"
 #include "book/book_text_lines.h"
 #include "book/clip_time.h"
+#include "book/daisy3_smil.h"
 #include "book/markup_scanner.h"
 #include "book/tolerant_smil.h"
 #include "logging/log.h"
@@ -43,6 +44,19 @@ std::size_t ClipsWithAudio(const ClipList& clips) {
   return count;
 }
 
+// A DAISY 2.02 heading's clips: its SMIL file whole. False when it cannot be read.
+bool ReadFileClips(SectionNode* node, ReadingChoice* choice) {
+  if (node->smilRef.empty()) return false;
+  std::optional<std::string> bytes = ReadBookText(node->smilRef);
+  if (!bytes) return false;
+  const ReadingChoice reading = ReadSmilClips(*bytes, *node->clips);
+  if (choice) *choice = reading;
+  if (reading.reader == BookReader::Tolerant) {
+    LogWarning(LogArea::Book, "the line reader misses clips of " + node->smilRef + "; reading it tolerantly");
+  }
+  return true;
+}
+
 }  // namespace
 
 std::uint16_t LoadSectionClips(SectionNode* node) {
@@ -73,13 +87,11 @@ std::uint16_t LoadSectionClips(SectionNode* node, ReadingChoice* choice) {
   if (!node || !node->clips) return 0;
   ClipList& clips = *node->clips;
   if (clips.count > 0) return clips.count;
-  if (node->smilRef.empty()) return 0;
-  std::optional<std::string> bytes = ReadBookText(node->smilRef);
-  if (!bytes) return 0;
-  const ReadingChoice reading = ReadSmilClips(*bytes, clips);
-  if (choice) *choice = reading;
-  if (reading.reader == BookReader::Tolerant) {
-    LogWarning(LogArea::Book, "the line reader misses clips of " + node->smilRef + "; reading it tolerantly");
+  if (node->range) {
+    ReadRangeClips(*node->range, clips);
+    if (choice) *choice = {BookReader::Tolerant, 0, clips.count};
+  } else if (!ReadFileClips(node, choice)) {
+    return 0;
   }
   if (clips.cut) {
     LogWarning(LogArea::Book, node->smilRef + " holds more than " + std::to_string(kMaxClips) +

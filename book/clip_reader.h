@@ -14,7 +14,8 @@
 // did not read as clips, or lines without audio taken as clips); then the clips are the
 // file's audio elements in document order, and a warning names the file. The file is
 // read once. A file of more than 65,535 clips gives the first 65,535, sets the list's
-// cut and is logged.
+// cut and is logged. A DAISY 3 heading (one with a range) reads its range instead
+// (daisy3_smil.h), as the tolerant reading.
 [[nodiscard]] std::uint16_t LoadSectionClips(SectionNode* node);
 
 // The same, telling which reading stood and what each found (choice may be none; it is

@@ -10,6 +10,7 @@
 #include "book/book_bytes.h"
 #include "book/book_files.h"
 #include "book/book_text_lines.h"
+#include "book/daisy3_tree.h"
 #include "book/markup_scanner.h"
 #include "book/ncc_pages.h"
 #include "book/tolerant_ncc.h"
@@ -229,6 +230,13 @@ void PlacePages(BookVolume& volume, std::string_view bytes, SmilPlaces& places,
   }
 }
 
+std::size_t CountDescendants(const SectionNode& node) {
+  std::size_t count = 0;
+  for (const SectionNode* child = node.FirstChild(); child; child = child->NextSibling())
+    count += 1 + CountDescendants(*child);
+  return count;
+}
+
 }  // namespace
 
 int BuildSectionTree(BookVolume* volume, LoadProgressSink* window) {
@@ -237,6 +245,11 @@ int BuildSectionTree(BookVolume* volume, LoadProgressSink* window) {
 
 int BuildSectionTree(BookVolume* volume, LoadProgressSink* window, ReadingChoice* choice) {
   if (!volume || !volume->root) return 0;
+  if (volume->format == "daisy3") {
+    const int built = BuildDaisy3Tree(volume, window);
+    if (choice) *choice = {BookReader::Tolerant, 0, CountDescendants(*volume->root)};
+    return built;
+  }
   std::optional<std::string> bytes = std::exchange(volume->nccBytes, std::nullopt);
   if (!bytes) bytes = ReadBookText(volume->nccPath);
   if (!bytes) return 0;

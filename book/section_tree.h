@@ -13,6 +13,8 @@
 // names the file. The NCC's bytes are those LoadBook kept, else the file is read once.
 // SMIL links are confined to the volume's bookFolder (ConfineBookLink); a node whose link
 // is refused has no SMIL path, and one warning for the NCC counts them.
+// A DAISY 3 volume's tree comes from its navigation file instead (daisy3_tree.h); its
+// choice is the tolerant reading with the nodes made.
 int BuildSectionTree(BookVolume* volume, LoadProgressSink* window);
 
 // The same, telling which reading stood and what each found (choice may be none).

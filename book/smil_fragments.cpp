@@ -6,6 +6,7 @@
 
 #include "book/book_bytes.h"
 #include "book/character_references.h"
+#include "book/daisy3_smil.h"
 #include "book/markup_tokenizer.h"
 #include "book/tolerant_smil.h"
 
@@ -20,7 +21,8 @@ struct OpenPar {
 
 class FragmentResolver {
  public:
-  explicit FragmentResolver(const std::vector<std::string>& fragments) : clips(fragments.size(), 0) {
+  explicit FragmentResolver(const std::vector<std::string>& fragments)
+      : clips(fragments.size(), 0), found(fragments.size(), false) {
     for (std::size_t i = 0; i < fragments.size(); ++i) wanted[fragments[i]].push_back(i);
   }
 
@@ -40,6 +42,7 @@ class FragmentResolver {
   }
 
   std::vector<std::uint16_t> Clips() && { return std::move(clips); }
+  std::vector<bool> Found() && { return std::move(found); }
 
  private:
   // False past the last clip a list can number: what waits then stays 0.
@@ -64,9 +67,10 @@ class FragmentResolver {
       decoded = DecodeXmlReferences(id);
       id = decoded;
     }
-    auto found = wanted.find(id);
-    if (found == wanted.end()) return;
-    for (std::size_t slot : found->second) {
+    auto match = wanted.find(id);
+    if (match == wanted.end()) return;
+    for (std::size_t slot : match->second) {
+      found[slot] = true;
       if (!pars.empty()) {
         if (pars.back().firstClip != 0) {
           clips[slot] = pars.back().firstClip;
@@ -79,7 +83,7 @@ class FragmentResolver {
         afterNext.push_back(slot);
       }
     }
-    wanted.erase(found);
+    wanted.erase(match);
   }
 
   void ClosePar() {
@@ -96,6 +100,7 @@ class FragmentResolver {
   }
 
   std::vector<std::uint16_t> clips;
+  std::vector<bool> found;
   // Fragments not yet met, by id; views into the caller's fragments.
   std::unordered_map<std::string_view, std::vector<std::size_t>> wanted;
   std::vector<std::size_t> afterNext;  // fragments answered by the next audio element
@@ -106,12 +111,14 @@ class FragmentResolver {
 }  // namespace
 
 std::vector<std::uint16_t> ClipIndexesOfFragments(std::string_view smil,
-                                                  const std::vector<std::string>& fragments) {
+                                                  const std::vector<std::string>& fragments,
+                                                  std::vector<bool>* found) {
   FragmentResolver resolver(fragments);
   MarkupTokenizer tokenizer(smil);
   MarkupToken token;
   while (tokenizer.Next(&token) && resolver.Take(token)) {
   }
+  if (found) *found = std::move(resolver).Found();
   return std::move(resolver).Clips();
 }
 
@@ -120,4 +127,10 @@ std::vector<std::uint16_t> ResolveFragmentClips(const std::string& smilPath,
   std::optional<std::string> bytes = ReadBookText(smilPath);
   if (!bytes) return {};
   return ClipIndexesOfFragments(*bytes, fragments);
+}
+
+std::vector<std::uint16_t> ResolvePageClips(const SectionNode& section, const std::string& smilPath,
+                                            const std::vector<std::string>& fragments) {
+  if (section.range) return RangeFragmentClips(*section.range, smilPath, fragments);
+  return ResolveFragmentClips(smilPath, fragments);
 }

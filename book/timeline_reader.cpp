@@ -8,6 +8,7 @@
 
 #include "book/book_bytes.h"
 #include "book/book_files.h"
+#include "book/daisy3_smil.h"
 
 // Shared by the reader, its thread and the task it posts, so that none of them needs the
 // reader itself to be alive.
@@ -19,13 +20,19 @@ struct TimelineReader::State {
 namespace {
 
 // False when stopped before the end.
-bool ReadTimes(const std::vector<std::string>& paths, const std::atomic<bool>& stopped,
+bool ReadTimes(const std::vector<std::string>& paths,
+               const std::vector<std::shared_ptr<const SmilRange>>& ranges, const std::atomic<bool>& stopped,
                std::vector<SmilTime>& times) {
   // A book's SMIL files share a folder, read once for the case-insensitive lookups.
   BookFolderListings listings;
   std::unordered_map<std::string_view, std::size_t> firstOf;
   times.resize(paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (i < ranges.size() && ranges[i]) {
+      if (stopped.load(std::memory_order_relaxed)) return false;
+      times[i] = ReadRangeTime(*ranges[i]);
+      continue;
+    }
     if (paths[i].empty()) continue;
     auto [first, isNew] = firstOf.try_emplace(paths[i], i);
     if (!isNew) {
@@ -41,19 +48,24 @@ bool ReadTimes(const std::vector<std::string>& paths, const std::atomic<bool>& s
 }  // namespace
 
 TimelineReader::TimelineReader(std::vector<std::string> smilPaths, Post post, Done done)
+    : TimelineReader(std::move(smilPaths), {}, std::move(post), std::move(done)) {}
+
+TimelineReader::TimelineReader(std::vector<std::string> smilPaths,
+                               std::vector<std::shared_ptr<const SmilRange>> ranges, Post post, Done done)
     : state(std::make_shared<State>()) {
   state->done = std::move(done);
-  worker = std::thread([shared = state, paths = std::move(smilPaths), post = std::move(post)] {
-    std::vector<SmilTime> times;
-    if (!ReadTimes(paths, shared->stopped, times)) return;
-    post([shared, times = std::move(times)]() mutable {
-      if (shared->stopped.load() || !shared->done) return;
-      // Moved out first: done may destroy the reader, which then finds it gone.
-      Done deliver = std::move(shared->done);
-      shared->done = nullptr;
-      deliver(std::move(times));
-    });
-  });
+  worker = std::thread(
+      [shared = state, paths = std::move(smilPaths), ranges = std::move(ranges), post = std::move(post)] {
+        std::vector<SmilTime> times;
+        if (!ReadTimes(paths, ranges, shared->stopped, times)) return;
+        post([shared, times = std::move(times)]() mutable {
+          if (shared->stopped.load() || !shared->done) return;
+          // Moved out first: done may destroy the reader, which then finds it gone.
+          Done deliver = std::move(shared->done);
+          shared->done = nullptr;
+          deliver(std::move(times));
+        });
+      });
 }
 
 TimelineReader::~TimelineReader() {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "book/daisy3_range.h"
 #include "book/smil_time.h"
 
 class TimelineReader {
@@ -20,6 +21,10 @@ class TimelineReader {
   // several times is read once. done runs at most once, through post; it may destroy
   // this reader.
   TimelineReader(std::vector<std::string> smilPaths, Post post, Done done);
+  // The same, where an entry of ranges that is not none (a DAISY 3 heading's) is read in
+  // place of the path at its index: the time of the range's clips (ReadRangeTime).
+  TimelineReader(std::vector<std::string> smilPaths, std::vector<std::shared_ptr<const SmilRange>> ranges,
+                 Post post, Done done);
   TimelineReader(const TimelineReader&) = delete;
   TimelineReader& operator=(const TimelineReader&) = delete;
   // Stops the thread before its next file and waits for it; after this returns, done

@@ -21,12 +21,16 @@ void BookTimeline::Start(BookVolume* volume, WindowServices& services, std::func
   if (volume == nullptr) return;
   declaredTotal = volume->totalTime;
   std::vector<std::string> paths;
+  // A DAISY 3 heading lasts as long as its range, not its SMIL file.
+  std::vector<std::shared_ptr<const SmilRange>> ranges;
   for (SectionNode* node : HeadingsInBookOrder(volume->root)) {
     headings.push_back({node, 0.0, 0.0});
     paths.push_back(node->smilRef);
+    ranges.push_back(node->range);
   }
   reader = std::make_unique<TimelineReader>(
-      std::move(paths), [&services](std::function<void()> task) { services.PostToUiThread(std::move(task)); },
+      std::move(paths), std::move(ranges),
+      [&services](std::function<void()> task) { services.PostToUiThread(std::move(task)); },
       [this, ready = std::move(ready)](std::vector<SmilTime> times) {
         double reached = 0.0;
         for (std::size_t i = 0; i < headings.size() && i < times.size(); ++i) {

@@ -37,11 +37,15 @@ std::uint16_t PageList::ClipOf(std::size_t page) {
   std::vector<std::size_t> same;
   std::vector<std::string> fragments;
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    if (pages[i].sectionId != sectionId || pages[i].clipRead) continue;
+    // A DAISY 3 heading's pages may lie in several SMIL files: each file is read apart.
+    if (pages[i].sectionId != sectionId || pages[i].clipRead ||
+        volume->pages[i].smilRef != volume->pages[page].smilRef)
+      continue;
     same.push_back(i);
     fragments.push_back(volume->pages[i].fragment);
   }
-  const std::vector<std::uint16_t> clips = ResolveFragmentClips(volume->pages[page].smilRef, fragments);
+  const std::vector<std::uint16_t> clips =
+      ResolvePageClips(*headings[sectionId - 1], volume->pages[page].smilRef, fragments);
   for (std::size_t k = 0; k < same.size(); ++k) {
     pages[same[k]].clip = k < clips.size() ? clips[k] : 0;
     pages[same[k]].clipRead = true;

@@ -156,8 +156,9 @@ TEST(InspectReportTest, FieldsAndTextsOfASmallBook) {
   EXPECT_EQ(report["tree"]["headingReading"]["reader"].string, "line");
   const JsonValue& volume = report["volumes"].array.at(0);
   EXPECT_EQ(volume.keyOrder,
-            (std::vector<std::string>{"nccPath", "fingerprint", "creator", "description", "identifier",
-                                      "language", "source", "title", "type", "narrator", "pages"}));
+            (std::vector<std::string>{"nccPath", "format", "navLists", "fingerprint", "creator", "description",
+                                      "identifier", "language", "source", "title", "type", "narrator", "pages"}));
+  EXPECT_EQ(volume["format"].string, "daisy202");
   EXPECT_EQ(volume["title"].string, "Caf\xC3\xA9 \\ &quot;x&quot;");
   EXPECT_EQ(volume["creator"].string, "Ana\tP\xC3\xA9rez");
   EXPECT_EQ(volume["description"].type, Type::String);

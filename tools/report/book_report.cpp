@@ -60,6 +60,10 @@ void Pages(JsonWriter& json, const BookVolume& volume) {
 void Volume(JsonWriter& json, const BookVolume& volume) {
   json.BeginObject();
   Text(json, "nccPath", volume.nccPath);
+  json.Key("format");
+  json.String(volume.format);
+  json.Key("navLists");
+  json.Number(static_cast<std::int64_t>(volume.navLists));
   json.Key("fingerprint");
   json.Number(volume.fingerprint);
   Text(json, "creator", volume.creator);
@@ -90,7 +94,8 @@ void Reading(JsonWriter& json, const char* key, const ReadingChoice& choice) {
 using SmilReaders = std::unordered_map<std::string, std::uint32_t>;
 
 void FindSmilReaders(const SectionNode& node, SmilReaders& readers) {
-  if (!node.smilRef.empty()) readers.try_emplace(node.smilRef, node.id);
+  // A DAISY 3 heading reads its own range, however many share its first file.
+  if (!node.smilRef.empty() && !node.range) readers.try_emplace(node.smilRef, node.id);
   for (const SectionNode* child = node.FirstChild(); child; child = child->NextSibling())
     FindSmilReaders(*child, readers);
 }
@@ -98,7 +103,7 @@ void FindSmilReaders(const SectionNode& node, SmilReaders& readers) {
 void Clips(JsonWriter& json, SectionNode& node, const SmilReaders& readers) {
   // Headings that share a SMIL file share its clips: listed once, the report stays as
   // long as the book, however many headings name one file.
-  if (!node.smilRef.empty()) {
+  if (!node.smilRef.empty() && !node.range) {
     const std::uint32_t first = readers.at(node.smilRef);
     if (first != node.id) {
       json.Key("clipsAsNode");
@@ -157,10 +162,13 @@ std::string InspectBook(const std::string& folder, bool withClips) {
   // The SMIL files of a large book lie in a few folders, each read once for all of them.
   BookFolderListings listings;
   std::error_code error;
+  const bool fileGiven = std::filesystem::is_regular_file(folder, error);
   const bool nccGiven =
-      std::filesystem::is_regular_file(folder, error) &&
-      EqualsIgnoringAsciiCase(std::filesystem::path(folder).filename().string(), "NCC.HTML");
-  VolumeList* loaded = nccGiven ? LoadNccBook(folder) : LoadBook(folder);
+      fileGiven && EqualsIgnoringAsciiCase(std::filesystem::path(folder).filename().string(), "NCC.HTML");
+  const bool packageGiven = fileGiven && NamesPackageBook(folder);
+  VolumeList* loaded = nccGiven       ? LoadNccBook(folder)
+                       : packageGiven ? LoadPackageBook(folder)
+                                      : LoadBook(folder);
   const VolumeList& list = *CurrentVolumeList;
   // Every volume's pages are listed, so every volume's tree is built; the first one's is shown.
   ReadingChoice choice;

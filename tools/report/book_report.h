@@ -8,7 +8,9 @@
 // {"built", "headingReading", "root": NODE}}; every node's clips, "clipReading" and
 // "clipsCut" (more clips than a section can number) too when withClips; a node whose SMIL
 // file an earlier node read has "clipsAsNode": that node's id instead. The folder may
-// be an NCC.HTML, read alone as the player reads one given by name. A reading is
+// be an NCC.HTML, read alone as the player reads one given by name, or a DAISY 3 .opf or
+// .ncx. Each volume tells its "format" ("daisy202" | "daisy3") and "navLists" (a DAISY 3
+// navigation file's lists beside its pages; 0 for DAISY 2.02). A reading is
 // {"reader": "line" | "tolerant", "line": count, "tolerant": count}: which reading of
 // the file stood and what each found. Texts are display text (UTF-8); "displayTitle" is
 // the title after the heading decoder, in the NCC's charset with references decoded.
