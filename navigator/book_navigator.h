@@ -56,6 +56,9 @@ class BookNavigator {
   [[nodiscard]] HRESULT OpenNccFile(const char* nccPath);
   // The volumes of the open library that could not be read, as its DISCINFO.HTML links them.
   const std::vector<std::string>& UnreadVolumes() const { return unreadVolumes; }
+  // What the listener is told when the last opening failed: a zip refused for its size says
+  // so, anything else cannot be opened.
+  std::string OpenFailureMessage() const;
   [[nodiscard]] HRESULT OpenBookFromDialog();
   [[nodiscard]] HRESULT OpenBookFromDrives();
   [[nodiscard]] HRESULT OpenLastBook();
@@ -83,8 +86,11 @@ class BookNavigator {
   std::string CurrentPosition() const;
   // After a failed open: no volume, no key, an empty tree.
   void ForgetBook();
-  // Puts a list LoadBook gave (or none) on show.
-  HRESULT ShowLoadedBook(VolumeList* list);
+  // Puts a list LoadBook gave (or none) on show; source, when given, is what the book was
+  // opened from (a zip file) and is stored as its folder.
+  HRESULT ShowLoadedBook(VolumeList* list, const std::string& source = {});
+  // The book in a zip file, extracted into the cache folder (or found there).
+  HRESULT OpenZipFile(const char* zipPath);
   std::string BookmarkKey() const;
   // The message of the string id with the current clip index and clip count put in.
   std::string ClipMessage(int stringId) const;
@@ -105,6 +111,8 @@ class BookNavigator {
   std::string bookKey;
   std::function<void()> unsavedHandler;
   std::vector<std::string> unreadVolumes;
+  // The zip file refused for its size by the last opening; empty when none was.
+  std::string zipRefusedForSize;
   bool passingOver = false;
   std::uint32_t bookGeneration = 0;
 };

@@ -1,8 +1,12 @@
 #include <algorithm>
 
 #include "book/ascii_text.h"
+#include "book/book_finding.h"
 #include "book/book_loader.h"
+#include "book/display_text.h"
 #include "book/section_tree.h"
+#include "book/zip_book.h"
+#include "book/zip_cache.h"
 #include "navigator/book_navigator.h"
 #include "navigator/book_settings.h"
 #include "navigator/position_string.h"
@@ -15,6 +19,8 @@ constexpr int kOpenTitleString = 106;
 constexpr int kBookFilterString = 107;
 constexpr int kBooksAndLibrariesFilterString = 110;
 constexpr int kLibraryFilterString = 111;
+constexpr int kOpenFailedString = 114;
+constexpr int kZipTooLargeString = 123;
 
 }  // namespace
 
@@ -30,16 +36,40 @@ void BookNavigator::ForgetBook() {
 HRESULT BookNavigator::OpenBookFolder(const char* folder) {
   if (folder == nullptr) return E_INVALIDARG;
   if (!mainWindow->HasTreeView()) return E_FAIL;
+  zipRefusedForSize.clear();
+  // A zip stands for the folder it holds, also as the folder stored for the book.
+  if (IsZipFile(folder)) return OpenZipFile(folder);
   return ShowLoadedBook(LoadBook(folder));
+}
+
+HRESULT BookNavigator::OpenZipFile(const char* zipPath) {
+  ZipBook zip;
+  {
+    WaitCursorScope waitCursor(*mainWindow);
+    zip = OpenZipBook(zipPath, ZipCacheFolder());
+  }
+  if (zip.outcome == ZipOutcome::TooLarge) zipRefusedForSize = zipPath;
+  if (zip.outcome != ZipOutcome::Opened) return E_FAIL;
+  return ShowLoadedBook(LoadBook(zip.folder), zipPath);
+}
+
+std::string BookNavigator::OpenFailureMessage() const {
+  if (zipRefusedForSize.empty()) return mainWindow->LoadString(kOpenFailedString);
+  std::string text = mainWindow->LoadString(kZipTooLargeString);
+  const std::size_t at = text.find("%1");
+  if (at != std::string::npos)
+    text.replace(at, 2, DisplayText(zipRefusedForSize.substr(zipRefusedForSize.rfind('/') + 1)));
+  return text;
 }
 
 HRESULT BookNavigator::OpenNccFile(const char* nccPath) {
   if (nccPath == nullptr) return E_INVALIDARG;
   if (!mainWindow->HasTreeView()) return E_FAIL;
+  zipRefusedForSize.clear();
   return ShowLoadedBook(LoadNccBook(nccPath));
 }
 
-HRESULT BookNavigator::ShowLoadedBook(VolumeList* list) {
+HRESULT BookNavigator::ShowLoadedBook(VolumeList* list, const std::string& source) {
   // Until the new book is in the tree, nothing of the book on show changes.
   if (list == nullptr || list->head == nullptr) return E_FAIL;
   BookVolume* shown = list->head;
@@ -55,8 +85,9 @@ HRESULT BookNavigator::ShowLoadedBook(VolumeList* list) {
   currentBookmark = 0;
   unreadVolumes = list->unreadVolumes;
   const std::string folderOfBook = FolderOfNccPath(shown->nccPath);
+  const std::string storedFolder = source.empty() ? folderOfBook : source;
   // Before the selection below writes a position under the new key, which would then stand.
-  AdoptOlderBookKey(bookKey, BookKeyOf(shown->legacyFingerprint), folderOfBook);
+  AdoptOlderBookKey(bookKey, BookKeyOf(shown->legacyFingerprint), storedFolder);
   sectionPlayer.SetBookFolder(folderOfBook);
   const TreeItem top = InsertSectionItems(0, shown->root);
   if (top == 0 || Failed(SelectSectionItem(top))) {
@@ -68,7 +99,7 @@ HRESULT BookNavigator::ShowLoadedBook(VolumeList* list) {
   // Unsaved, the book still opens: only the next start-up will not find it.
   Saved(RegPutString(HKEY_CURRENT_USER, kProgramKey, kLastBookValue,
                      std::to_string(shown->fingerprint).c_str()) == 1 &&
-        RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kBookFolderValue, folderOfBook.c_str()) == 1);
+        RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kBookFolderValue, storedFolder.c_str()) == 1);
   Saved(RememberRecentBook(*shown));
   // The place, kept to the millisecond, is where the listener left; the position is what a
   // store without one (or a place this book no longer has) resumes at.
@@ -85,15 +116,22 @@ HRESULT BookNavigator::ShowLoadedBook(VolumeList* list) {
 
 HRESULT BookNavigator::OpenBookFromDialog() {
   const std::vector<FileFilter> filters = {
-      {mainWindow->LoadString(kBooksAndLibrariesFilterString), "ncc.html;discinfo.html"},
+      {mainWindow->LoadString(kBooksAndLibrariesFilterString), "ncc.html;discinfo.html;*.opf;*.ncx;*.zip"},
       {mainWindow->LoadString(kLibraryFilterString), "discinfo.html"},
-      {mainWindow->LoadString(kBookFilterString), "ncc.html"},
+      {mainWindow->LoadString(kBookFilterString), "ncc.html;*.opf;*.ncx;*.zip"},
   };
   std::string fullPath;
   std::string fileName;
   if (!mainWindow->ChooseOpenFile(mainWindow->LoadString(kOpenTitleString), filters, "NCC.HTML", &fullPath,
                                   &fileName)) {
     return E_FAIL;
+  }
+  // The dialog says nothing of a failure, but a zip chosen that opens nothing would leave the
+  // listener guessing.
+  if (IsZipFile(fullPath)) {
+    const HRESULT opened = OpenBookFolder(fullPath.c_str());
+    if (Failed(opened)) mainWindow->ShowMessage(OpenFailureMessage(), MessageKind::Error);
+    return opened;
   }
   // An NCC chosen by name is the book wanted, whatever library lies beside it.
   if (EqualsIgnoringAsciiCase(fileName, "NCC.HTML") && fullPath.ends_with(fileName))
@@ -112,7 +150,7 @@ HRESULT BookNavigator::OpenBookFromDialog() {
 HRESULT BookNavigator::OpenBookFromDrives() {
   for (const MediaRoot& root : mainWindow->MediaRoots()) {
     if (!root.mediumPresent) continue;
-    if (!mainWindow->FileExists(root.path + "/NCC.HTML")) continue;
+    if (!mainWindow->FileExists(root.path + "/NCC.HTML") && !FolderHoldsPackage(root.path)) continue;
     if (Succeeded(OpenBookFolder(root.path.c_str()))) return S_OK;
   }
   return E_FAIL;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "book/ascii_text.h"
+#include "book/book_finding.h"
 #include "book/display_text.h"
 #include "logging/log.h"
 #include "navigator/book_place.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int kOpenFailedString = 114;
 constexpr int kAudioFailedString = 121;
 constexpr const char* kSpokenRecentBooksCleared = "Lista de libros recientes borrada";
 
@@ -21,7 +21,8 @@ constexpr int kUnreadVolumesString = 122;
 constexpr std::size_t kMostUnreadVolumesNamed = 10;
 
 // What the start argument names, as an absolute path: a folder (also for the
-// DISCINFO.HTML or any other file in it), or an NCC.HTML to be opened by itself.
+// DISCINFO.HTML, a package or any other file in it), a zip file that holds the book, or an
+// NCC.HTML to be opened by itself.
 struct StartBook {
   std::string path;
   bool ncc = false;
@@ -31,7 +32,7 @@ StartBook StartBookOf(const std::string& argument) {
   std::error_code error;
   std::filesystem::path path = std::filesystem::absolute(argument, error);
   if (error) return {};
-  if (std::filesystem::is_directory(path, error)) return {path.string(), false};
+  if (std::filesystem::is_directory(path, error) || IsZipFile(path.string())) return {path.string(), false};
   if (std::filesystem::is_regular_file(path, error) &&
       EqualsIgnoringAsciiCase(path.filename().string(), "NCC.HTML")) {
     return {path.string(), true};
@@ -346,7 +347,7 @@ HRESULT ReadingController::OpenStartBook(const std::string& startBook) {
                                                  : navigator.OpenBookFolder(start.path.c_str()))) {
     return S_OK;
   }
-  services.ShowMessage(services.LoadString(kOpenFailedString), MessageKind::Error);
+  services.ShowMessage(navigator.OpenFailureMessage(), MessageKind::Error);
   return E_FAIL;
 }
 
@@ -377,7 +378,7 @@ HRESULT ReadingController::OnOpenRecent(std::size_t index) {
   const std::string folder = index < books.size() ? books[index].folder : std::string();
   return OpenAndPlay([this, &folder] {
     if (!folder.empty() && Succeeded(navigator.OpenBookFolder(folder.c_str()))) return S_OK;
-    services.ShowMessage(services.LoadString(kOpenFailedString), MessageKind::Error);
+    services.ShowMessage(navigator.OpenFailureMessage(), MessageKind::Error);
     return E_FAIL;
   });
 }

@@ -27,8 +27,8 @@ void ReadingController::TellWhyNoBookOpened() {
     return;
   }
   std::error_code error;
-  if (std::filesystem::is_directory(folder, error)) {
-    // The folder is there, so what it holds could not be opened.
+  if (std::filesystem::is_directory(folder, error) || std::filesystem::is_regular_file(folder, error)) {
+    // The folder (or zip file) is there, so what it holds could not be opened.
     services.ShowMessage(services.LoadString(kOpenFailedString), MessageKind::Error);
     return;
   }

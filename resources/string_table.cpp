@@ -32,6 +32,9 @@ constexpr std::pair<int, std::string_view> kStrings[]{
      "No se puede reproducir el sonido del libro. Compruebe que sus archivos de audio existen y que hay "
      "una salida de sonido disponible."},
     {122, "No se han podido leer estos volúmenes de la biblioteca: %1"},
+    {123,
+     "No se ha abierto el archivo ZIP %1: descomprimido ocuparía demasiado, más de 4 GB o mucho más de lo "
+     "que cabe esperar de su tamaño."},
     {125,
      "No se ha podido guardar la configuración del libro (posición, marcadores, volumen o velocidad). La "
      "lectura sigue, pero no se recordará."},

@@ -325,11 +325,11 @@ TEST_F(OpeningTest, DialogOffersTheThreeFiltersAndOpensTheChosenFolder) {
   EXPECT_EQ(request.presetName, "NCC.HTML");
   ASSERT_EQ(request.filters.size(), 3u);
   EXPECT_EQ(request.filters[0].description, "Libros y bibliotecas DAISY");
-  EXPECT_EQ(request.filters[0].patterns, "ncc.html;discinfo.html");
+  EXPECT_EQ(request.filters[0].patterns, "ncc.html;discinfo.html;*.opf;*.ncx;*.zip");
   EXPECT_EQ(request.filters[1].description, "Biblioteca DAISY");
   EXPECT_EQ(request.filters[1].patterns, "discinfo.html");
   EXPECT_EQ(request.filters[2].description, "Libro DAISY");
-  EXPECT_EQ(request.filters[2].patterns, "ncc.html");
+  EXPECT_EQ(request.filters[2].patterns, "ncc.html;*.opf;*.ncx;*.zip");
 }
 
 // Opening is all or nothing: what cannot be opened leaves the book on show as it was.

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "navigator/book_settings.h"
+#include "tests/navigator/book_fixture.h"
+#include "tests/navigator/navigator_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/zip_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test extracts into a cache folder of its own.
+class ZipOpeningTest : public NavigatorTest {
+ protected:
+  ZipOpeningTest() { setenv("XDG_CACHE_HOME", cache.Path().c_str(), 1); }
+  ~ZipOpeningTest() override { unsetenv("XDG_CACHE_HOME"); }
+
+  // The book's files in a folder of the zip (or at its root for an empty prefix).
+  std::string ZipOf(const BookFixture& book, const std::string& name, const std::string& prefix = "Libro/") {
+    const std::string path = zips.Path() + "/" + name;
+    EXPECT_TRUE(WriteZip(path, EntriesOfFolder(book.Folder(), prefix)));
+    return path;
+  }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const auto& message : services.messages) texts.push_back(message.text);
+    return texts;
+  }
+
+  TempFolder cache;
+  TempFolder zips;
+};
+
+TEST_F(ZipOpeningTest, TheSameBookFromItsFolderAndItsZipSharesPositionAndBookmarks) {
+  BookFixture book("Libro", {{1, "Uno", 3}, {1, "Dos", 3}});
+  StoreString(book.BookKey(), kPositionValue, "2;3;2");
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  ASSERT_EQ(Standing(), "2;3;2");
+  ASSERT_EQ(navigator->DefineBookmark(), S_OK);
+  services.messages.clear();
+  const std::string zip = ZipOf(book, "libro.zip");
+
+  Restart();
+  ASSERT_EQ(controller->OnPlayerStart(zip), S_OK);
+  EXPECT_EQ(navigator->BookKey(), book.BookKey());
+  EXPECT_EQ(Standing(), "2;3;2");
+  EXPECT_EQ(navigator->BookmarkCount(), 1u);
+  // The zip is the book's folder as stored; its sound plays from the extracted files.
+  EXPECT_EQ(StoredString(book.BookKey(), kBookFolderValue), zip);
+  EXPECT_TRUE(navigator->CurrentVolume()->nccPath.starts_with(cache.Path() + "/parlavoz/zip-"));
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+  controller->OnNextClip();
+  ASSERT_EQ(navigator->SavePosition(), S_OK);
+  ASSERT_EQ(StoredString(book.BookKey(), kPositionValue), "3;3;2");
+
+  // The last book is the zip, found extracted again.
+  Restart();
+  ASSERT_EQ(navigator->OpenLastBook(), S_OK);
+  EXPECT_EQ(Standing(), "3;3;2");
+
+  Restart();
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  EXPECT_EQ(Standing(), "3;3;2");
+  EXPECT_EQ(navigator->BookmarkCount(), 1u);
+  EXPECT_EQ(StoredString(book.BookKey(), kBookFolderValue), book.Folder());
+}
+
+struct FailedZipCase {
+  const char* name;
+  std::vector<ZipEntry> entries;
+  const char* message;
+};
+
+// The dialog tells nothing of other failures, but of a zip it does; the book on show stays.
+TEST_F(ZipOpeningTest, AZipThatCannotBeOpenedSaysWhyAndKeepsTheBookOnShow) {
+  BookFixture shown("Mostrado", {{1, "Uno", 3}});
+  const std::string ncc = BookFixture::NccText("Otro", {{1, "Uno"}}, "");
+  const std::vector<FailedZipCase> cases = {
+      {"no book", {{"leeme.txt", "hola"}}, "No se ha podido abrir el libro."},
+      {"climbs out", {{"NCC.HTML", ncc}, {"../fuera", "x"}}, "No se ha podido abrir el libro."},
+      {"bomb",
+       {{"NCC.HTML", ncc}, {"a.wav", std::string(8 << 20, '\0')}},
+       "No se ha abierto el archivo ZIP bomba.zip: descomprimido ocuparía demasiado, más de 4 GB o mucho más "
+       "de lo que cabe esperar de su tamaño."},
+  };
+  for (const FailedZipCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string zip = zips.Path() + "/" + (std::string(c.name) == "bomb" ? "bomba.zip" : "malo.zip");
+    ASSERT_TRUE(WriteZip(zip, c.entries));
+    for (bool fromDialog : {true, false}) {
+      Restart();
+      ASSERT_EQ(navigator->OpenBookFolder(shown.Folder().c_str()), S_OK);
+      StoreString(shown.BookKey(), kPositionValue, "2;3;1");
+      ASSERT_EQ(navigator->OpenBookFolder(shown.Folder().c_str()), S_OK);
+      const std::string outline = services.TreeOutline();
+      services.messages.clear();
+      if (fromDialog) {
+        services.fileChoice = {zip, fs::path(zip).filename().string()};
+        EXPECT_EQ(navigator->OpenBookFromDialog(), E_FAIL);
+      } else {
+        EXPECT_EQ(controller->OnPlayerStart(zip), E_FAIL);
+      }
+      EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+      EXPECT_EQ(navigator->BookKey(), shown.BookKey());
+      EXPECT_EQ(services.TreeOutline(), outline);
+      EXPECT_EQ(Standing(), "2;3;1");
+    }
+  }
+  // What a failed zip said is not said for a folder that fails after it.
+  TempFolder empty;
+  EXPECT_EQ(navigator->OpenBookFolder(empty.Path().c_str()), E_FAIL);
+  EXPECT_EQ(navigator->OpenFailureMessage(), "No se ha podido abrir el libro.");
+}
+
+// Any name of the book given at start-up opens it: its folder, its files, its zip.
+TEST_F(ZipOpeningTest, TheStartArgumentNamesTheBookInEveryForm) {
+  BookFixture book("Libro", {{1, "Uno"}});
+  // The DAISY 2.02 files win over the DAISY 3 ones beside them.
+  fs::copy_file(book.NccPath(), book.Folder() + "/libro.opf");
+  fs::copy_file(book.NccPath(), book.Folder() + "/libro.ncx");
+  const std::string zip = ZipOf(book, "libro.zip");
+  const std::string upperZip = ZipOf(book, "LIBRO.ZIP", "");
+  const std::string workingFolder = fs::current_path();
+  fs::current_path(zips.Path());
+  struct Case {
+    std::string argument;
+    std::string storedFolder;
+  };
+  const std::vector<Case> cases = {
+      {book.Folder(), book.Folder()},
+      {book.Folder() + "/", book.Folder()},
+      {book.NccPath(), book.Folder()},
+      {book.Folder() + "/libro.opf", book.Folder()},
+      {book.Folder() + "/libro.ncx", book.Folder()},
+      {zip, zip},
+      {upperZip, upperZip},
+      {"libro.zip", zip},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    Restart();
+    EXPECT_EQ(controller->OnPlayerStart(c.argument), S_OK);
+    EXPECT_EQ(navigator->BookKey(), book.BookKey());
+    EXPECT_EQ(StoredString(book.BookKey(), kBookFolderValue), c.storedFolder);
+  }
+  fs::current_path(workingFolder);
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
+// A root with an .opf is looked into (DISCINFO.HTML alone is not): here the library beside
+// the package is what opens, not the book of the next root.
+TEST_F(ZipOpeningTest, TheDriveScanLooksIntoARootWithAPackage) {
+  TempFolder withPackage;
+  withPackage.Write("libro.opf", "<package/>");
+  withPackage.Write("DISCINFO.HTML", "<html><body>\n<a href=\"vol/ncc.html\">Vol</a>\n</body></html>\n");
+  withPackage.Write("vol/ncc.html", BookFixture::NccText("Biblioteca", {{1, "Uno"}}, ""));
+  BookFixture later("Siguiente", {{1, "Uno"}});
+  services.mediaRoots = {{withPackage.Path(), true}, {later.Folder(), true}};
+  ASSERT_EQ(navigator->OpenBookFromDrives(), S_OK);
+  EXPECT_STREQ(navigator->BookTitle(), "Biblioteca");
+}
+
+}  // namespace
