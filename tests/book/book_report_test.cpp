@@ -17,6 +17,7 @@
 #include "json_value.h"
 #include "temp_folder.h"
 #include "tools/report/json_writer.h"
+#include "zip_writer.h"
 
 namespace {
 
@@ -151,13 +152,13 @@ TEST(InspectReportTest, FieldsAndTextsOfASmallBook) {
              "<audio src=\"b.mp3\" clip-begin=\"npt=3.456s\"/>\r\n</seq>\r\n");
   JsonValue report = JsonValue::Parse(InspectBook(book.Path(), true));
   EXPECT_EQ(report.keyOrder,
-            (std::vector<std::string>{"folder", "loaded", "volumes", "unreadVolumes", "tree"}));
+            (std::vector<std::string>{"folder", "source", "loaded", "volumes", "unreadVolumes", "tree"}));
   EXPECT_EQ(report["tree"].keyOrder, (std::vector<std::string>{"built", "headingReading", "root"}));
   EXPECT_EQ(report["tree"]["headingReading"]["reader"].string, "line");
   const JsonValue& volume = report["volumes"].array.at(0);
-  EXPECT_EQ(volume.keyOrder,
-            (std::vector<std::string>{"nccPath", "format", "navLists", "fingerprint", "creator", "description",
-                                      "identifier", "language", "source", "title", "type", "narrator", "pages"}));
+  EXPECT_EQ(volume.keyOrder, (std::vector<std::string>{"nccPath", "format", "navLists", "fingerprint",
+                                                       "creator", "description", "identifier", "language",
+                                                       "source", "title", "type", "narrator", "pages"}));
   EXPECT_EQ(volume["format"].string, "daisy202");
   EXPECT_EQ(volume["title"].string, "Caf\xC3\xA9 \\ &quot;x&quot;");
   EXPECT_EQ(volume["creator"].string, "Ana\tP\xC3\xA9rez");
@@ -280,6 +281,38 @@ TEST(InspectReportTest, AnNccGivenByNameAndUnreadVolumes) {
   EXPECT_TRUE(alone["unreadVolumes"].array.empty());
 }
 
+// The zip's report is its folder's, but for where the book lies.
+TEST(InspectReportTest, AZipIsInspectedAsTheFolderItHolds) {
+  TempFolder work;
+  const std::string cache = work.Path() + "/cache";
+  setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  work.Write("libro/ncc.html",
+             "<meta name=\"dc:title\" content=\"Zip\"/>\r\n<body>\r\n"
+             "<h1><a href=\"a.smil#1\">Uno</a></h1>\r\n</body>\r\n");
+  work.Write("libro/a.smil",
+             "<seq>\r\n<audio src=\"a.mp3\" clip-begin=\"npt=0s\" clip-end=\"npt=1s\"/>\r\n</seq>\r\n");
+  ASSERT_TRUE(WriteZip(work.Path() + "/libro.zip", EntriesOfFolder(work.Path() + "/libro", "Libro/")));
+  ASSERT_TRUE(WriteZip(work.Path() + "/sin libro.zip", {{"leeme.txt", "hola"}}));
+
+  JsonValue fromFolder = JsonValue::Parse(InspectBook(work.Path() + "/libro", true));
+  JsonValue fromZip = JsonValue::Parse(InspectBook(work.Path() + "/libro.zip", true));
+  EXPECT_EQ(fromFolder["source"].string, "folder");
+  EXPECT_EQ(fromZip["source"].string, "zip");
+  EXPECT_EQ(fromZip["zip"].string, "opened");
+  EXPECT_TRUE(fromZip["folder"].string.starts_with(cache + "/parlavoz/zip-")) << fromZip["folder"].string;
+  EXPECT_TRUE(fromZip["folder"].string.ends_with("/Libro/")) << fromZip["folder"].string;
+  const JsonValue& volume = fromZip["volumes"].array.at(0);
+  EXPECT_EQ(volume["title"].string, "Zip");
+  EXPECT_EQ(volume["fingerprint"].number, fromFolder["volumes"].array.at(0)["fingerprint"].number);
+  EXPECT_EQ(Nodes(fromZip).size(), Nodes(fromFolder).size());
+
+  JsonValue noBook = JsonValue::Parse(InspectBook(work.Path() + "/sin libro.zip", false));
+  EXPECT_EQ(noBook["zip"].string, "no book");
+  EXPECT_FALSE(noBook["loaded"].boolean);
+  EXPECT_EQ(noBook["folder"].string, work.Path() + "/sin libro.zip");
+  unsetenv("XDG_CACHE_HOME");
+}
+
 TEST(JsonWriterTest, UnsignedNumbersKeepEveryDigit) {
   JsonWriter json;
   json.BeginArray();
@@ -292,9 +325,10 @@ TEST(JsonWriterTest, UnsignedNumbersKeepEveryDigit) {
 
 TEST(InspectReportTest, NothingLoadedGivesANullTree) {
   TempFolder book;
-  EXPECT_EQ(InspectBook(book.Path() + "/missing", false),
-            R"({"folder":")" + book.Path() +
-                R"(/missing/","loaded":false,"volumes":[],"unreadVolumes":[],"tree":null})");
+  EXPECT_EQ(
+      InspectBook(book.Path() + "/missing", false),
+      R"({"folder":")" + book.Path() +
+          R"(/missing/","source":"folder","loaded":false,"volumes":[],"unreadVolumes":[],"tree":null})");
 
   // A library without volumes and no NCC.HTML beside it.
   book.Write("DISCINFO.HTML", "<body>\n</body>\n");

@@ -7,11 +7,14 @@
 
 #include "book/ascii_text.h"
 #include "book/book_files.h"
+#include "book/book_finding.h"
 #include "book/book_loader.h"
 #include "book/clip_reader.h"
 #include "book/display_text.h"
 #include "book/reading_choice.h"
 #include "book/section_tree.h"
+#include "book/zip_book.h"
+#include "book/zip_cache.h"
 #include "navigator/heading_text_decoder.h"
 #include "tools/report/json_writer.h"
 
@@ -166,10 +169,17 @@ std::string InspectBook(const std::string& folder, bool withClips) {
   const bool nccGiven =
       fileGiven && EqualsIgnoringAsciiCase(std::filesystem::path(folder).filename().string(), "NCC.HTML");
   const bool packageGiven = fileGiven && NamesPackageBook(folder);
-  VolumeList* loaded = nccGiven       ? LoadNccBook(folder)
-                       : packageGiven ? LoadPackageBook(folder)
-                                      : LoadBook(folder);
-  const VolumeList& list = *CurrentVolumeList;
+  // A zip is inspected as the player opens it: extracted into the cache folder, or found there.
+  const bool zipGiven = IsZipFile(folder);
+  const ZipBook zip = zipGiven ? OpenZipBook(folder, ZipCacheFolder()) : ZipBook{};
+  VolumeList* loaded = nullptr;
+  if (!zipGiven) {
+    loaded = nccGiven ? LoadNccBook(folder) : packageGiven ? LoadPackageBook(folder) : LoadBook(folder);
+  } else if (zip.outcome == ZipOutcome::Opened) {
+    loaded = LoadBook(zip.folder);
+  }
+  static const VolumeList kNothingLoaded;
+  const VolumeList& list = CurrentVolumeList != nullptr ? *CurrentVolumeList : kNothingLoaded;
   // Every volume's pages are listed, so every volume's tree is built; the first one's is shown.
   ReadingChoice choice;
   int built = 0;
@@ -181,7 +191,13 @@ std::string InspectBook(const std::string& folder, bool withClips) {
 
   JsonWriter json;
   json.BeginObject();
-  Text(json, "folder", list.folder);
+  Text(json, "folder", zipGiven && !loaded ? folder : list.folder);
+  json.Key("source");
+  json.String(zipGiven ? "zip" : "folder");
+  if (zipGiven) {
+    json.Key("zip");
+    json.String(ZipOutcomeName(zip.outcome));
+  }
   json.Key("loaded");
   json.Bool(loaded != nullptr);
   json.Key("volumes");

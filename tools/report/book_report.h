@@ -4,12 +4,13 @@
 
 #include <string>
 
-// {"folder", "loaded", "volumes": [...], "unreadVolumes": [links], "tree": null |
+// {"folder", "source": "folder" | "zip", "zip": what opening the zip gave (ZipOutcomeName, only
+// for a zip), "loaded", "volumes": [...], "unreadVolumes": [links], "tree": null |
 // {"built", "headingReading", "root": NODE}}; every node's clips, "clipReading" and
 // "clipsCut" (more clips than a section can number) too when withClips; a node whose SMIL
 // file an earlier node read has "clipsAsNode": that node's id instead. The folder may
-// be an NCC.HTML, read alone as the player reads one given by name, or a DAISY 3 .opf or
-// .ncx. Each volume tells its "format" ("daisy202" | "daisy3") and "navLists" (a DAISY 3
+// be an NCC.HTML, read alone as the player reads one given by name, a DAISY 3 .opf or
+// .ncx, or a zip file, extracted into the cache folder as the player does. Each volume tells its "format" ("daisy202" | "daisy3") and "navLists" (a DAISY 3
 // navigation file's lists beside its pages; 0 for DAISY 2.02). A reading is
 // {"reader": "line" | "tolerant", "line": count, "tolerant": count}: which reading of
 // the file stood and what each found. Texts are display text (UTF-8); "displayTitle" is
