@@ -4,6 +4,7 @@
 #include <QtCore/QTranslator>
 #include <QtWidgets/QApplication>
 
+#include "app/graphical_session.h"
 #include "app/log_categories.h"
 #include "app/main_window.h"
 #include "app/qt_translation.h"
@@ -13,10 +14,11 @@
 int main(int argc, char** argv) {
   // A screen reader started after the program must still find it.
   qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-  QApplication application(argc, argv);
+  const std::unique_ptr<QApplication> application = StartGraphicalApplication(argc, argv);
+  if (!application) return 1;
   QApplication::setApplicationName(QStringLiteral("Parlavoz"));
   QApplication::setApplicationDisplayName(QStringLiteral("Parlavoz"));
-  const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslation();
+  const std::unique_ptr<QTranslator> texts = InstallInterfaceTranslation();
   RouteLibraryLogsToCategories();
   // Outlives the window, so that a signal during its teardown finds a handler, not the default.
   TerminationSignals termination;

@@ -12,6 +12,8 @@
 #include "app/ask_dialogs.h"
 #include "app/book_file_dialog.h"
 #include "app/media_roots.h"
+#include "app/program_strings.h"
+#include "app/qt_translation.h"
 #include "app/section_tree_model.h"
 #include "book/book_files.h"
 #include "playback/beep_player.h"
@@ -142,7 +144,8 @@ bool QtWindowServices::SelectTreeItem(TreeItem item) {
 }
 
 std::string QtWindowServices::LoadString(int id) const {
-  return std::string(StringTableText(id));
+  // In the listener's language, with the table's conversions kept for the navigator's formatting.
+  return ProgramString(id).toStdString();
 }
 
 bool QtWindowServices::ShowMessage(const std::string& text, MessageKind kind) {
@@ -208,7 +211,7 @@ bool QtWindowServices::FileExists(const std::string& path) {
 }
 
 bool QtWindowServices::AskText(const std::string& title, const std::string& label, std::string* answer) {
-  const std::optional<QString> typed = AskLine(owner, QString::fromUtf8(title), QString::fromUtf8(label));
+  const std::optional<QString> typed = AskLine(owner, SpokenPhraseText(title), SpokenPhraseText(label));
   if (!typed) return false;
   *answer = typed->toStdString();
   return true;
@@ -216,7 +219,9 @@ bool QtWindowServices::AskText(const std::string& title, const std::string& labe
 
 int QtWindowServices::ChooseOne(const std::string& title, const std::string& label,
                                 const std::vector<std::string>& choices, int current) {
-  return AskChoice(owner, QString::fromUtf8(title), QString::fromUtf8(label), choices, current);
+  std::vector<std::string> shown;
+  for (const std::string& choice : choices) shown.push_back(SpokenPhraseText(choice).toStdString());
+  return AskChoice(owner, SpokenPhraseText(title), SpokenPhraseText(label), shown, current);
 }
 
 void QtWindowServices::PostToUiThread(std::function<void()> task) {

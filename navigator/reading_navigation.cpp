@@ -194,7 +194,7 @@ bool ReadingController::GoToBookTime(double seconds) {
 
 void ReadingController::OnSleepTimer() {
   std::vector<std::string> choices;
-  for (int minutes : kSleepMinutes) choices.push_back(std::to_string(minutes) + " minutos");
+  for (int minutes : kSleepMinutes) choices.push_back(SpokenMinutes(minutes));
   choices.emplace_back(kSleepAtHeadingEndChoice);
   choices.emplace_back(kSleepOffChoice);
   const int current = sleepTimer.AtHeadingEnd() ? kSleepAtHeadingEndChoiceIndex

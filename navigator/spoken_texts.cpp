@@ -3,84 +3,125 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "navigator/time_text.h"
 
+namespace {
+
+SpokenTranslation spokenTranslation = nullptr;
+
+// The translators' tools read the calls of this name as (context, text) to translate.
+std::string Said(const char* context, const char* spanish) {
+  return spokenTranslation != nullptr ? spokenTranslation(context, spanish) : std::string(spanish);
+}
+
+// %1 to %9 of the template by the values, in one pass: a value that holds "%2" stays as it is.
+std::string Filled(const std::string& pattern, std::initializer_list<std::string> values) {
+  std::string text;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+    const auto number = static_cast<std::size_t>(next - '0');
+    if (pattern[i] == '%' && next >= '1' && next <= '9' && number <= values.size()) {
+      text += values.begin()[number - 1];
+      ++i;
+    } else {
+      text += pattern[i];
+    }
+  }
+  return text;
+}
+
+std::string Number(std::uint32_t value) {
+  return std::to_string(value);
+}
+
+}  // namespace
+
+void SetSpokenTranslation(SpokenTranslation translation) {
+  spokenTranslation = translation;
+}
+
 std::string SpokenHeading(const std::string& title, int level) {
   if (level <= 0) return title;
-  return title + ", nivel " + std::to_string(level);
+  return Filled(Said("Spoken", "%1, nivel %2"), {title, std::to_string(level)});
 }
 
 std::string SpokenBook(const std::string& title, const std::string& creator) {
   if (creator.empty()) return title;
-  return title + ", de " + creator;
+  return Filled(Said("Spoken", "%1, de %2"), {title, creator});
 }
 
 std::string SpokenPosition(const std::string& heading, std::uint32_t index, std::uint32_t count) {
-  return heading + ", párrafo " + std::to_string(index) + " de " + std::to_string(count);
+  return Filled(Said("Spoken", "%1, párrafo %2 de %3"), {heading, Number(index), Number(count)});
 }
 
 std::string SpokenClip(std::uint32_t index, std::uint32_t count) {
-  return "Párrafo " + std::to_string(index) + " de " + std::to_string(count);
+  return Filled(Said("Spoken", "Párrafo %1 de %2"), {Number(index), Number(count)});
 }
 
 std::string SpokenBookmark(std::uint32_t index, std::uint32_t count) {
-  return "Marcador " + std::to_string(index) + " de " + std::to_string(count);
+  return Filled(Said("Spoken", "Marcador %1 de %2"), {Number(index), Number(count)});
 }
 
 std::string SpokenBookmarkCount(std::uint32_t count) {
-  if (count == 0) return "Sin marcadores";
-  if (count == 1) return "1 marcador";
-  return std::to_string(count) + " marcadores";
+  if (count == 0) return Said("Spoken", "Sin marcadores");
+  if (count == 1) return Said("Spoken", "1 marcador");
+  return Filled(Said("Spoken", "%1 marcadores"), {Number(count)});
 }
 
 std::string SpokenNavigationLevel(int level) {
-  if (level == 0) return "Todos los niveles";
-  return "Nivel " + std::to_string(level);
+  if (level == 0) return Said("Spoken", "Todos los niveles");
+  return Filled(Said("Spoken", "Nivel %1"), {std::to_string(level)});
 }
 
 std::string SpokenHeadingsEnd(bool last, int level) {
-  const std::string end = last ? "Último título" : "Primer título";
-  if (level == 0) return end;
-  return end + " de nivel " + std::to_string(level);
+  if (level == 0) return last ? Said("Spoken", "Último título") : Said("Spoken", "Primer título");
+  return Filled(
+      last ? Said("Spoken", "Último título de nivel %1") : Said("Spoken", "Primer título de nivel %1"),
+      {std::to_string(level)});
 }
 
 std::string SpokenVolume(std::int32_t level) {
-  if (level >= 0) return "Volumen máximo";
+  if (level >= 0) return Said("Spoken", "Volumen máximo");
   const std::int32_t tenths = (std::abs(level) + 5) / 10;
-  std::string decibels = std::to_string(tenths / 10);
-  if (tenths % 10 != 0) decibels += "," + std::to_string(tenths % 10);
   // U+2212, which speech says as «menos».
-  return "Volumen \u2212" + decibels + " dB";
+  if (tenths % 10 == 0) return Filled(Said("Spoken", "Volumen \u2212%1 dB"), {std::to_string(tenths / 10)});
+  return Filled(Said("Spoken", "Volumen \u2212%1,%2 dB"),
+                {std::to_string(tenths / 10), std::to_string(tenths % 10)});
 }
 
 std::string SpokenSpeed(std::int32_t percent) {
-  if (percent == 100) return "Velocidad normal";
-  return "Velocidad " + std::to_string(percent) + " %";
+  if (percent == 100) return Said("Spoken", "Velocidad normal");
+  return Filled(Said("Spoken", "Velocidad %1 %"), {std::to_string(percent)});
 }
 
 std::string SpokenPage(const std::string& label) {
-  return "Página " + label;
+  return Filled(Said("Spoken", "Página %1"), {label});
 }
 
 std::string SpokenNoSuchPage(const std::string& typed) {
-  return "No hay ninguna página " + typed;
+  return Filled(Said("Spoken", "No hay ninguna página %1"), {typed});
 }
 
 std::string SpokenMinute(double elapsed, double total) {
   const auto minutes = static_cast<long>(std::max(std::ceil(total / 60.0), 1.0));
   const long minute = std::min(static_cast<long>(std::max(elapsed, 0.0) / 60.0) + 1, minutes);
-  return "Minuto " + std::to_string(minute) + " de " + std::to_string(minutes);
+  return Filled(Said("Spoken", "Minuto %1 de %2"), {std::to_string(minute), std::to_string(minutes)});
 }
 
 std::string SpokenBookLength(double total) {
-  return "El libro dura " + FormatClock(total);
+  return Filled(Said("Spoken", "El libro dura %1"), {FormatClock(total)});
 }
 
 std::string SpokenTime(double elapsed) {
   return FormatClock(elapsed);
 }
 
+std::string SpokenMinutes(int minutes) {
+  return Filled(Said("Spoken", "%1 minutos"), {std::to_string(minutes)});
+}
+
 std::string SpokenSleepMinutes(int minutes) {
-  return "Temporizador de apagado: " + std::to_string(minutes) + " minutos";
+  return Filled(Said("Spoken", "Temporizador de apagado: %1 minutos"), {std::to_string(minutes)});
 }

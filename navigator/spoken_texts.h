@@ -5,6 +5,18 @@
 #include <cstdint>
 #include <string>
 
+// The listener's language. The texts below are Spanish; the app may give a translation
+// (context, Spanish text or template with %1, %2) → text, which every function below then
+// speaks through. Without one, Spanish.
+using SpokenTranslation = std::string (*)(const char* context, const char* spanish);
+void SetSpokenTranslation(SpokenTranslation translation);
+
+// Marks a fixed phrase for the translators (context "Spoken"); the phrase handed on stays
+// Spanish, and the app translates it where it says it.
+constexpr const char* SpokenPhrase(const char* /*context*/, const char* spanish) {
+  return spanish;
+}
+
 // A heading as a screen reader says a tree item: «<título>, nivel N»; the book's own root
 // (level 0) by its title alone.
 std::string SpokenHeading(const std::string& title, int level);
@@ -39,32 +51,37 @@ std::string SpokenMinute(double elapsed, double total);
 std::string SpokenBookLength(double total);
 // After a skip or a time chosen: where the reading stands, «0:12:44».
 std::string SpokenTime(double elapsed);
+// A choice of the sleep timer: «30 minutos».
+std::string SpokenMinutes(int minutes);
 // The sleep timer set: «Temporizador de apagado: 30 minutos».
 std::string SpokenSleepMinutes(int minutes);
 
-inline constexpr const char* kSpokenFirstPage = "Primera página";
-inline constexpr const char* kSpokenLastPage = "Última página";
-inline constexpr const char* kSpokenNoPages = "El libro no tiene páginas";
-inline constexpr const char* kSpokenStartOfBook = "Principio del libro";
-inline constexpr const char* kSpokenTimeNotKnown = "El tiempo del libro aún se está calculando";
-inline constexpr const char* kSpokenNoSuchTime = "Tiempo no válido";
-inline constexpr const char* kSpokenSleepAtHeadingEnd = "Temporizador de apagado: al final de este título";
-inline constexpr const char* kSpokenSleepOff = "Temporizador de apagado desactivado";
-inline constexpr const char* kSpokenSleepSoon = "Falta un minuto para el apagado";
-inline constexpr const char* kSpokenSleepEnded = "Lectura en pausa por el temporizador";
+inline constexpr const char* kSpokenFirstPage = SpokenPhrase("Spoken", "Primera página");
+inline constexpr const char* kSpokenLastPage = SpokenPhrase("Spoken", "Última página");
+inline constexpr const char* kSpokenNoPages = SpokenPhrase("Spoken", "El libro no tiene páginas");
+inline constexpr const char* kSpokenStartOfBook = SpokenPhrase("Spoken", "Principio del libro");
+inline constexpr const char* kSpokenTimeNotKnown =
+    SpokenPhrase("Spoken", "El tiempo del libro aún se está calculando");
+inline constexpr const char* kSpokenNoSuchTime = SpokenPhrase("Spoken", "Tiempo no válido");
+inline constexpr const char* kSpokenSleepAtHeadingEnd =
+    SpokenPhrase("Spoken", "Temporizador de apagado: al final de este título");
+inline constexpr const char* kSpokenSleepOff = SpokenPhrase("Spoken", "Temporizador de apagado desactivado");
+inline constexpr const char* kSpokenSleepSoon = SpokenPhrase("Spoken", "Falta un minuto para el apagado");
+inline constexpr const char* kSpokenSleepEnded =
+    SpokenPhrase("Spoken", "Lectura en pausa por el temporizador");
 
 // The Navegar menu's questions: titles, field labels and the sleep timer's choices.
-inline constexpr const char* kGoToPageTitle = "Ir a la página";
-inline constexpr const char* kGoToPageLabel = "&Página (número o texto):";
-inline constexpr const char* kGoToTimeTitle = "Ir al tiempo";
-inline constexpr const char* kGoToTimeLabel = "&Tiempo (h:mm:ss):";
-inline constexpr const char* kSleepTimerTitle = "Temporizador de apagado";
-inline constexpr const char* kSleepTimerLabel = "&Detener la lectura:";
-inline constexpr const char* kSleepAtHeadingEndChoice = "Al final de este título";
-inline constexpr const char* kSleepOffChoice = "Desactivado";
+inline constexpr const char* kGoToPageTitle = SpokenPhrase("Spoken", "Ir a la página");
+inline constexpr const char* kGoToPageLabel = SpokenPhrase("Spoken", "&Página (número o texto):");
+inline constexpr const char* kGoToTimeTitle = SpokenPhrase("Spoken", "Ir al tiempo");
+inline constexpr const char* kGoToTimeLabel = SpokenPhrase("Spoken", "&Tiempo (h:mm:ss):");
+inline constexpr const char* kSleepTimerTitle = SpokenPhrase("Spoken", "Temporizador de apagado");
+inline constexpr const char* kSleepTimerLabel = SpokenPhrase("Spoken", "&Detener la lectura:");
+inline constexpr const char* kSleepAtHeadingEndChoice = SpokenPhrase("Spoken", "Al final de este título");
+inline constexpr const char* kSleepOffChoice = SpokenPhrase("Spoken", "Desactivado");
 
-inline constexpr const char* kSpokenFirstClip = "Primer párrafo";
-inline constexpr const char* kSpokenLastClip = "Último párrafo";
-inline constexpr const char* kSpokenStopped = "Detenido";
-inline constexpr const char* kSpokenPaused = "Pausa";
-inline constexpr const char* kSpokenEndOfBook = "Fin del libro";
+inline constexpr const char* kSpokenFirstClip = SpokenPhrase("Spoken", "Primer párrafo");
+inline constexpr const char* kSpokenLastClip = SpokenPhrase("Spoken", "Último párrafo");
+inline constexpr const char* kSpokenStopped = SpokenPhrase("Spoken", "Detenido");
+inline constexpr const char* kSpokenPaused = SpokenPhrase("Spoken", "Pausa");
+inline constexpr const char* kSpokenEndOfBook = SpokenPhrase("Spoken", "Fin del libro");

@@ -13,7 +13,7 @@ packages=(
   libsqlite3-dev sqlite3 locales libarchive-dev
   xvfb xauth xdotool fonts-dejavu-core dbus dbus-x11 at-spi2-core python3-pyatspi
   pulseaudio pulseaudio-utils sox espeak-ng lame
-  orca speech-dispatcher qt6-translations-l10n
+  orca speech-dispatcher qt6-translations-l10n qt6-l10n-tools
   dpkg-dev lintian man-db groff-base
 )
 
@@ -26,7 +26,14 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "bootstrap: faltan paquetes de Debian y no hay sudo para instalarlos. Como root, ejecute:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo_cmd=(sudo)
+fi
 echo "bootstrap: installing ${missing[*]}"
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
