@@ -74,6 +74,7 @@ class NcxReader {
     } else if (area == Area::PageList && token.NameIs("pagetarget")) {
       Forget();
       ncx.pages.push_back({KindOf(token), PlayOrder(token), {}, {}});
+      pageOpen = true;
       pageValue = std::string(token.Attribute("value").value_or(std::string_view()));
       labelled = &ncx.pages.back().label;
       source = &ncx.pages.back().src;
@@ -123,6 +124,9 @@ class NcxReader {
   }
 
   void ClosePage() {
+    // An end tag without its start closes nothing.
+    if (!pageOpen) return;
+    pageOpen = false;
     if (ncx.pages.back().label.empty()) {
       AppendCollapsed(pageValue, &ncx.pages.back().label);
       TrimCollapsed(&ncx.pages.back().label);
@@ -144,6 +148,7 @@ class NcxReader {
   std::string* source = nullptr;    // the src the next content element fills
   std::string* text = nullptr;      // where the open text element's text goes
   bool inLabel = false;
+  bool pageOpen = false;
   std::string pageValue;
 };
 

@@ -1,5 +1,6 @@
 #include "book/daisy3_package.h"
 
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -149,7 +150,7 @@ class PackageReader {
   std::string* field = nullptr;  // the element whose text is being read
   bool inMetadata = false;
   std::string uniqueId;
-  std::vector<std::string> identifiers;
+  std::deque<std::string> identifiers;  // a deque: field may point at the last one while more come
   std::vector<std::string> identifierIds;
   std::unordered_map<std::string, ManifestItem> manifest;
   std::vector<std::string> itemOrder;

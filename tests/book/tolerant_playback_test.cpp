@@ -117,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Books, CorpusPlaybackTest,
                          ::testing::Values(PlayedBook{"atdo-gongitsune-ja", ""},
                                            PlayedBook{"amis-help-arabic", ""},
                                            PlayedBook{"mountains-skip", "bagw0008.smil"},
-                                           PlayedBook{"p1-dontworrybehappy", "speechgen0002.smil"}),
+                                           PlayedBook{"p1-dontworrybehappy", "speechgen0002.smil"},
+                                           PlayedBook{"d3-dontworrybehappy", "speechgen0002.smil"},
+                                           PlayedBook{"d3-are-you-ready", "speechgen0002.smil"}),
                          [](const ::testing::TestParamInfo<PlayedBook>& param) {
                            std::string name = param.param.folder;
                            std::replace(name.begin(), name.end(), '-', '_');
