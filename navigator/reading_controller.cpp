@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kAudioFailedString = 121;
-constexpr const char* kSpokenRecentBooksCleared = "Lista de libros recientes borrada";
 
 constexpr int kUnreadVolumesString = 122;
 // A long list would bury the message; the log names every one.
@@ -81,7 +80,7 @@ void ReadingController::OnWhereAmI() {
   }
   if (sections.ClipCount() > 0) text += ". " + SpokenClip(sections.CurrentClipIndex(), sections.ClipCount());
   if (const std::optional<std::size_t> page = pages.PageAt(CurrentPlace())) {
-    text += ". " + SpokenPage(pages.Label(*page)) + " de " + std::to_string(pages.Count());
+    text += ". " + SpokenPageOf(pages.Label(*page), pages.Count());
   }
   if (timeline.Known() && sections.ClipCount() > 0) {
     text += ". " + SpokenMinute(timeline.TimeAt(CurrentPlace()), timeline.Total());

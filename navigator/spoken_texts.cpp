@@ -100,6 +100,10 @@ std::string SpokenPage(const std::string& label) {
   return Filled(Said("Spoken", "Página %1"), {label});
 }
 
+std::string SpokenPageOf(const std::string& label, std::size_t count) {
+  return Filled(Said("Spoken", "Página %1 de %2"), {label, std::to_string(count)});
+}
+
 std::string SpokenNoSuchPage(const std::string& typed) {
   return Filled(Said("Spoken", "No hay ninguna página %1"), {typed});
 }

@@ -2,6 +2,7 @@
 // built from display text (UTF-8). No Qt.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -43,6 +44,8 @@ std::string SpokenHeadingsEnd(bool last, int level);
 
 // «Página 12», by the page's label.
 std::string SpokenPage(const std::string& label);
+// «Página 12 de 240», by the page's label and the book's number of pages.
+std::string SpokenPageOf(const std::string& label, std::size_t count);
 // «No hay ninguna página xii».
 std::string SpokenNoSuchPage(const std::string& typed);
 // «Minuto M de N»: the minute the reading is in, of the book's minutes.
@@ -56,6 +59,8 @@ std::string SpokenMinutes(int minutes);
 // The sleep timer set: «Temporizador de apagado: 30 minutos».
 std::string SpokenSleepMinutes(int minutes);
 
+inline constexpr const char* kSpokenRecentBooksCleared =
+    SpokenPhrase("Spoken", "Lista de libros recientes borrada");
 inline constexpr const char* kSpokenFirstPage = SpokenPhrase("Spoken", "Primera página");
 inline constexpr const char* kSpokenLastPage = SpokenPhrase("Spoken", "Última página");
 inline constexpr const char* kSpokenNoPages = SpokenPhrase("Spoken", "El libro no tiene páginas");
