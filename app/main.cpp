@@ -7,6 +7,7 @@
 #include "app/graphical_session.h"
 #include "app/log_categories.h"
 #include "app/main_window.h"
+#include "app/mpris_service.h"
 #include "app/qt_translation.h"
 #include "app/termination_signals.h"
 #include "resources/resource_module.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
   if (argc > 1) options.startBook = argv[1];
   {
     MainWindow window(ProgramModule(), std::move(options));
+    MprisService mediaControls(window);
+    mediaControls.Connect(QDBusConnection::sessionBus());
     termination.Listen([&window] { SavePositionAndClose(window); });
     window.Run();
   }

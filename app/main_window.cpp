@@ -81,6 +81,7 @@ void MainWindow::ShowPlaying(bool playing) {
     button->setAccessibleName(name);
     button->setToolTip(name);
   }
+  emit PlayingShown(playing);
 }
 
 bool MainWindow::StartTickTimer() {
@@ -99,10 +100,12 @@ void MainWindow::ShowBookTitle(const std::string& title, const std::string& crea
   const QString text =
       shownCreator.trimmed().isEmpty() ? shownTitle : ProgramString(120, shownTitle, shownCreator);
   SetFieldText(titleField, text.left(kFieldCapacity));
+  emit ReadingShown();
 }
 
 void MainWindow::ShowClipStatus(std::uint16_t index, std::uint16_t count) {
   SetFieldText(clipField, ProgramString(109, QString::number(index), QString::number(count)));
+  emit ReadingShown();
 }
 
 void MainWindow::ShowPlaybackError(const std::string& file) {
@@ -137,6 +140,8 @@ void MainWindow::ShowPageStatus(const std::string& text) {
 }
 
 void MainWindow::ShowTimeStatus(const std::string& text) {
+  // The book's length comes to be known here.
+  emit ReadingShown();
   // A screen reader would read out each second's change of the field it is in.
   if (timeField != nullptr && timeField->hasFocus()) return;
   SetFieldText(timeField, QString::fromUtf8(text));

@@ -55,6 +55,16 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   const SliderControl& VolumeSlider() const { return volumeSlider; }
   const SliderControl& SpeedSlider() const { return speedSlider; }
   const BeepPlayer& Beeper() const { return *beepPlayer; }
+  // Moves the slider there and applies it to the book, said, as its keys do.
+  void MoveVolumeTo(std::int32_t position) { MoveSliderAndApply(volumeSlider, position); }
+  void MoveSpeedTo(std::int32_t position) { MoveSliderAndApply(speedSlider, position); }
+
+ signals:
+  // For the desktop's media controls: the play button changed, something else the window
+  // shows of the reading may have (place, book, time, a slider's applied value), a command ran.
+  void PlayingShown(bool playing);
+  void ReadingShown();
+  void CommandCarried(int id);
 
  protected:
   bool event(QEvent* event) override;

@@ -157,6 +157,7 @@ void MainWindow::OnCommand(int id, int code) {
         controller->OnOpenRecent(static_cast<std::size_t>(id - kFirstRecentBookCommand));
       break;
   }
+  emit CommandCarried(id);
 }
 
 void MainWindow::OnSliderEndTrack(int code, QWidget* control) {
@@ -170,6 +171,7 @@ void MainWindow::OnSliderEndTrack(int code, QWidget* control) {
     controller->OnSpeedMoved(speedSlider.GetPos());
     Announce(SpokenSpeed(speedSlider.GetPos()));
   }
+  emit ReadingShown();
 }
 
 void MainWindow::MoveSliderAndApply(SliderControl& slider, std::int32_t position) {
