@@ -18,6 +18,11 @@ for t in "${targets[@]}"; do
   mkdir -p "$work/$name"
   seeds=()
   [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
+  # Zip seeds are written afresh rather than kept as binaries.
+  if [ "$name" = fuzz_zip_opening ]; then
+    python3 fuzz/make_zip_seeds.py "$work/$name-seeds"
+    seeds=("$work/$name-seeds")
+  fi
   echo "fuzz: $name for ${per_target}s"
   "$t" -max_total_time="$per_target" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     "$work/$name" "${seeds[@]}" 2>"$work/$name.log" || { tail -50 "$work/$name.log"; exit 1; }
