@@ -576,10 +576,6 @@ It may be easier to stand on the bookmark to delete if you pause the reading, go
     </message>
     <message>
         <source>No se ha abierto el archivo ZIP %1: descomprimido ocuparía demasiado, más de 4 GB o mucho más de lo que cabe esperar de su tamaño.</source>
-        <translation>The ZIP file %1 was not opened: extracted, it would take too much room, over 4 GB or far more than its size leads one to expect.</translation>
-    </message>
-    <message>
-        <source>No se ha abierto el archivo ZIP %1: descomprimido ocuparía demasiado, más de 4 GB o mucho más de lo que cabe esperar de su tamaño.</source>
         <translation>The ZIP file %1 was not opened: unpacked it would take too much room, over 4 GB or far more than its size leads one to expect.</translation>
     </message>
     <message>
