@@ -28,7 +28,6 @@ constexpr double kMicroseconds = 1e6;
 constexpr int kExitCommand = 104;
 constexpr int kPlayCommand = 107;
 constexpr int kStopCommand = 109;
-constexpr int kStopButton = 1001;
 constexpr int kPreviousClipCommand = 110;
 constexpr int kNextClipCommand = 111;
 
@@ -97,6 +96,10 @@ bool MprisService::Connect(QDBusConnection bus) {
   connection = bus;
   connect(&window, &MainWindow::PlayingShown, this, [this](bool playing) {
     if (playing) stopped = false;
+    ScheduleRefresh();
+  });
+  connect(&window, &MainWindow::StoppedShown, this, [this] {
+    stopped = true;
     ScheduleRefresh();
   });
   connect(&window, &MainWindow::ReadingShown, this, &MprisService::ScheduleRefresh);
@@ -261,7 +264,6 @@ void MprisService::RunCommand(int id) {
 }
 
 void MprisService::AfterCommand(int id) {
-  if (id == kStopCommand || id == kStopButton) stopped = true;
   if (MovesThePlace(id)) TellSeeked();
   ScheduleRefresh();
 }

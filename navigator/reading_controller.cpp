@@ -190,6 +190,7 @@ void ReadingController::StopPlayback() {
   // The next Play starts the section from its beginning; the clip field says so.
   if (sections.ClipCount() > 0) sections.SelectClip(1);
   view.ShowPlaying(false);
+  view.ShowStopped();
   StopTickTimer();
   playing = 0;
   RefreshStatus();
