@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "book/book_finding.h"
 #include "book/book_model.h"
 #include "book/display_text.h"
 #include "navigator/book_settings.h"
@@ -79,7 +80,8 @@ std::vector<RecentBook> ReadRecentBooks() {
       book.title = DisplayText(std::filesystem::path(book.folder).filename().string());
     }
     std::error_code error;
-    book.folderPresent = std::filesystem::is_directory(book.folder, error);
+    // A zipped book is stored by its archive's path.
+    book.folderPresent = std::filesystem::is_directory(book.folder, error) || IsZipFile(book.folder);
     books.push_back(std::move(book));
   }
   return books;

@@ -10,6 +10,9 @@ void PrepareTestProcess() {
   // One settings folder per test process, removed when the process ends.
   static TempFolder settings;
   setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
+  // A zipped book is extracted here, never into the user's own cache.
+  static TempFolder cache;
+  setenv("XDG_CACHE_HOME", cache.Path().c_str(), 1);
   SetAudioSinkForTests("fakesink sync=true");
 }
 

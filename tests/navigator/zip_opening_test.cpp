@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "navigator/book_settings.h"
+#include "navigator/recent_books.h"
 #include "tests/navigator/book_fixture.h"
 #include "tests/navigator/navigator_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -56,6 +57,11 @@ TEST_F(ZipOpeningTest, TheSameBookFromItsFolderAndItsZipSharesPositionAndBookmar
   EXPECT_EQ(StoredString(book.BookKey(), kBookFolderValue), zip);
   EXPECT_TRUE(navigator->CurrentVolume()->nccPath.starts_with(cache.Path() + "/parlavoz/zip-"));
   EXPECT_EQ(Messages(), std::vector<std::string>{});
+  // Among the recent books the zip is there to be opened.
+  const std::vector<RecentBook> recent = ReadRecentBooks();
+  ASSERT_FALSE(recent.empty());
+  EXPECT_EQ(recent.front().folder, zip);
+  EXPECT_TRUE(recent.front().folderPresent);
   controller->OnNextClip();
   ASSERT_EQ(navigator->SavePosition(), S_OK);
   ASSERT_EQ(StoredString(book.BookKey(), kPositionValue), "3;3;2");
