@@ -10,6 +10,7 @@
 #include "navigator/recent_books.h"
 #include "tests/navigator/book_fixture.h"
 #include "tests/navigator/navigator_fixture.h"
+#include "tests/support/main_context.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/zip_writer.h"
 
@@ -171,6 +172,31 @@ TEST_F(ZipOpeningTest, TheDriveScanLooksIntoARootWithAPackage) {
   services.mediaRoots = {{withPackage.Path(), true}, {later.Folder(), true}};
   ASSERT_EQ(navigator->OpenBookFromDrives(), S_OK);
   EXPECT_STREQ(navigator->BookTitle(), "Biblioteca");
+}
+
+}  // namespace
+
+namespace {
+
+// The corpus's DAISY 3 books open and play from their zip as from their folder.
+TEST_F(ZipOpeningTest, TheCorpusDaisy3BooksPlayFromTheirZip) {
+  for (const char* name : {"d3-are-you-ready", "d3-dontworrybehappy"}) {
+    SCOPED_TRACE(name);
+    const std::string folder = std::string(PARLAVOZ_CORPUS_DIR) + "/" + name;
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
+    Restart();
+    ASSERT_EQ(controller->OnPlayerStart(folder), S_OK);
+    const std::string fromFolder = services.TreeOutline();
+    const std::string zip = zips.Path() + "/" + name + ".zip";
+    ASSERT_TRUE(WriteZip(zip, EntriesOfFolder(folder, std::string(name) + "/")));
+    Restart();
+    ASSERT_EQ(controller->OnPlayerStart(zip), S_OK);
+    EXPECT_EQ(navigator->CurrentVolume()->format, "daisy3");
+    EXPECT_EQ(services.TreeOutline(), fromFolder);
+    EXPECT_TRUE(controller->IsPlaying());
+    EXPECT_TRUE(RunMainContextUntil([this] { return navigator->Sections().ClipOffset() > 0.3; }, 10.0))
+        << Standing();
+  }
 }
 
 }  // namespace
