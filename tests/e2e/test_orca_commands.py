@@ -1,7 +1,7 @@
 """What the real Orca says after each command, read from its debug log: the book on opening,
 P and Mayúscula+P with the ends, Enter in the tree, ¿Dónde estoy?, the volume and speed keys,
 a message box closing, M, pausing, Detener, the tree getting the focus back, the end of the
-book, H, Mayúscula+H and L, and two of the Navegar menu's moves by time and page. The reading's own clip steps are not said."""
+book, H, Mayúscula+H and L, two of the Navegar menu's moves by time and page, and a recent book with its folder. The reading's own clip steps are not said."""
 
 import os
 import sys
@@ -123,6 +123,20 @@ def test(desktop, rest):
                                    (["h"], "Último título de nivel 1", "H at the last heading"),
                                    (["l"], "Nivel 2", "L")]:
             say(desktop, orca, keys, wanted, what, spoken_log)
+
+        # Archivo → Libros recientes: the book read, by its title and its folder.
+        mark = orca.mark()
+        desktop.keys("alt+a")
+        orca.wait_spoken(mark, lambda t: "Abrir" in t, 5, "Orca to present the menu Archivo")
+        desktop.keys("r")
+        orca.wait_spoken(mark, lambda t: "Tonos de prueba" in t, 5, "Orca to say the recent book")
+        ax.settle(0.5)
+        spoken = orca.spoken_since(mark)
+        spoken_log.append(("Alt+A, R", spoken))
+        log(f"Alt+A, R: {spoken}")
+        if not any(book in t for t in spoken):
+            fail(f"the recent book's folder {book} was not said: {spoken}")
+        desktop.keys("Escape", "Escape")
     finally:
         orca.stop()
 
