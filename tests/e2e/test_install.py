@@ -49,6 +49,10 @@ def main():
                     problems.append(f"desktop entry has no {key}")
             if "libros" not in entry.get("Comment", ""):
                 problems.append(f"desktop entry's Comment is not Spanish: «{entry.get('Comment')}»")
+            # What the desktop's menus and file managers accept.
+            checked = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True)
+            if checked.returncode != 0 or checked.stdout.strip():
+                problems.append(f"desktop-file-validate: {checked.stdout.strip() or checked.stderr.strip()}")
     return report(problems)
 
 
