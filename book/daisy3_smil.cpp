@@ -103,13 +103,6 @@ SmilTime ReadRangeTime(const SmilRange& range) {
   ClipList clips;
   ReadRangeClips(range, clips);
   SmilTime time;
-  for (const AudioClip* clip = clips.head; clip; clip = clip->next) {
-    if (clip->src[0] == '\0') continue;
-    if (clip->clipEnd == 0.0) {
-      ++time.openEnded;
-    } else if (clip->clipEnd > clip->clipBegin) {
-      time.duration += clip->clipEnd - clip->clipBegin;
-    }
-  }
+  AddClipLengths(clips, &time);
   return time;
 }

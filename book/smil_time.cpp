@@ -58,19 +58,23 @@ double DeclaredTime(std::string_view value) {
   return WrittenAsZero(value) ? 0.0 : -1.0;
 }
 
+void AddClipLengths(const ClipList& clips, SmilTime* time) {
+  for (const AudioClip* clip = clips.head; clip; clip = clip->next) {
+    if (clip->src[0] == '\0') continue;
+    if (clip->clipEnd == 0.0) {
+      ++time->openEnded;
+    } else if (clip->clipEnd > clip->clipBegin) {
+      time->duration += clip->clipEnd - clip->clipBegin;
+    }
+  }
+}
+
 SmilTime ReadSmilTime(std::string_view smil) {
   SmilTime time;
   ClipList clips;
   // Which reading stood is the inspector's concern.
   (void)ReadSmilClips(smil, clips);
-  for (const AudioClip* clip = clips.head; clip; clip = clip->next) {
-    if (clip->src[0] == '\0') continue;
-    if (clip->clipEnd == 0.0) {
-      ++time.openEnded;
-    } else if (clip->clipEnd > clip->clipBegin) {
-      time.duration += clip->clipEnd - clip->clipBegin;
-    }
-  }
+  AddClipLengths(clips, &time);
   const DeclaredTimes declared = ReadDeclaredTimes(smil);
   time.totalElapsed = declared.totalElapsed.value_or(-1.0);
   time.declared = declared.inThisSmil.value_or(-1.0) >= 0.0 ? *declared.inThisSmil : declared.mainSeqDur;

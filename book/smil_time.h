@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "book/book_model.h"
+
 struct SmilTime {
   double duration = 0.0;       // the sum of the clips' lengths as the player plays them
   double totalElapsed = -1.0;  // the SMIL's ncc:totalElapsedTime meta; negative when absent
@@ -15,6 +17,10 @@ struct SmilTime {
 // The clips are those LoadSectionClips makes of the same bytes; a clip without an audio
 // file plays nothing and counts nowhere.
 [[nodiscard]] SmilTime ReadSmilTime(std::string_view smil);
+
+// Adds the clips' lengths to time's duration, and those that play to the end of their file to its
+// openEnded; a clip without an audio file counts nowhere.
+void AddClipLengths(const ClipList& clips, SmilTime* time);
 
 // The seconds a time meta of a book file writes ("hh:mm:ss", "hh:mm:ss.sss", "mm:ss",
 // seconds, "12.3s"); negative when it is unreadable. A reading of 0 stands only when the

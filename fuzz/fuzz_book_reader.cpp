@@ -13,25 +13,13 @@
 #include "book/clip_reader.h"
 #include "book/display_text.h"
 #include "book/section_tree.h"
+#include "fuzz_folder.h"
 #include "logging/log.h"
 
 namespace {
 
-// The book folder of this process, removed when the fuzzer exits.
-struct FuzzFolder {
-  FuzzFolder() : path((std::filesystem::temp_directory_path() / "parlavoz-fuzz-XXXXXX").string()) {
-    if (!mkdtemp(path.data())) std::abort();
-  }
-  ~FuzzFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string path;
-};
-
 const std::string& Folder() {
-  static const FuzzFolder folder;
-  return folder.path;
+  return FuzzFolder::Path("parlavoz-fuzz-XXXXXX");
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {

@@ -8,25 +8,13 @@
 
 #include "book/book_loader.h"
 #include "book/zip_book.h"
+#include "fuzz_folder.h"
 #include "logging/log.h"
 
 namespace {
 
-// The folder of this process, removed when the fuzzer exits.
-struct FuzzFolder {
-  FuzzFolder() : path((std::filesystem::temp_directory_path() / "parlavoz-fuzz-zip-XXXXXX").string()) {
-    if (!mkdtemp(path.data())) std::abort();
-  }
-  ~FuzzFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string path;
-};
-
 const std::string& Folder() {
-  static const FuzzFolder folder;
-  return folder.path;
+  return FuzzFolder::Path("parlavoz-fuzz-zip-XXXXXX");
 }
 
 }  // namespace
