@@ -1,0 +1,96 @@
+"""A DAISY 3 book of 10,000 navPoints (100 SMIL files of 100 pars each) against a DAISY 2.02
+book of 10,000 headings: the time from starting the program to its first sound, and the peak
+memory while it plays.
+
+Run (Debian's python3, a D-Bus session of its own):
+    dbus-run-session -- /usr/bin/python3 bench/e2e/open_daisy3_book.py --program build/parlavoz
+"""
+
+import os
+import sys
+import time
+
+from measure import desktop_session as ds, first_sound_after_start, summary, tones
+from open_large_book import write_book
+
+RUNS = 5
+POINTS = 10000
+FILES = 100
+LEVELS = [1, 2, 3, 3, 2, 3, 1, 2]
+
+
+def write_daisy3_book(folder):
+    os.makedirs(folder, exist_ok=True)
+    tones.write_tone_file(os.path.join(folder, "tono.wav"), [(500, 0.5), (630, 0.5), (800, 0.5)])
+    per_file = POINTS // FILES
+    for f in range(FILES):
+        pars = [f'<par id="p{f * per_file + k}"><text src="b.xml#x"/>'
+                f'<audio src="tono.wav" clipBegin="{k % 3 * 0.5:.1f}s" clipEnd="{k % 3 * 0.5 + 0.5:.1f}s"/></par>'
+                for k in range(per_file)]
+        with open(os.path.join(folder, f"s{f:03d}.smil"), "w") as out:
+            out.write("\n".join(['<?xml version="1.0"?>', '<smil><body><seq id="main">', *pars,
+                                 "</seq></body></smil>", ""]))
+    points, depth = [], 0
+    for n in range(POINTS):
+        level = LEVELS[n % len(LEVELS)]
+        while depth >= level:
+            points.append("</navPoint>")
+            depth -= 1
+        while depth < level - 1:
+            # A gap in the levels opens an empty point, so the nesting stays well formed.
+            points.append(f'<navPoint id="g{n}_{depth}"><navLabel><text>-</text></navLabel>'
+                          f'<content src="s{n // per_file:03d}.smil#p{n}"/>')
+            depth += 1
+        points.append(f'<navPoint id="n{n}" playOrder="{n + 1}"><navLabel><text>Capítulo {n + 1}</text></navLabel>'
+                      f'<content src="s{n // per_file:03d}.smil#p{n}"/>')
+        depth = level
+    points += ["</navPoint>"] * depth
+    with open(os.path.join(folder, "libro.ncx"), "w") as out:
+        out.write("\n".join(['<?xml version="1.0"?>', '<ncx version="2005-1"><head/>',
+                             f"<docTitle><text>{POINTS} puntos</text></docTitle><navMap>", *points,
+                             "</navMap></ncx>", ""]))
+    items = "\n".join(f'<item id="s{f}" href="s{f:03d}.smil" media-type="application/smil"/>' for f in range(FILES))
+    spine = "\n".join(f'<itemref idref="s{f}"/>' for f in range(FILES))
+    with open(os.path.join(folder, "libro.opf"), "w") as out:
+        out.write('<?xml version="1.0"?>\n<package unique-identifier="uid"><metadata><dc-metadata>'
+                  f"<dc:Title>{POINTS} puntos</dc:Title><dc:Identifier id=\"uid\">bench</dc:Identifier>"
+                  "</dc-metadata></metadata>\n<manifest>\n"
+                  '<item id="ncx" href="libro.ncx" media-type="application/x-dtbncx+xml"/>\n'
+                  f"{items}\n</manifest>\n<spine>\n{spine}\n</spine></package>\n")
+
+
+def peak_memory(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) * 1024
+    return 0
+
+
+def measure(desktop, book, name):
+    times, peaks = [], []
+    for run in range(RUNS):
+        times.append(first_sound_after_start(desktop, book, f"{name}{run}"))
+    for run in range(RUNS):
+        app = desktop.start_program(book)
+        time.sleep(2.0)
+        peaks.append(peak_memory(app.pid))
+        desktop.stop_program()
+    return times, peaks
+
+
+def bench(desktop, _):
+    desktop.start_display()
+    desktop.start_sound()
+    daisy3 = os.path.join(desktop.dir, "daisy3")
+    daisy202 = os.path.join(desktop.dir, "daisy202")
+    write_daisy3_book(daisy3)
+    write_book(daisy202, POINTS)
+    for name, book in (("DAISY 3", daisy3), ("DAISY 2.02", daisy202)):
+        times, peaks = measure(desktop, book, name.replace(" ", "").replace(".", ""))
+        print(f"{name}, {POINTS:,} headings: start to first sound {summary(times)}; peak memory "
+              f"{max(peaks) / 2**20:.1f} MiB")
+
+
+if __name__ == "__main__":
+    sys.exit(ds.run(bench))
