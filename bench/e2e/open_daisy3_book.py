@@ -67,29 +67,25 @@ def peak_memory(pid):
     return 0
 
 
-def measure(desktop, book, name):
-    times, peaks = [], []
-    for run in range(RUNS):
-        times.append(first_sound_after_start(desktop, book, f"{name}{run}"))
-    for run in range(RUNS):
-        app = desktop.start_program(book)
-        time.sleep(2.0)
-        peaks.append(peak_memory(app.pid))
-        desktop.stop_program()
-    return times, peaks
-
-
 def bench(desktop, _):
     desktop.start_display()
     desktop.start_sound()
-    daisy3 = os.path.join(desktop.dir, "daisy3")
-    daisy202 = os.path.join(desktop.dir, "daisy202")
-    write_daisy3_book(daisy3)
-    write_book(daisy202, POINTS)
-    for name, book in (("DAISY 3", daisy3), ("DAISY 2.02", daisy202)):
-        times, peaks = measure(desktop, book, name.replace(" ", "").replace(".", ""))
-        print(f"{name}, {POINTS:,} headings: start to first sound {summary(times)}; peak memory "
-              f"{max(peaks) / 2**20:.1f} MiB")
+    books = {"DAISY 3": os.path.join(desktop.dir, "daisy3"), "DAISY 2.02": os.path.join(desktop.dir, "daisy202")}
+    write_daisy3_book(books["DAISY 3"])
+    write_book(books["DAISY 2.02"], POINTS)
+    times = {name: [] for name in books}
+    peaks = {name: [] for name in books}
+    # In turn, so that neither book has the warmer machine.
+    for run in range(RUNS):
+        for name, book in books.items():
+            times[name].append(first_sound_after_start(desktop, book, f"run{run}"))
+            app = desktop.start_program(book)
+            time.sleep(2.0)
+            peaks[name].append(peak_memory(app.pid))
+            desktop.stop_program()
+    for name in books:
+        print(f"{name}, {POINTS:,} headings: start to first sound {summary(times[name])}; peak memory "
+              f"{max(peaks[name]) / 2**20:.1f} MiB")
 
 
 if __name__ == "__main__":
