@@ -33,15 +33,23 @@ std::optional<std::size_t> FragmentClip(const std::string& bytes, const std::str
   return index[0] == 0 ? clipCount : std::size_t{index[0]} - 1;
 }
 
-void ForEachSlice(const SmilRange& range, const std::function<void(const FileSlice&)>& take) {
+void ForEachSlice(const SmilRange& range, const std::function<void(const FileSlice&)>& take,
+                  SmilFileMemo* memo = nullptr) {
   if (!range.spine) return;
   const std::vector<std::string>& files = range.spine->files;
+  SmilFileMemo own;
+  SmilFileMemo& file = memo != nullptr ? *memo : own;
   for (std::size_t f = range.begin.file; f < files.size() && f <= range.end.file; ++f) {
     const bool endsHere = f == range.end.file;
     if (endsHere && range.end.fragment.empty()) break;
-    std::optional<std::string> bytes = ReadBookText(files[f]);
-    if (!bytes) continue;
-    const std::vector<TolerantClip> clips = ReadTolerantClips(*bytes);
+    if (file.path != files[f] || memo == nullptr) {
+      file.path = files[f];
+      file.bytes = ReadBookText(files[f]);
+      file.clips = file.bytes ? ReadTolerantClips(*file.bytes) : std::vector<TolerantClip>();
+    }
+    if (!file.bytes) continue;
+    const std::string* bytes = &*file.bytes;
+    const std::vector<TolerantClip>& clips = file.clips;
     std::size_t first = 0;
     if (f == range.begin.file && !range.begin.fragment.empty())
       first = FragmentClip(*bytes, range.begin.fragment, clips.size()).value_or(0);
@@ -61,22 +69,30 @@ std::string RelativeSource(const SmilSpine& spine, const std::string& smilPath, 
   return path ? path->substr(spine.bookFolder.size()) : std::string();
 }
 
+// The range's clips appended to clips, its files read through the memo when one is given.
+void AppendRangeClips(const SmilRange& range, ClipList& clips, SmilFileMemo* memo) {
+  if (range.lead)
+    clips.Append(ClipKindAudio, range.lead->src.c_str(), range.lead->clipBegin, range.lead->clipEnd);
+  ForEachSlice(
+      range,
+      [&](const FileSlice& slice) {
+        for (std::size_t i = slice.first; i < slice.last; ++i) {
+          if (clips.count == kMaxClips) {
+            clips.cut = true;
+            return;
+          }
+          const TolerantClip& clip = slice.clips[i];
+          const std::string src = RelativeSource(*range.spine, slice.path, clip.src);
+          clips.Append(ClipKindAudio, src.c_str(), clip.clipBegin, clip.clipEnd);
+        }
+      },
+      memo);
+}
+
 }  // namespace
 
 void ReadRangeClips(const SmilRange& range, ClipList& clips) {
-  if (range.lead)
-    clips.Append(ClipKindAudio, range.lead->src.c_str(), range.lead->clipBegin, range.lead->clipEnd);
-  ForEachSlice(range, [&](const FileSlice& slice) {
-    for (std::size_t i = slice.first; i < slice.last; ++i) {
-      if (clips.count == kMaxClips) {
-        clips.cut = true;
-        return;
-      }
-      const TolerantClip& clip = slice.clips[i];
-      const std::string src = RelativeSource(*range.spine, slice.path, clip.src);
-      clips.Append(ClipKindAudio, src.c_str(), clip.clipBegin, clip.clipEnd);
-    }
-  });
+  AppendRangeClips(range, clips, nullptr);
 }
 
 std::vector<std::uint16_t> RangeFragmentClips(const SmilRange& range, const std::string& smilPath,
@@ -99,9 +115,9 @@ std::vector<std::uint16_t> RangeFragmentClips(const SmilRange& range, const std:
   return result;
 }
 
-SmilTime ReadRangeTime(const SmilRange& range) {
+SmilTime ReadRangeTime(const SmilRange& range, SmilFileMemo* memo) {
   ClipList clips;
-  ReadRangeClips(range, clips);
+  AppendRangeClips(range, clips, memo);
   SmilTime time;
   AddClipLengths(clips, &time);
   return time;

@@ -1,14 +1,25 @@
 // The clips of a DAISY 3 heading's range, read from the SMIL files of the package's
-// spine. Any thread: no shared state; each call reads the files it needs.
+// spine. Any thread: no shared state; each call reads the files it needs, or takes the last
+// one read from a memo its caller keeps.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "book/book_model.h"
 #include "book/daisy3_range.h"
 #include "book/smil_time.h"
+#include "book/tolerant_smil.h"
+
+// The SMIL file read last, with its audio elements: the headings of a book mostly follow one
+// another within a file, so a walk over all of them reads each file once.
+struct SmilFileMemo {
+  std::string path;
+  std::optional<std::string> bytes;
+  std::vector<TolerantClip> clips;
+};
 
 // Appends to clips (empty on entry) the range's lead clip, then the audio elements of its
 // files in spine and document order (notes, sidebars and other skippable structures
@@ -27,5 +38,5 @@ void ReadRangeClips(const SmilRange& range, ClipList& clips);
                                                             const std::vector<std::string>& fragments);
 
 // How long the range's clips play, counted as ReadSmilTime counts a file's; it declares
-// no times.
-[[nodiscard]] SmilTime ReadRangeTime(const SmilRange& range);
+// no times. The memo, when given, holds the last file read from one call to the next.
+[[nodiscard]] SmilTime ReadRangeTime(const SmilRange& range, SmilFileMemo* memo = nullptr);

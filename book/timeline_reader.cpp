@@ -27,10 +27,11 @@ bool ReadTimes(const std::vector<std::string>& paths,
   BookFolderListings listings;
   std::unordered_map<std::string_view, std::size_t> firstOf;
   times.resize(paths.size());
+  SmilFileMemo lastFile;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (i < ranges.size() && ranges[i]) {
       if (stopped.load(std::memory_order_relaxed)) return false;
-      times[i] = ReadRangeTime(*ranges[i]);
+      times[i] = ReadRangeTime(*ranges[i], &lastFile);
       continue;
     }
     if (paths[i].empty()) continue;
