@@ -17,7 +17,7 @@ namespace {
 // Clip indexes and counts are 16-bit.
 constexpr std::uint16_t kMaxClips = 0xFFFF;
 
-// The specified reading: every line of every bare seq block is a clip. True when the
+// The line reading: every line of every bare seq block is a clip. True when the
 // file held more than a list can number.
 bool ReadClipLines(BookTextLines& smil, ClipList& clips) {
   if (!RewindAndSeekLine(smil, "<SEQ>")) return false;
