@@ -5,28 +5,16 @@
 
 #include "book/ascii_text.h"
 #include "book/book_model.h"
-#include "book/character_references.h"
 #include "book/markup_tokenizer.h"
+#include "book/ncc_markup.h"
 
 namespace {
 
-bool IsHeadingName(std::string_view name) {
-  return name.size() == 2 && (name[0] == 'h' || name[0] == 'H') && name[1] >= '1' && name[1] <= '6';
-}
-
 // The page kind a class attribute names; none for a span that is no page.
 std::optional<PageKind> PageKindOf(const MarkupToken& span) {
-  std::string_view classes = span.Attribute("class").value_or(std::string_view());
-  std::size_t i = 0;
-  while (i < classes.size()) {
-    while (i < classes.size() && IsAsciiSpace(classes[i])) ++i;
-    std::size_t start = i;
-    while (i < classes.size() && !IsAsciiSpace(classes[i])) ++i;
-    std::string_view name = classes.substr(start, i - start);
-    if (EqualsIgnoringAsciiCase(name, "page-normal")) return PageKind::Normal;
-    if (EqualsIgnoringAsciiCase(name, "page-front")) return PageKind::Front;
-    if (EqualsIgnoringAsciiCase(name, "page-special")) return PageKind::Special;
-  }
+  if (HasClass(span, "page-normal")) return PageKind::Normal;
+  if (HasClass(span, "page-front")) return PageKind::Front;
+  if (HasClass(span, "page-special")) return PageKind::Special;
   return std::nullopt;
 }
 
@@ -39,43 +27,34 @@ bool MayHoldPages(std::string_view ncc) {
   return false;
 }
 
-std::string DecodedLink(std::string_view href) {
-  // Only a reference changes the value; most links hold none.
-  if (href.find('&') == std::string_view::npos) return std::string(href);
-  return DecodeXmlReferences(href);
-}
-
 // Counts the headings that make sections exactly as the tolerant heading reading does,
 // so that a page's count is the id of the heading before it.
 class HeadingCounter {
  public:
   void Take(const MarkupToken& token) {
-    if (IsHeadingName(token.name)) {
+    if (HeadingElementLevel(token.name) != 0) {
       Finish();
       open = token.kind == MarkupTokenKind::StartTag && !token.selfClosing;
-      hasLink = false;
-      linkHasHash = false;
-    } else if (open && !hasLink && token.kind == MarkupTokenKind::StartTag && token.NameIs("a")) {
-      std::optional<std::string_view> href = token.Attribute("href");
-      if (!href) return;
-      hasLink = true;
-      linkHasHash = DecodedLink(*href).find('#') != std::string::npos;
+      link.Reset();
+    } else if (open) {
+      link.Take(token);
     }
   }
 
   // The headings finished so far, and the open one when its link already makes it a section.
-  std::size_t Met() const { return finished + (open && linkHasHash ? 1 : 0); }
+  std::size_t Met() const { return finished + (open && LinkHasHash() ? 1 : 0); }
 
  private:
+  bool LinkHasHash() const { return link.Found() && link.Href().find('#') != std::string::npos; }
   void Finish() {
-    if (open && linkHasHash) ++finished;
+    if (open && LinkHasHash()) ++finished;
     open = false;
   }
 
   std::size_t finished = 0;
   bool open = false;
-  bool hasLink = false;
-  bool linkHasHash = false;
+  // Only whether the link names a fragment counts: no text is kept.
+  ElementLink link{0};
 };
 
 // The page span whose tokens are being read, up to the end tag that closes it.
@@ -83,10 +62,8 @@ class PageInProgress {
  public:
   void Start(PageKind kind, std::size_t headingsBefore) {
     page = NccPage{kind, {}, {}, headingsBefore};
+    link.Reset();
     depth = 1;
-    hasLink = false;
-    insideLink = false;
-    blankPending = false;
   }
 
   bool Open() const { return depth > 0; }
@@ -98,47 +75,23 @@ class PageInProgress {
       if (token.kind == MarkupTokenKind::EndTag) --depth;
       return depth == 0;
     }
-    if (token.kind == MarkupTokenKind::StartTag && token.NameIs("a") && !hasLink) {
-      std::optional<std::string_view> href = token.Attribute("href");
-      if (!href) return false;
-      page.link = DecodedLink(*href);
-      hasLink = true;
-      insideLink = !token.selfClosing;
-    } else if (token.kind == MarkupTokenKind::EndTag && token.NameIs("a")) {
-      insideLink = false;
-    } else if (token.kind == MarkupTokenKind::Text && insideLink) {
-      AppendCollapsed(token.text);
-    }
+    link.Take(token);
     return false;
   }
 
   // Ends the span; the page when its link holds "#".
   std::optional<NccPage> Finish() {
     depth = 0;
-    if (!hasLink || page.link.find('#') == std::string::npos) return std::nullopt;
+    if (!link.Found() || link.Href().find('#') == std::string::npos) return std::nullopt;
+    page.link = link.Href();
+    page.label = link.Text();
     return std::move(page);
   }
 
  private:
-  void AppendCollapsed(std::string_view text) {
-    for (char c : text) {
-      if (IsAsciiSpace(c)) {
-        blankPending = !page.label.empty();
-        continue;
-      }
-      std::size_t room = kTextCapacity - 1 - page.label.size();
-      if (room < (blankPending ? 2u : 1u)) return;
-      if (blankPending) page.label.push_back(' ');
-      blankPending = false;
-      page.label.push_back(c);
-    }
-  }
-
   NccPage page;
+  ElementLink link{kTextCapacity - 1};
   int depth = 0;
-  bool hasLink = false;
-  bool insideLink = false;
-  bool blankPending = false;
 };
 
 }  // namespace
