@@ -11,7 +11,7 @@ import sys
 import time
 
 from measure import desktop_session as ds, first_sound_after_start, summary, tones
-from open_large_book import write_book
+from open_large_book import peak_memory, write_book
 
 RUNS = 5
 POINTS = 10000
@@ -57,14 +57,6 @@ def write_daisy3_book(folder):
                   "</dc-metadata></metadata>\n<manifest>\n"
                   '<item id="ncx" href="libro.ncx" media-type="application/x-dtbncx+xml"/>\n'
                   f"{items}\n</manifest>\n<spine>\n{spine}\n</spine></package>\n")
-
-
-def peak_memory(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1]) * 1024
-    return 0
 
 
 def bench(desktop, _):
