@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "playback/volume_scale.h"
+
 namespace {
 
 constexpr double kHundredthsPerDecade = 2000.0;  // 20 dB a decade of gain, in hundredths
@@ -16,12 +18,13 @@ std::int32_t NearestWithin(double value, std::int32_t minimum, std::int32_t maxi
 }  // namespace
 
 double VolumeOfSlider(std::int32_t position) {
-  return std::pow(10.0, position / kHundredthsPerDecade);
+  return VolumeToGain(position);
 }
 
 std::optional<std::int32_t> SliderOfVolume(double gain, std::int32_t minimum, std::int32_t maximum) {
   if (std::isnan(gain)) return std::nullopt;
   if (gain <= 0.0) return minimum;
+  // GainToVolume's scale, clamped before rounding.
   return NearestWithin(kHundredthsPerDecade * std::log10(gain), minimum, maximum);
 }
 
