@@ -36,7 +36,9 @@ class NewerStore {
 using UnsavedSettingsTest = ShellTest;
 
 TEST_F(UnsavedSettingsTest, AStoreThatTakesNoWritesIsToldOnceAndTheReadingGoesOn) {
-  ShellBook book("Mi libro", {{1, "Uno", 4}, {1, "Dos", 4}}, 0.1);
+  // Long enough that the reading is still on after the box and the pause below, however slow
+  // the machine.
+  ShellBook book("Mi libro", {{1, "Uno", 4}, {1, "Dos", 4}}, 0.5);
   StartWithBook(book.Folder());
   NewerStore newer;
   AnswerNextMessageBox(QStringLiteral("Aceptar"));

@@ -94,6 +94,15 @@ class TimedNavigationTest : public NavigatorTest {
     return Standing() + " @" + std::to_string(static_cast<int>(offset * 10.0 + 0.5));
   }
 
+  // While playing, the clock runs on between a move and its reading: the place stands at least
+  // where the move put it, and not a second beyond.
+  void ExpectPlayingFrom(const std::string& standing, double seconds) {
+    EXPECT_EQ(Standing(), standing);
+    const double offset = navigator->Sections().ClipOffset();
+    EXPECT_GE(offset, seconds - 0.01) << standing;
+    EXPECT_LT(offset, seconds + 1.0) << standing;
+  }
+
   SectionNode* Heading(std::uint32_t id) const {
     return HeadingsInBookOrder(navigator->CurrentVolume()->root).at(id - 1);
   }
@@ -180,19 +189,20 @@ TEST_F(TimedNavigationTest, SkipsPlayFromTheSecondReachedAndResumeThereAfterARes
   // From the very beginning, however long the start took.
   ASSERT_EQ(navigator->Sections().SelectClip(1), S_OK);
   controller->OnSkip(10.0);
-  EXPECT_EQ(Place(), "2;2;1 @20");
+  ExpectPlayingFrom("2;2;1", 2.0);
   EXPECT_EQ(Said(), std::vector<std::string>{"0:00:10"});
   EXPECT_TRUE(controller->IsPlaying());
   controller->OnSkip(60.0 - 45.0);  // 25 s: into «Dos», past the heading without clips
-  EXPECT_EQ(Place(), "1;2;3 @50");
+  ExpectPlayingFrom("1;2;3", 5.0);
   EXPECT_EQ(view.clipText, "1 de 2");
   EXPECT_EQ(Said(), std::vector<std::string>{"0:00:25"});
   EXPECT_EQ(StoredString(Key(), "UltimoParrafo"), "1;2;3");
   const std::string stored = StoredString(Key(), "UltimoInstante").value_or("");
   ASSERT_EQ(stored.rfind("1;2;3;", 0), 0u) << stored;
-  EXPECT_NEAR(std::stod(stored.substr(6)), 5000.0, 100.0);
+  EXPECT_GE(std::stod(stored.substr(6)), 4990.0);
+  EXPECT_LT(std::stod(stored.substr(6)), 6000.0);
   controller->OnSkip(-6.0);
-  EXPECT_EQ(Place(), "2;2;1 @110");
+  ExpectPlayingFrom("2;2;1", 11.0);
   EXPECT_EQ(Said(), std::vector<std::string>{"0:00:19"});
 
   ASSERT_TRUE(RunMainContextUntil([this] { return navigator->Sections().ClipOffset() > 11.3; }, 10.0));
