@@ -57,7 +57,8 @@ TEST_F(SectionPlayerTest, BeforeAnySectionThereIsNoClip) {
 }
 
 TEST_F(SectionPlayerTest, ContiguousClipsOfOneFileJoinWithoutAGapAndEndTheSection) {
-  AudioCapture capture(true);
+  // An output's buffer, as the desktop's has, gives a busy machine its time to join on.
+  AudioCapture capture(true, 0, 200000);
   SectionPlayer player(&events);
   ASSERT_EQ(player.SetBookFolder(folder), S_OK);
   SectionNode* section = Section({{"tone.wav", 1.0, 1.4}, {"tone.wav", 1.4, 1.8}, {"tone.wav", 1.8, 2.3}});
@@ -70,8 +71,11 @@ TEST_F(SectionPlayerTest, ContiguousClipsOfOneFileJoinWithoutAGapAndEndTheSectio
   PlayThrough(player);
   EXPECT_EQ(player.CurrentClipIndex(), 3);
   EXPECT_EQ(player.Player().IsRunning(), 1);
-  const std::vector<std::int16_t> heard = capture.Samples();
   const std::vector<std::int16_t> expected = ToneSamples(SampleAt(1.0), SampleAt(2.3) - SampleAt(1.0));
+  // The end is told while the output's buffer still holds the last of it.
+  RunMainContextUntil([&] { return capture.SampleCount() >= expected.size(); }, 2.0);
+  RunMainContextFor(0.1);
+  const std::vector<std::int16_t> heard = capture.Samples();
   EXPECT_NEAR(static_cast<double>(heard.size()), static_cast<double>(expected.size()), kOneMillisecond);
   // No sample lost or repeated at the joins, and no silence between them.
   std::size_t differing = 0;

@@ -30,24 +30,35 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self) {
   return GST_FLOW_OK;
 }
 
-// The sink behind an element that sleeps on each buffer.
-GstElement* BehindDelay(GstElement* sink, int delayMicros) {
+// The sink behind one element that holds the buffers back.
+GstElement* Behind(GstElement* front, GstElement* sink) {
   GstElement* bin = gst_bin_new(nullptr);
-  GstElement* delay = gst_element_factory_make("identity", nullptr);
-  g_object_set(delay, "sleep-time", static_cast<guint>(delayMicros), nullptr);
-  gst_bin_add_many(GST_BIN(bin), delay, sink, nullptr);
-  gst_element_link(delay, sink);
-  GstPad* input = gst_element_get_static_pad(delay, "sink");
+  gst_bin_add_many(GST_BIN(bin), front, sink, nullptr);
+  gst_element_link(front, sink);
+  GstPad* input = gst_element_get_static_pad(front, "sink");
   gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
   gst_object_unref(input);
   return bin;
 }
 
+GstElement* Delay(int delayMicros) {
+  GstElement* delay = gst_element_factory_make("identity", nullptr);
+  g_object_set(delay, "sleep-time", static_cast<guint>(delayMicros), nullptr);
+  return delay;
+}
+
+GstElement* Lead(int leadMicros) {
+  GstElement* queue = gst_element_factory_make("queue", nullptr);
+  g_object_set(queue, "max-size-time", static_cast<guint64>(leadMicros) * GST_USECOND, "max-size-buffers", 0u,
+               "max-size-bytes", 0u, nullptr);
+  return queue;
+}
+
 }  // namespace
 
-AudioCapture::AudioCapture(bool sync, int delayMicrosPerBuffer) {
+AudioCapture::AudioCapture(bool sync, int delayMicrosPerBuffer, int leadMicros) {
   if (!gst_is_initialized()) gst_init(nullptr, nullptr);
-  SetAudioSinkFactoryForTests([this, sync, delayMicrosPerBuffer]() -> GstElement* {
+  SetAudioSinkFactoryForTests([this, sync, delayMicrosPerBuffer, leadMicros]() -> GstElement* {
     GstElement* sink = gst_element_factory_make("appsink", nullptr);
     GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout",
                                         G_TYPE_STRING, "interleaved", "channels", G_TYPE_INT, 1, "rate",
@@ -57,7 +68,8 @@ AudioCapture::AudioCapture(bool sync, int delayMicrosPerBuffer) {
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = &OnNewSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
-    return delayMicrosPerBuffer > 0 ? BehindDelay(sink, delayMicrosPerBuffer) : sink;
+    if (delayMicrosPerBuffer > 0) return Behind(Delay(delayMicrosPerBuffer), sink);
+    return leadMicros > 0 ? Behind(Lead(leadMicros), sink) : sink;
   });
 }
 

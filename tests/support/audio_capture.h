@@ -17,8 +17,9 @@ class AudioCapture {
  public:
   // With sync the sink keeps to the clock, as real audio does; without it, it takes
   // buffers as fast as they come. A delay holds each buffer that long before the sink, as a
-  // slow medium or a stalled output would (so a preroll takes at least that long).
-  explicit AudioCapture(bool sync = true, int delayMicrosPerBuffer = 0);
+  // slow medium or a stalled output would (so a preroll takes at least that long). A
+  // lead lets the stream run that far ahead of what is heard, as an output's buffer does.
+  explicit AudioCapture(bool sync = true, int delayMicrosPerBuffer = 0, int leadMicros = 0);
   AudioCapture(const AudioCapture&) = delete;
   AudioCapture& operator=(const AudioCapture&) = delete;
   ~AudioCapture();  // gives the output back to the desktop default
