@@ -37,8 +37,7 @@ def bench(desktop, rest):
     desktop.start_sound()
 
     # Store a position: clip 2 of the title heading (P stores the clip it leaves).
-    desktop.start_program(book)
-    window = ax.main_window(ax.application(desktop.app.pid))
+    window = ax.open_program(desktop, book)
     clip = ax.field(window, "Párrafo")
     ax.wait_text(clip, "1 de 3", 20, "the first clip")
     desktop.focus_window()

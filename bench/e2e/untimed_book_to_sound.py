@@ -38,8 +38,7 @@ def times_known_after(desktop, book):
     """Seconds from the start to the field «Tiempo» showing the book's length."""
     fresh_settings(desktop)
     started = time.monotonic()
-    desktop.start_program(book)
-    field = ax.field(ax.main_window(ax.application(desktop.app.pid)), "Tiempo")
+    field = ax.field(ax.open_program(desktop, book), "Tiempo")
     ds.wait_for(lambda: " de " in ax.text(field), 60, "the book's times", interval=0.01)
     known = time.monotonic() - started
     desktop.stop_program()

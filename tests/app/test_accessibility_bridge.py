@@ -17,8 +17,7 @@ def test(desktop, rest):
     for variable in ("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_ACCESSIBILITY"):
         desktop.env.pop(variable, None)
     desktop.start_display()
-    desktop.start_program()
-    window = ax.main_window(ax.application(desktop.app.pid))
+    window = ax.open_program(desktop)
     ax.find(window, ("tree", "tree table"), "Estructura libro")
     ax.find(window, "push button", "Reproducir")
     volume = ax.find(window, "slider", "Volumen")

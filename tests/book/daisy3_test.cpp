@@ -15,8 +15,8 @@
 #include "book/section_tree.h"
 #include "book/smil_fragments.h"
 #include "book_text.h"
-#include "logging/log.h"
 #include "temp_folder.h"
+#include "tests/book/book_warnings_fixture.h"
 
 namespace {
 
@@ -109,17 +109,8 @@ std::vector<std::string> ClipTexts(SectionNode* node) {
   return texts;
 }
 
-class Daisy3Test : public ::testing::Test {
+class Daisy3Test : public BookWarningsTest {
  protected:
-  void SetUp() override {
-    SetLogHandler([this](LogArea, std::string_view text) { warnings.emplace_back(text); });
-  }
-  void TearDown() override {
-    SetLogHandler(nullptr);
-    UnloadBook();
-    ReleaseSupersededBooks();
-  }
-
   BookVolume* Open(const std::string& path) {
     VolumeList* list = LoadBookAt(path);
     if (!list || !list->head) return nullptr;
@@ -127,7 +118,6 @@ class Daisy3Test : public ::testing::Test {
   }
 
   TempFolder folder;
-  std::vector<std::string> warnings;
 };
 
 TEST(Daisy3PackageTest, ReadsMetadataSpineAndNavigation) {

@@ -11,8 +11,8 @@
 #include "book/ncc_pages.h"
 #include "book/section_tree.h"
 #include "book/smil_fragments.h"
-#include "logging/log.h"
 #include "temp_folder.h"
+#include "tests/book/book_warnings_fixture.h"
 
 namespace {
 
@@ -32,17 +32,8 @@ SectionNode* FindNode(SectionNode* node, std::uint32_t id) {
   return nullptr;
 }
 
-class PageTargetTest : public ::testing::Test {
+class PageTargetTest : public BookWarningsTest {
  protected:
-  void SetUp() override {
-    SetLogHandler([this](LogArea, std::string_view text) { warnings.emplace_back(text); });
-  }
-  void TearDown() override {
-    SetLogHandler(nullptr);
-    UnloadBook();
-    ReleaseSupersededBooks();
-  }
-
   // Loads a single book whose NCC body is this and builds its tree.
   BookVolume* Build(const std::string& body, ReadingChoice* choice) {
     book.Write("ncc.html", "<html><head><meta name=\"dc:title\" content=\"Libro\"/></head>\r\n<body>\r\n" +
@@ -67,7 +58,6 @@ class PageTargetTest : public ::testing::Test {
   }
 
   TempFolder book;
-  std::vector<std::string> warnings;
 };
 
 // Headings 1 and 2 share a.smil; heading 3 has b.smil.

@@ -15,8 +15,8 @@
 #include "book/book_loader.h"
 #include "book/zip_cache.h"
 #include "book_text.h"
-#include "logging/log.h"
 #include "temp_folder.h"
+#include "tests/book/book_warnings_fixture.h"
 #include "zip_writer.h"
 
 namespace {
@@ -41,17 +41,8 @@ std::vector<std::string> CacheNames(const std::string& cache) {
   return names;
 }
 
-class ZipBookTest : public ::testing::Test {
+class ZipBookTest : public BookWarningsTest {
  protected:
-  ZipBookTest() {
-    SetLogHandler([this](LogArea, std::string_view message) { warnings.emplace_back(message); });
-  }
-  ~ZipBookTest() override {
-    SetLogHandler({});
-    UnloadBook();
-    ReleaseSupersededBooks();
-  }
-
   std::string Zip(const std::string& name, const std::vector<ZipEntry>& entries) const {
     const std::string path = work.Path() + "/" + name;
     EXPECT_TRUE(WriteZip(path, entries));
@@ -63,7 +54,6 @@ class ZipBookTest : public ::testing::Test {
 
   TempFolder work;
   std::string cache = work.Path() + "/cache";
-  std::vector<std::string> warnings;
 };
 
 struct FoundCase {

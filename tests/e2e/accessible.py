@@ -112,6 +112,12 @@ def main_window(app, title="Parlavoz", timeout=20):
     return find(app, ("frame", "window", "dialog"), title, timeout)
 
 
+def open_program(desktop, *args):
+    """Starts the program on the private desktop; returns its main window once it is shown."""
+    desktop.start_program(*args)
+    return main_window(application(desktop.app.pid))
+
+
 def field(window, label):
     """The read-only status field named after its label («Párrafo» finds «Párrafo:» too)."""
     for _, node in walk(window, prune=TREES):

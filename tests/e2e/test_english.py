@@ -38,8 +38,7 @@ def test(desktop, rest):
         desktop.env.pop(variable, None)
     desktop.start_display()
     desktop.start_sound()
-    desktop.start_program(os.path.join(desktop.dir, "libro"))
-    window = ax.main_window(ax.application(desktop.app.pid))
+    window = ax.open_program(desktop, os.path.join(desktop.dir, "libro"))
     title = ax.field(window, "Title")
     ds.wait_for(lambda: ax.text(title), 20, "the title field to be filled")
 

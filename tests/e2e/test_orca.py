@@ -51,8 +51,7 @@ def test(desktop, rest):
     orca = orca_session.Orca(desktop)
     try:
         start = orca.mark()
-        desktop.start_program(book)
-        window = ax.main_window(ax.application(desktop.app.pid))
+        window = ax.open_program(desktop, book)
         tree = ax.find(window, ("tree", "tree table"), TREE)
         desktop.focus_window()
         orca.wait_spoken(start, lambda t: BOOK_ANNOUNCED in t, 10, "Orca to announce the book")

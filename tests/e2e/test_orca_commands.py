@@ -54,8 +54,7 @@ def test(desktop, rest):
     spoken_log = []
     try:
         start = orca.mark()
-        desktop.start_program(book)
-        window = ax.main_window(ax.application(desktop.app.pid))
+        window = ax.open_program(desktop, book)
         desktop.focus_window()
         opened = f"{BOOK}. Primero, nivel 1"
         orca.wait_spoken(start, lambda t: opened in t, 10, "Orca to announce the book")

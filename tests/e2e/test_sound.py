@@ -52,8 +52,7 @@ def test(desktop, _):
     desktop.start_display()
     desktop.start_sound()
     recording = desktop.start_recording()
-    desktop.start_program(book)
-    window = ax.main_window(ax.application(desktop.app.pid))
+    window = ax.open_program(desktop, book)
     clip_field = ax.field(window, "Párrafo")
 
     # Raise the speed during the first clip of the second section.
