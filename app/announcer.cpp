@@ -1,9 +1,10 @@
 #include "app/announcer.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtGui/QAccessible>
 #include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QWidget>
+
+#include "app/qt_translation.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ void Announcer::Announce(const QString& text) {
   // A change of name alone is not spoken: it is the notice becoming showing that is, so
   // a text that repeats the last one is spoken again too.
   notice->hide();
-  // The navigator's fixed phrases come in Spanish; its composed texts are translated already.
-  notice->setAccessibleName(QCoreApplication::translate("Spoken", text.toUtf8().constData()));
+  notice->setAccessibleName(SpokenPhraseText(text.toStdString()));
   notice->show();
 }
 

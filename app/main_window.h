@@ -49,6 +49,8 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
 
   // The command table: every menu item, key and button ends here.
   void OnCommand(int id, int code);
+  // Every way out of the program: the moment in the clip is stored, then the window closes.
+  void CloseKeepingThePlace();
 
   ReadingController& Controller() const { return *controller; }
   QTreeView* StructureTree() const { return tree; }

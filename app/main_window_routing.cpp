@@ -49,9 +49,7 @@ void MainWindow::OnCommand(int id, int code) {
       OnAbout();
       break;
     case 104:
-      // The moment of the clip too, so that the next start resumes there.
-      controller->Navigator().SaveOffset();
-      Close();
+      CloseKeepingThePlace();
       break;
     case 106:
       controller->OnOpen();
@@ -235,6 +233,11 @@ void MainWindow::timerEvent(QTimerEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
+  CloseKeepingThePlace();
+}
+
+void MainWindow::CloseKeepingThePlace() {
+  // The moment of the clip too, so that the next start resumes there.
   if (controller) controller->Navigator().SaveOffset();
   Close();
 }

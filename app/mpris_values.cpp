@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double kHundredthsPerDecade = 2000.0;  // 20 dB a decade of gain, in hundredths
-
 std::int32_t NearestWithin(double value, std::int32_t minimum, std::int32_t maximum) {
   // Clamped before rounding: an infinite or huge value has no integer to round to.
   return static_cast<std::int32_t>(
@@ -23,9 +21,9 @@ double VolumeOfSlider(std::int32_t position) {
 
 std::optional<std::int32_t> SliderOfVolume(double gain, std::int32_t minimum, std::int32_t maximum) {
   if (std::isnan(gain)) return std::nullopt;
-  if (gain <= 0.0) return minimum;
-  // GainToVolume's scale, clamped before rounding.
-  return NearestWithin(kHundredthsPerDecade * std::log10(gain), minimum, maximum);
+  // The scale rises with the gain, so the slider's ends bound the gain too; silence and
+  // infinities then need no case of their own.
+  return GainToVolume(std::clamp(gain, VolumeToGain(minimum), VolumeToGain(maximum)));
 }
 
 double RateOfSlider(std::int32_t percent) {

@@ -73,7 +73,6 @@ void TerminationSignals::Drain() {
 void SavePositionAndClose(MainWindow& window) {
   // Without a book there is no position, and nothing stored is replaced.
   window.Controller().Navigator().SavePosition();
-  window.Controller().Navigator().SaveOffset();
   // What Alt+F4 ends in, and Archivo → Salir calls.
-  window.Close();
+  window.CloseKeepingThePlace();
 }

@@ -52,8 +52,7 @@ void ReadingController::RefreshPageAndTime() {
     pageSection = section->id;
     pageClip = sections.CurrentClipIndex();
     const std::optional<std::size_t> page = pages.PageAt(CurrentPlace());
-    view.ShowPageStatus((page ? pages.Label(*page) : std::string("\u2014")) + " de " +
-                        std::to_string(pages.Count()));
+    view.ShowPageStatus(PartOfWhole(page ? pages.Label(*page) : "\u2014", std::to_string(pages.Count())));
   }
   if (!timeline.Known() || section == nullptr || sections.ClipCount() == 0) {
     view.ShowTimeStatus(timeline.Known() ? TimeStatusText(0.0, timeline.Total()) : "\u2014");
@@ -184,8 +183,8 @@ double ReadingController::BookLength() const {
 
 bool ReadingController::GoToBookTime(double seconds) {
   BookPlace place;
-  if (navigator.CurrentVolume() == nullptr || !timeline.Known() || seconds < 0.0 || seconds > timeline.Total() ||
-      !timeline.PlaceAt(seconds, &place)) {
+  if (navigator.CurrentVolume() == nullptr || !timeline.Known() || seconds < 0.0 ||
+      seconds > timeline.Total() || !timeline.PlaceAt(seconds, &place)) {
     return false;
   }
   GoToPlace(place);

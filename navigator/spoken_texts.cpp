@@ -96,6 +96,10 @@ std::string SpokenSpeed(std::int32_t percent) {
   return Filled(Said("Spoken", "Velocidad %1 %"), {std::to_string(percent)});
 }
 
+std::string PartOfWhole(const std::string& part, const std::string& whole) {
+  return Filled(Said("Spoken", "%1 de %2"), {part, whole});
+}
+
 std::string SpokenPage(const std::string& label) {
   return Filled(Said("Spoken", "Página %1"), {label});
 }

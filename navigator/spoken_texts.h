@@ -36,6 +36,8 @@ std::string SpokenBookmarkCount(std::uint32_t count);
 std::string SpokenVolume(std::int32_t level);
 // «Velocidad normal» at 100 %, else «Velocidad 120 %».
 std::string SpokenSpeed(std::int32_t percent);
+// The page and time fields' «<part> de <whole>»: «12 de 240», «0:12:34 de 2:45:10».
+std::string PartOfWhole(const std::string& part, const std::string& whole);
 
 // The level H and Mayúscula+H move by: «Nivel 2», or «Todos los niveles» for 0.
 std::string SpokenNavigationLevel(int level);

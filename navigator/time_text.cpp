@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "navigator/spoken_texts.h"
+
 std::string FormatClock(double seconds) {
   const auto whole = std::isfinite(seconds) && seconds > 0.0 ? static_cast<std::uint64_t>(seconds) : 0;
   const std::uint64_t minutes = whole / 60 % 60;
@@ -14,7 +16,7 @@ std::string FormatClock(double seconds) {
 
 std::string TimeStatusText(double elapsed, double total) {
   if (total < 0.0) return FormatClock(elapsed);
-  return FormatClock(elapsed) + " de " + FormatClock(total);
+  return PartOfWhole(FormatClock(elapsed), FormatClock(total));
 }
 
 std::optional<double> ParseClock(const std::string& text) {

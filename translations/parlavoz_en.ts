@@ -472,6 +472,10 @@
         <translation>Page %1</translation>
     </message>
     <message>
+        <source>%1 de %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
         <source>Página %1 de %2</source>
         <translation>Page %1 of %2</translation>
     </message>

@@ -22,6 +22,7 @@
 #include "app/qt_translation.h"
 #include "app/qt_window_services.h"
 #include "navigator/spoken_texts.h"
+#include "navigator/time_text.h"
 
 namespace {
 
@@ -134,7 +135,9 @@ TEST_F(InterfaceLanguage, TheScreenReaderIsToldInEnglish) {
         Case{SpokenHeading("Rebajas del 50%2", 2), "Rebajas del 50%2, level 2"},
         Case{SpokenVolume(-250), "Volume \u22122.5 dB"}, Case{SpokenVolume(-600), "Volume \u22126 dB"},
         Case{SpokenBookmarkCount(1), "1 bookmark"}, Case{SpokenMinutes(30), "30 minutes"},
-        Case{SpokenHeadingsEnd(true, 2), "Last heading of level 2"}}) {
+        Case{SpokenHeadingsEnd(true, 2), "Last heading of level 2"},
+        Case{PartOfWhole("xii", "240"), "xii of 240"},
+        Case{TimeStatusText(754.0, 9910.0), "0:12:34 of 2:45:10"}}) {
     EXPECT_EQ(c.spoken, c.english);
   }
 
