@@ -12,7 +12,6 @@
 #include "app/main_window.h"
 #include "app/mpris_adaptors.h"
 #include "app/mpris_values.h"
-#include "book/display_text.h"
 
 Q_LOGGING_CATEGORY(mprisLog, "parlavoz.mpris")
 
@@ -125,12 +124,10 @@ MprisService::Shown MprisService::Current() {
   now.status = controller.IsPlaying() ? QStringLiteral("Playing")
                : stopped              ? QStringLiteral("Stopped")
                                       : QStringLiteral("Paused");
-  now.track.album = QString::fromStdString(DisplayTitle(navigator.BookTitle(), volume->charset));
-  now.track.artist = QString::fromStdString(DisplayTitle(navigator.BookCreator(), volume->charset)).trimmed();
+  now.track.album = QString::fromStdString(navigator.ShownBookTitle());
+  now.track.artist = QString::fromStdString(navigator.ShownBookCreator()).trimmed();
   if (SectionNode* section = navigator.Sections().CurrentSection()) {
-    // Decoded as the tree decodes it, so the title reads as the tree shows it.
-    navigator.DecodeHeadingText(section->title);
-    now.track.title = QString::fromStdString(DisplayTitle(section->title, volume->charset));
+    now.track.title = QString::fromStdString(navigator.ShownHeading(section));
     now.track.trackId = kHeadingPath + QString::number(section->id);
   }
   return now;

@@ -27,6 +27,15 @@ BookNavigator::~BookNavigator() {
   ReleaseSupersededBooks();
 }
 
+namespace {
+
+std::string HeadingAsShown(SectionNode* section, const BookVolume* volume) {
+  DecodeHeadingText(section->title);
+  return DisplayTitle(section->title, volume != nullptr ? volume->charset : "");
+}
+
+}  // namespace
+
 void BookNavigator::DecodeHeadingText(char* title) const {
   ::DecodeHeadingText(title);
 }
@@ -35,10 +44,7 @@ TreeItem BookNavigator::InsertSectionItems(TreeItem parent, SectionNode* node) {
   if (node == nullptr || !mainWindow->HasTreeView()) return 0;
   // A title is decoded when the tree first shows it, not for every heading of a large book.
   const BookVolume* volume = currentVolume;
-  const TreeItemText text = [this, volume](SectionNode* shown) {
-    DecodeHeadingText(shown->title);
-    return DisplayTitle(shown->title, volume != nullptr ? volume->charset : "");
-  };
+  const TreeItemText text = [volume](SectionNode* shown) { return HeadingAsShown(shown, volume); };
   const TreeItem item = mainWindow->InsertTreeItem(parent, node, node->childCount > 0, text);
   if (item == 0) return 0;
   for (SectionNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
@@ -179,4 +185,16 @@ const char* BookNavigator::BookTitle() const {
 
 const char* BookNavigator::BookCreator() const {
   return currentVolume != nullptr ? currentVolume->creator : "";
+}
+
+std::string BookNavigator::ShownBookTitle() const {
+  return DisplayTitle(BookTitle(), currentVolume != nullptr ? currentVolume->charset : "");
+}
+
+std::string BookNavigator::ShownBookCreator() const {
+  return DisplayTitle(BookCreator(), currentVolume != nullptr ? currentVolume->charset : "");
+}
+
+std::string BookNavigator::ShownHeading(SectionNode* section) const {
+  return HeadingAsShown(section, currentVolume);
 }

@@ -48,6 +48,11 @@ class BookNavigator {
   std::uint32_t BookGeneration() const { return bookGeneration; }
   const char* BookTitle() const;
   const char* BookCreator() const;
+  // As the window shows them: the book's title and creator, and a heading's title (decoded
+  // the first time), in the display text of the current volume's charset.
+  std::string ShownBookTitle() const;
+  std::string ShownBookCreator() const;
+  std::string ShownHeading(SectionNode* section) const;
   BookVolume* CurrentVolume() const { return currentVolume; }
 
   // Book opening and resume.

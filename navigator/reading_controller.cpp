@@ -89,15 +89,11 @@ void ReadingController::OnWhereAmI() {
 }
 
 std::string ReadingController::SpokenBookTitle() const {
-  const BookVolume* volume = navigator.CurrentVolume();
-  return SpokenBook(DisplayTitle(navigator.BookTitle(), volume->charset),
-                    DisplayTitle(navigator.BookCreator(), volume->charset));
+  return SpokenBook(navigator.ShownBookTitle(), navigator.ShownBookCreator());
 }
 
 std::string ReadingController::SpokenHeadingOf(SectionNode* section) {
-  // As the tree shows it: decoded once, then the display text.
-  navigator.DecodeHeadingText(section->title);
-  return SpokenHeading(DisplayTitle(section->title, navigator.CurrentVolume()->charset), section->level);
+  return SpokenHeading(navigator.ShownHeading(section), section->level);
 }
 
 namespace {
@@ -498,11 +494,8 @@ void ReadingController::OnSpeedMoved(std::int32_t position) {
 }
 
 HRESULT ReadingController::ShowBookTitle() {
-  const BookVolume* volume = navigator.CurrentVolume();
-  if (volume == nullptr) return E_FAIL;
-  // Title and creator are book bytes, shown through the same decoding as the tree.
-  view.ShowBookTitle(DisplayTitle(navigator.BookTitle(), volume->charset),
-                     DisplayTitle(navigator.BookCreator(), volume->charset));
+  if (navigator.CurrentVolume() == nullptr) return E_FAIL;
+  view.ShowBookTitle(navigator.ShownBookTitle(), navigator.ShownBookCreator());
   // An engine that cannot report its values keeps the sliders where they are.
   MediaPlayer& player = navigator.Player();
   const std::int32_t level = player.GetAudioVolume();
