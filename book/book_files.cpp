@@ -199,3 +199,14 @@ std::string FolderOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
+
+std::string FolderInside(const std::string& bookFolder, const std::string& path) {
+  std::string folder = FolderOf(path);
+  folder.erase(0, folder.starts_with(bookFolder) ? bookFolder.size() : folder.size());
+  return folder;
+}
+
+std::string FolderName(std::string_view folder) {
+  while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
+  return std::string(folder.substr(folder.rfind('/') + 1));
+}

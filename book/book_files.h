@@ -69,3 +69,8 @@ class BookFolderListings {
 
 // Everything up to and including the last "/"; empty when there is none.
 [[nodiscard]] std::string FolderOf(const std::string& path);
+// The folder of path inside bookFolder, ending in "/" (empty for bookFolder itself, or for a
+// path outside it): where a link in that file is written from.
+[[nodiscard]] std::string FolderInside(const std::string& bookFolder, const std::string& path);
+// The last name of a folder, which may end in "/"; empty for the file system's root.
+[[nodiscard]] std::string FolderName(std::string_view folder);

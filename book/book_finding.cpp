@@ -7,9 +7,9 @@
 
 namespace {
 
+// A name of its own before the ending: a bare ".zip" names nothing.
 bool EndsWithIgnoringCase(std::string_view name, std::string_view ending) {
-  return name.size() > ending.size() &&
-         EqualsIgnoringAsciiCase(name.substr(name.size() - ending.size()), ending);
+  return name.size() > ending.size() && EndsWithIgnoringAsciiCase(name, ending);
 }
 
 bool IsPackageName(std::string_view name) {

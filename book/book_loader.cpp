@@ -128,12 +128,6 @@ std::string HeadTitle(std::string_view ncc) {
   return title;
 }
 
-// The last name of the folder, which ends in "/"; empty for the file system's root.
-std::string FolderName(std::string_view folder) {
-  while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
-  return std::string(folder.substr(folder.rfind('/') + 1));
-}
-
 // DC:TITLE, else the NCC's title element, else the book folder's name: a book always
 // shows some title.
 std::string VolumeTitle(const char* dcTitle, std::string_view ncc, std::string_view bookFolder) {
@@ -305,7 +299,7 @@ VolumeList* LoadPackageBook(const std::string& path) {
   std::optional<std::string> found = FindBookFile(list->folder + path.substr(folder.size()));
   if (!found) return nullptr;
   const std::string_view name = *found;
-  const bool navigation = name.size() >= 4 && EqualsIgnoringAsciiCase(name.substr(name.size() - 4), ".ncx");
+  const bool navigation = EndsWithIgnoringAsciiCase(name, ".ncx");
   std::string package = *found;
   if (navigation) package = FirstFileEndingIn(list->folder, ".opf").value_or(std::string());
   return ReadPackageVolume(*list, package, navigation ? *found : std::string()) ? list : nullptr;
@@ -313,8 +307,7 @@ VolumeList* LoadPackageBook(const std::string& path) {
 
 bool NamesPackageBook(std::string_view path) {
   if (path.size() < 5 || path[path.size() - 5] == '/') return false;
-  const std::string_view extension = path.substr(path.size() - 4);
-  return EqualsIgnoringAsciiCase(extension, ".opf") || EqualsIgnoringAsciiCase(extension, ".ncx");
+  return EndsWithIgnoringAsciiCase(path, ".opf") || EndsWithIgnoringAsciiCase(path, ".ncx");
 }
 
 VolumeList* LoadBookAt(const std::string& path) {

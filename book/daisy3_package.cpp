@@ -22,11 +22,6 @@ std::string_view LocalName(std::string_view name) {
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() &&
-         EqualsIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
 bool IsSmil(const ManifestItem& item) {
   return EqualsIgnoringAsciiCase(item.mediaType, "application/smil") ||
          EqualsIgnoringAsciiCase(item.mediaType, "application/smil+xml") ||

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxClips = 0xFFFF;
-
 // The part of one spine file a range takes: its clips [first, last).
 struct FileSlice {
   const std::string& path;
@@ -63,9 +61,8 @@ void ForEachSlice(const SmilRange& range, const std::function<void(const FileSli
 // The audio name relative to the book folder, written from the SMIL file's folder.
 std::string RelativeSource(const SmilSpine& spine, const std::string& smilPath, const std::string& src) {
   if (src.empty()) return {};
-  std::string from = FolderOf(smilPath);
-  from.erase(0, from.starts_with(spine.bookFolder) ? spine.bookFolder.size() : from.size());
-  std::optional<std::string> path = ConfineBookLink(spine.bookFolder, PercentDecodedPath(src), from);
+  std::optional<std::string> path =
+      ConfineBookLink(spine.bookFolder, PercentDecodedPath(src), FolderInside(spine.bookFolder, smilPath));
   return path ? path->substr(spine.bookFolder.size()) : std::string();
 }
 
@@ -77,7 +74,7 @@ void AppendRangeClips(const SmilRange& range, ClipList& clips, SmilFileMemo* mem
       range,
       [&](const FileSlice& slice) {
         for (std::size_t i = slice.first; i < slice.last; ++i) {
-          if (clips.count == kMaxClips) {
+          if (clips.count == kMaxTolerantClips) {
             clips.cut = true;
             return;
           }
@@ -106,7 +103,7 @@ std::vector<std::uint16_t> RangeFragmentClips(const SmilRange& range, const std:
         if (result[k] != 0 || inFile[k] == 0) continue;
         const std::size_t clip = std::size_t{inFile[k]} - 1;
         const std::size_t index = before + (clip - slice.first) + 1;
-        if (clip >= slice.first && clip < slice.last && index <= kMaxClips)
+        if (clip >= slice.first && clip < slice.last && index <= kMaxTolerantClips)
           result[k] = static_cast<std::uint16_t>(index);
       }
     }

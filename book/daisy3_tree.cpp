@@ -160,9 +160,7 @@ int BuildDaisy3Tree(BookVolume* volume, LoadProgressSink* window) {
 
   NcxLinks links;
   links.bookFolder = volume->bookFolder.empty() ? FolderOf(volume->nccPath) : volume->bookFolder;
-  links.fromNcx = FolderOf(volume->navigationPath);
-  links.fromNcx.erase(
-      0, links.fromNcx.starts_with(links.bookFolder) ? links.bookFolder.size() : links.fromNcx.size());
+  links.fromNcx = FolderInside(links.bookFolder, volume->navigationPath);
   if (!volume->spine || volume->spine->files.empty()) volume->spine = SpineOfLinks(ncx, links);
   const std::shared_ptr<const SmilSpine> spine = volume->spine;
   const SpineIndex spineIndex(*spine);

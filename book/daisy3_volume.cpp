@@ -21,18 +21,6 @@
 
 namespace {
 
-// The folder inside bookFolder that holds path.
-std::string FolderInside(const std::string& bookFolder, const std::string& path) {
-  std::string folder = FolderOf(path);
-  folder.erase(0, folder.starts_with(bookFolder) ? bookFolder.size() : folder.size());
-  return folder;
-}
-
-std::string LastFolderName(std::string_view folder) {
-  while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
-  return std::string(folder.substr(folder.rfind('/') + 1));
-}
-
 std::optional<std::string> NavigationPath(const VolumeList& list, const std::string& opfPath,
                                           const Daisy3Package& package) {
   if (!package.navigation.empty()) {
@@ -71,9 +59,7 @@ std::optional<std::string> FirstFileEndingIn(const std::string& folder, std::str
   std::optional<std::string> first;
   for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
     const std::string name = entries->path().filename().string();
-    if (name.size() <= extension.size() ||
-        !EqualsIgnoringAsciiCase(std::string_view(name).substr(name.size() - extension.size()), extension))
-      continue;
+    if (name.size() <= extension.size() || !EndsWithIgnoringAsciiCase(name, extension)) continue;
     std::error_code kindError;
     if (!entries->is_regular_file(kindError)) continue;
     if (!first || name < *first) first = name;
@@ -109,7 +95,7 @@ bool ReadPackageVolume(VolumeList& list, const std::string& opfPath, const std::
     if (title.empty()) title = heads.docTitle;
     if (creator.empty()) creator = heads.docAuthor;
   }
-  if (title.empty()) title = LastFolderName(list.folder);
+  if (title.empty()) title = FolderName(list.folder);
 
   auto* root = new SectionNode(0, 0, SectionKindRoot, title, std::string());
   const std::string& volumePath = opfPath.empty() ? *navigation : opfPath;

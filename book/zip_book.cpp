@@ -239,7 +239,7 @@ ZipBook OpenZipBook(const std::string& zipPath, const std::string& cacheFolder, 
   Descriptor archiveFile(OpenRegularFile(zipPath));
   struct stat status {};
   if (archiveFile.Get() < 0 || ::fstat(archiveFile.Get(), &status) != 0) return Failed(ZipOutcome::Corrupt);
-  const std::optional<std::string> name = ExtractedFolderName(zipPath);
+  const std::optional<std::string> name = ExtractedFolderName(archiveFile.Get());
   if (!name) return Failed(ZipOutcome::Corrupt);
   const std::string extracted = cacheFolder + "/" + *name;
   std::error_code error;

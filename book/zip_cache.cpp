@@ -115,6 +115,13 @@ std::string ZipCacheFolder() {
 std::optional<std::string> ExtractedFolderName(const std::string& archivePath) {
   const int descriptor = OpenRegularFile(archivePath);
   if (descriptor < 0) return std::nullopt;
+  std::optional<std::string> name = ExtractedFolderName(descriptor);
+  ::close(descriptor);
+  return name;
+}
+
+std::optional<std::string> ExtractedFolderName(int descriptor) {
+  if (::lseek(descriptor, 0, SEEK_SET) != 0) return std::nullopt;
   std::vector<unsigned char> block(kChecksumBlock);
   ArchiveChecksum checksum;
   std::uint64_t length = 0;
@@ -132,7 +139,6 @@ std::optional<std::string> ExtractedFolderName(const std::string& archivePath) {
     }
     tail = 0;
   }
-  ::close(descriptor);
   if (got < 0) return std::nullopt;
   char name[64];
   std::snprintf(name, sizeof name, "%s%016llx-%llx", kExtractedPrefix,

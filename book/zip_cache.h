@@ -13,6 +13,9 @@
 // The name of the folder that the archive's bytes extract to: "zip-", a 64-bit checksum of
 // every byte and the size, in hexadecimal. None when the file cannot be read.
 [[nodiscard]] std::optional<std::string> ExtractedFolderName(const std::string& archivePath);
+// The same of an archive already open, read from its start: the name then belongs to the
+// very bytes that are extracted, whatever happens to the path meanwhile.
+[[nodiscard]] std::optional<std::string> ExtractedFolderName(int descriptor);
 
 // The name of a folder being extracted (never taken for a finished one), unique in this process.
 [[nodiscard]] std::string PartialFolderName(const std::string& extractedName);

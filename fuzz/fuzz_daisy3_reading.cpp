@@ -1,7 +1,5 @@
 // Feeds arbitrary bytes to the DAISY 3 readings: as a package, as a navigation file and,
 // written to a file, as the SMIL file of a range whose fragments the input names.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,16 +12,16 @@
 #include "book/daisy3_smil.h"
 #include "book/daisy3_text.h"
 #include "book/display_text.h"
+#include "fuzz_folder.h"
 
 namespace {
 
+const std::string& BookFolder() {
+  return FuzzFolder::Path("parlavoz-fuzz-daisy3-XXXXXX");
+}
+
 const std::string& SmilPath() {
-  static const std::string path = [] {
-    char name[] = "/tmp/fuzz_daisy3_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    return std::string(name);
-  }();
+  static const std::string path = BookFolder() + "/x.smil";
   return path;
 }
 
@@ -41,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
   }
   auto spine = std::make_shared<SmilSpine>();
-  spine->bookFolder = "/tmp/";
+  spine->bookFolder = BookFolder() + "/";
   spine->files = {SmilPath()};
   SmilRange range;
   range.spine = spine;

@@ -5,7 +5,6 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "book/ascii_text.h"
 #include "book/book_files.h"
 #include "book/book_finding.h"
 #include "book/book_loader.h"
@@ -166,15 +165,12 @@ std::string InspectBook(const std::string& folder, bool withClips) {
   BookFolderListings listings;
   std::error_code error;
   const bool fileGiven = std::filesystem::is_regular_file(folder, error);
-  const bool nccGiven =
-      fileGiven && EqualsIgnoringAsciiCase(std::filesystem::path(folder).filename().string(), "NCC.HTML");
-  const bool packageGiven = fileGiven && NamesPackageBook(folder);
   // A zip is inspected as the player opens it: extracted into the cache folder, or found there.
   const bool zipGiven = IsZipFile(folder);
   const ZipBook zip = zipGiven ? OpenZipBook(folder, ZipCacheFolder()) : ZipBook{};
   VolumeList* loaded = nullptr;
   if (!zipGiven) {
-    loaded = nccGiven ? LoadNccBook(folder) : packageGiven ? LoadPackageBook(folder) : LoadBook(folder);
+    loaded = fileGiven ? LoadBookAt(folder) : LoadBook(folder);
   } else if (zip.outcome == ZipOutcome::Opened) {
     loaded = LoadBook(zip.folder);
   }
