@@ -1,5 +1,6 @@
 #include "book/smil_time.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "book/book_model.h"
@@ -58,14 +59,15 @@ double DeclaredTime(std::string_view value) {
   return WrittenAsZero(value) ? 0.0 : -1.0;
 }
 
+double ClipLength(const AudioClip& clip) {
+  if (clip.src[0] == '\0') return 0.0;
+  return std::max(clip.clipEnd - clip.clipBegin, 0.0);
+}
+
 void AddClipLengths(const ClipList& clips, SmilTime* time) {
   for (const AudioClip* clip = clips.head; clip; clip = clip->next) {
-    if (clip->src[0] == '\0') continue;
-    if (clip->clipEnd == 0.0) {
-      ++time->openEnded;
-    } else if (clip->clipEnd > clip->clipBegin) {
-      time->duration += clip->clipEnd - clip->clipBegin;
-    }
+    if (clip->src[0] != '\0' && clip->clipEnd == 0.0) ++time->openEnded;
+    time->duration += ClipLength(*clip);
   }
 }
 

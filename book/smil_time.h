@@ -21,6 +21,9 @@ struct SmilTime {
 // Adds the clips' lengths to time's duration, and those that play to the end of their file to its
 // openEnded; a clip without an audio file counts nowhere.
 void AddClipLengths(const ClipList& clips, SmilTime* time);
+// Seconds the clip plays; 0 for one without audio or without an end of its own (it plays
+// to the end of its file, whose length the book does not tell).
+[[nodiscard]] double ClipLength(const AudioClip& clip);
 
 // The seconds a time meta of a book file writes ("hh:mm:ss", "hh:mm:ss.sss", "mm:ss",
 // seconds, "12.3s"); negative when it is unreadable. A reading of 0 stands only when the

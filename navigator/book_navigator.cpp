@@ -36,10 +36,6 @@ std::string HeadingAsShown(SectionNode* section, const BookVolume* volume) {
 
 }  // namespace
 
-void BookNavigator::DecodeHeadingText(char* title) const {
-  ::DecodeHeadingText(title);
-}
-
 TreeItem BookNavigator::InsertSectionItems(TreeItem parent, SectionNode* node) {
   if (node == nullptr || !mainWindow->HasTreeView()) return 0;
   // A title is decoded when the tree first shows it, not for every heading of a large book.

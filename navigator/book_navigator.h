@@ -30,7 +30,6 @@ class BookNavigator {
   MediaPlayer& Player() { return sectionPlayer.Player(); }
 
   // Structure view and section navigation.
-  void DecodeHeadingText(char* title) const;
   TreeItem InsertSectionItems(TreeItem parent, SectionNode* node);
   TreeItem FindSectionItem(TreeItem start, std::uint32_t id, SectionNode** lastNode);
   HRESULT SelectSectionItem(TreeItem item);

@@ -9,6 +9,7 @@
 #include "book/zip_cache.h"
 #include "navigator/book_navigator.h"
 #include "navigator/book_settings.h"
+#include "navigator/message_text.h"
 #include "navigator/position_string.h"
 #include "navigator/recent_books.h"
 #include "settings/registry_store.h"
@@ -55,11 +56,8 @@ HRESULT BookNavigator::OpenZipFile(const char* zipPath) {
 
 std::string BookNavigator::OpenFailureMessage() const {
   if (zipRefusedForSize.empty()) return mainWindow->LoadString(kOpenFailedString);
-  std::string text = mainWindow->LoadString(kZipTooLargeString);
-  const std::size_t at = text.find("%1");
-  if (at != std::string::npos)
-    text.replace(at, 2, DisplayText(zipRefusedForSize.substr(zipRefusedForSize.rfind('/') + 1)));
-  return text;
+  return FillText(mainWindow->LoadString(kZipTooLargeString),
+                  {DisplayText(zipRefusedForSize.substr(zipRefusedForSize.rfind('/') + 1))});
 }
 
 HRESULT BookNavigator::OpenNccFile(const char* nccPath) {
@@ -159,10 +157,7 @@ HRESULT BookNavigator::OpenBookFromDrives() {
 std::string BookNavigator::LastBookFolder() const {
   char lastBook[kValueCapacity];
   if (!RegGetString(HKEY_CURRENT_USER, kProgramKey, kLastBookValue, "", lastBook, sizeof lastBook)) return {};
-  const std::string key = std::string(kProgramKey) + "\\" + lastBook;
-  char folder[kValueCapacity];
-  if (!RegGetString(HKEY_CURRENT_USER, key.c_str(), kBookFolderValue, "", folder, sizeof folder)) return {};
-  return folder;
+  return StoredBookFolder(BookKeyOf(std::string_view(lastBook)));
 }
 
 HRESULT BookNavigator::OpenLastBook() {

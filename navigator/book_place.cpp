@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "book/clip_reader.h"
+#include "book/smil_time.h"
 
 namespace {
 
@@ -42,11 +43,6 @@ std::vector<SectionNode*> HeadingsInBookOrder(SectionNode* root) {
     headings.push_back(node);
   }
   return headings;
-}
-
-double ClipLength(const AudioClip& clip) {
-  if (clip.src[0] == '\0') return 0.0;
-  return std::max(clip.clipEnd - clip.clipBegin, 0.0);
 }
 
 SkipResult SkipAlongBook(const BookPlace& from, double seconds) {

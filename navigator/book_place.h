@@ -21,10 +21,6 @@ SectionNode* HeadingNextTo(SectionNode* node, bool forward);
 // The volume's headings in book order: a heading's id is its place in it, from 1.
 std::vector<SectionNode*> HeadingsInBookOrder(SectionNode* root);
 
-// Seconds the clip plays; 0 for one without audio or without an end of its own (it plays
-// to the end of its file, whose length the book does not tell).
-double ClipLength(const AudioClip& clip);
-
 struct SkipResult {
   BookPlace place;
   bool metEnd = false;  // the skip went past the first or the last clip: it stands at that end

@@ -38,7 +38,18 @@ bool CopyKey(const SnapshotKey& from, const std::string& to) {
 }  // namespace
 
 std::string BookKeyOf(std::uint64_t fingerprint) {
-  return std::string(kProgramKey) + "\\" + std::to_string(fingerprint);
+  return BookKeyOf(std::to_string(fingerprint));
+}
+
+std::string BookKeyOf(std::string_view fingerprint) {
+  return std::string(kProgramKey) + "\\" + std::string(fingerprint);
+}
+
+std::string StoredBookFolder(const std::string& bookKey) {
+  char folder[kValueCapacity];
+  if (!RegGetString(HKEY_CURRENT_USER, bookKey.c_str(), kBookFolderValue, "", folder, sizeof folder))
+    return {};
+  return folder;
 }
 
 bool AdoptOlderBookKey(const std::string& key, const std::string& olderKey, const std::string& folder) {

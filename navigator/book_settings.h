@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 inline constexpr const char* kProgramKey = "Software\\Parlavoz";
 inline constexpr const char* kLastBookValue = "UltimoLibro";
@@ -31,6 +32,10 @@ inline constexpr std::int32_t kMaxSpeed = 150;
 
 // "Software\Parlavoz\" and the fingerprint in unsigned decimal.
 std::string BookKeyOf(std::uint64_t fingerprint);
+// The same of a fingerprint already written in decimal, as the store lists them.
+std::string BookKeyOf(std::string_view fingerprint);
+// The folder stored under the book's key; empty when none is.
+std::string StoredBookFolder(const std::string& bookKey);
 
 // Settings kept under a book's older key move with the listener to its new key: when key has
 // nothing yet and olderKey names the same folder, key gets every value and subkey below

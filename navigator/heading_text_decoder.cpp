@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "book/book_model.h"
+#include "book/display_text.h"
+
 const std::array<EntityRow, 79> EntityTable = {{
     {"&aacute;", '\xE1'}, {"&eacute;", '\xE9'}, {"&iacute;", '\xED'}, {"&oacute;", '\xF3'},
     {"&uacute;", '\xFA'}, {"&Aacute;", '\xC1'}, {"&Eacute;", '\xC9'}, {"&Iacute;", '\xCD'},
@@ -59,4 +62,10 @@ void DecodeHeadingText(char* title) {
     const char replacement[2] = {row.replacement, '\0'};
     ReplaceAll(title, capacity, row.entity, replacement);
   }
+}
+
+std::string ShownNccText(std::string_view bytes, std::string_view charset) {
+  std::string decoded(bytes.substr(0, kTextCapacity - 1));
+  DecodeHeadingText(decoded.data());
+  return DisplayTitle(decoded.c_str(), charset);
 }

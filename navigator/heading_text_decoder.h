@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 struct EntityRow {
   const char* entity;  // "&...;", matched with exact letter case
@@ -22,3 +24,7 @@ void ReplaceAll(char* text, std::size_t capacity, const char* pattern, const cha
 // Decodes the whole title, whatever its length. Decoding only shortens it, so the title
 // needs no room beyond its own bytes.
 void DecodeHeadingText(char* title);
+
+// An NCC text (a heading's title, a page's label) as the window shows it: its first
+// kTextCapacity - 1 bytes decoded as a title, then the display text of the book's charset.
+[[nodiscard]] std::string ShownNccText(std::string_view bytes, std::string_view charset);

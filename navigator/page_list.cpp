@@ -3,18 +3,13 @@
 #include <algorithm>
 
 #include "book/ascii_text.h"
-#include "book/display_text.h"
 #include "book/smil_fragments.h"
 #include "navigator/heading_text_decoder.h"
 
 namespace {
 
 std::string LabelText(const std::string& bytes, const std::string& charset) {
-  // Decoded as heading titles are, so that a label reads as the tree's texts do.
-  std::string buffer = bytes.substr(0, kTextCapacity - 1);
-  buffer.resize(kTextCapacity, '\0');
-  DecodeHeadingText(buffer.data());
-  return std::string(TrimAsciiSpace(DisplayTitle(buffer.c_str(), charset)));
+  return std::string(TrimAsciiSpace(ShownNccText(bytes, charset)));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "book/display_text.h"
 #include "logging/log.h"
 #include "navigator/book_place.h"
+#include "navigator/message_text.h"
 #include "navigator/recent_books.h"
 #include "navigator/spoken_texts.h"
 
@@ -331,10 +332,8 @@ void ReadingController::TellUnreadVolumes() {
     names += DisplayText(unread[i]);
   }
   if (unread.size() > kMostUnreadVolumesNamed) names += ", \u2026";
-  std::string text = services.LoadString(kUnreadVolumesString);
-  const std::size_t at = text.find("%1");
-  if (at != std::string::npos) text.replace(at, 2, names);
-  services.ShowMessage(text, MessageKind::Information);
+  services.ShowMessage(FillText(services.LoadString(kUnreadVolumesString), {names}),
+                       MessageKind::Information);
 }
 
 HRESULT ReadingController::OpenStartBook(const std::string& startBook) {

@@ -17,7 +17,6 @@ constexpr int kSleepOffChoiceIndex = kSleepAtHeadingEndChoiceIndex + 1;
 // program ended without warning loses little of the place.
 constexpr std::chrono::seconds kPlaceSavePeriod(10);
 // Quieter than this the fade is silence.
-constexpr std::int32_t kSilentVolume = -10000;
 
 }  // namespace
 
@@ -245,7 +244,8 @@ void ReadingController::RunSleepTimer() {
   }
   if (loudness >= 1.0) return;
   const double gain = VolumeToGain(view.VolumePosition()) * loudness;
-  navigator.Player().SetAudioVolume(gain > 0.0 ? std::max(GainToVolume(gain), kSilentVolume) : kSilentVolume);
+  navigator.Player().SetAudioVolume(gain > 0.0 ? std::max(GainToVolume(gain), kQuietestVolume)
+                                               : kQuietestVolume);
 }
 
 void ReadingController::EndSleep() {

@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "book/display_text.h"
+#include "navigator/message_text.h"
 #include "navigator/reading_controller.h"
 
 namespace {
@@ -32,11 +33,9 @@ void ReadingController::TellWhyNoBookOpened() {
     services.ShowMessage(services.LoadString(kOpenFailedString), MessageKind::Error);
     return;
   }
-  std::string text = services.LoadString(kLastBookMissingString);
-  const std::size_t at = text.find("%1");
   // The folder is stored as the file system's bytes.
-  if (at != std::string::npos) text.replace(at, 2, DisplayText(folder));
-  services.ShowMessage(text, MessageKind::Error);
+  services.ShowMessage(FillText(services.LoadString(kLastBookMissingString), {DisplayText(folder)}),
+                       MessageKind::Error);
 }
 
 void ReadingController::TellNothingToPlay() {

@@ -64,14 +64,11 @@ bool RememberRecentBook(const BookVolume& volume) {
 std::vector<RecentBook> ReadRecentBooks() {
   std::vector<RecentBook> books;
   for (const std::string& fingerprint : StoredEntries()) {
-    const std::string key = std::string(kProgramKey) + "\\" + fingerprint;
-    char folder[kValueCapacity];
-    if (!RegGetString(HKEY_CURRENT_USER, key.c_str(), kBookFolderValue, "", folder, sizeof folder) ||
-        folder[0] == '\0') {
-      continue;
-    }
+    const std::string key = BookKeyOf(std::string_view(fingerprint));
+    std::string folder = StoredBookFolder(key);
+    if (folder.empty()) continue;
     RecentBook book;
-    book.folder = folder;
+    book.folder = std::move(folder);
     char title[kValueCapacity];
     if (RegGetString(HKEY_CURRENT_USER, key.c_str(), kBookTitleValue, "", title, sizeof title) &&
         title[0] != '\0') {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "navigator/message_text.h"
 #include "navigator/time_text.h"
 
 namespace {
@@ -14,22 +15,6 @@ SpokenTranslation spokenTranslation = nullptr;
 // The translators' tools read the calls of this name as (context, text) to translate.
 std::string Said(const char* context, const char* spanish) {
   return spokenTranslation != nullptr ? spokenTranslation(context, spanish) : std::string(spanish);
-}
-
-// %1 to %9 of the template by the values, in one pass: a value that holds "%2" stays as it is.
-std::string Filled(const std::string& pattern, std::initializer_list<std::string> values) {
-  std::string text;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-    const auto number = static_cast<std::size_t>(next - '0');
-    if (pattern[i] == '%' && next >= '1' && next <= '9' && number <= values.size()) {
-      text += values.begin()[number - 1];
-      ++i;
-    } else {
-      text += pattern[i];
-    }
-  }
-  return text;
 }
 
 std::string Number(std::uint32_t value) {
@@ -44,40 +29,40 @@ void SetSpokenTranslation(SpokenTranslation translation) {
 
 std::string SpokenHeading(const std::string& title, int level) {
   if (level <= 0) return title;
-  return Filled(Said("Spoken", "%1, nivel %2"), {title, std::to_string(level)});
+  return FillText(Said("Spoken", "%1, nivel %2"), {title, std::to_string(level)});
 }
 
 std::string SpokenBook(const std::string& title, const std::string& creator) {
   if (creator.empty()) return title;
-  return Filled(Said("Spoken", "%1, de %2"), {title, creator});
+  return FillText(Said("Spoken", "%1, de %2"), {title, creator});
 }
 
 std::string SpokenPosition(const std::string& heading, std::uint32_t index, std::uint32_t count) {
-  return Filled(Said("Spoken", "%1, párrafo %2 de %3"), {heading, Number(index), Number(count)});
+  return FillText(Said("Spoken", "%1, párrafo %2 de %3"), {heading, Number(index), Number(count)});
 }
 
 std::string SpokenClip(std::uint32_t index, std::uint32_t count) {
-  return Filled(Said("Spoken", "Párrafo %1 de %2"), {Number(index), Number(count)});
+  return FillText(Said("Spoken", "Párrafo %1 de %2"), {Number(index), Number(count)});
 }
 
 std::string SpokenBookmark(std::uint32_t index, std::uint32_t count) {
-  return Filled(Said("Spoken", "Marcador %1 de %2"), {Number(index), Number(count)});
+  return FillText(Said("Spoken", "Marcador %1 de %2"), {Number(index), Number(count)});
 }
 
 std::string SpokenBookmarkCount(std::uint32_t count) {
   if (count == 0) return Said("Spoken", "Sin marcadores");
   if (count == 1) return Said("Spoken", "1 marcador");
-  return Filled(Said("Spoken", "%1 marcadores"), {Number(count)});
+  return FillText(Said("Spoken", "%1 marcadores"), {Number(count)});
 }
 
 std::string SpokenNavigationLevel(int level) {
   if (level == 0) return Said("Spoken", "Todos los niveles");
-  return Filled(Said("Spoken", "Nivel %1"), {std::to_string(level)});
+  return FillText(Said("Spoken", "Nivel %1"), {std::to_string(level)});
 }
 
 std::string SpokenHeadingsEnd(bool last, int level) {
   if (level == 0) return last ? Said("Spoken", "Último título") : Said("Spoken", "Primer título");
-  return Filled(
+  return FillText(
       last ? Said("Spoken", "Último título de nivel %1") : Said("Spoken", "Primer título de nivel %1"),
       {std::to_string(level)});
 }
@@ -86,40 +71,40 @@ std::string SpokenVolume(std::int32_t level) {
   if (level >= 0) return Said("Spoken", "Volumen máximo");
   const std::int32_t tenths = (std::abs(level) + 5) / 10;
   // U+2212, which speech says as «menos».
-  if (tenths % 10 == 0) return Filled(Said("Spoken", "Volumen \u2212%1 dB"), {std::to_string(tenths / 10)});
-  return Filled(Said("Spoken", "Volumen \u2212%1,%2 dB"),
-                {std::to_string(tenths / 10), std::to_string(tenths % 10)});
+  if (tenths % 10 == 0) return FillText(Said("Spoken", "Volumen \u2212%1 dB"), {std::to_string(tenths / 10)});
+  return FillText(Said("Spoken", "Volumen \u2212%1,%2 dB"),
+                  {std::to_string(tenths / 10), std::to_string(tenths % 10)});
 }
 
 std::string SpokenSpeed(std::int32_t percent) {
   if (percent == 100) return Said("Spoken", "Velocidad normal");
-  return Filled(Said("Spoken", "Velocidad %1 %"), {std::to_string(percent)});
+  return FillText(Said("Spoken", "Velocidad %1 %"), {std::to_string(percent)});
 }
 
 std::string PartOfWhole(const std::string& part, const std::string& whole) {
-  return Filled(Said("Spoken", "%1 de %2"), {part, whole});
+  return FillText(Said("Spoken", "%1 de %2"), {part, whole});
 }
 
 std::string SpokenPage(const std::string& label) {
-  return Filled(Said("Spoken", "Página %1"), {label});
+  return FillText(Said("Spoken", "Página %1"), {label});
 }
 
 std::string SpokenPageOf(const std::string& label, std::size_t count) {
-  return Filled(Said("Spoken", "Página %1 de %2"), {label, std::to_string(count)});
+  return FillText(Said("Spoken", "Página %1 de %2"), {label, std::to_string(count)});
 }
 
 std::string SpokenNoSuchPage(const std::string& typed) {
-  return Filled(Said("Spoken", "No hay ninguna página %1"), {typed});
+  return FillText(Said("Spoken", "No hay ninguna página %1"), {typed});
 }
 
 std::string SpokenMinute(double elapsed, double total) {
   const auto minutes = static_cast<long>(std::max(std::ceil(total / 60.0), 1.0));
   const long minute = std::min(static_cast<long>(std::max(elapsed, 0.0) / 60.0) + 1, minutes);
-  return Filled(Said("Spoken", "Minuto %1 de %2"), {std::to_string(minute), std::to_string(minutes)});
+  return FillText(Said("Spoken", "Minuto %1 de %2"), {std::to_string(minute), std::to_string(minutes)});
 }
 
 std::string SpokenBookLength(double total) {
-  return Filled(Said("Spoken", "El libro dura %1"), {FormatClock(total)});
+  return FillText(Said("Spoken", "El libro dura %1"), {FormatClock(total)});
 }
 
 std::string SpokenTime(double elapsed) {
@@ -127,9 +112,9 @@ std::string SpokenTime(double elapsed) {
 }
 
 std::string SpokenMinutes(int minutes) {
-  return Filled(Said("Spoken", "%1 minutos"), {std::to_string(minutes)});
+  return FillText(Said("Spoken", "%1 minutos"), {std::to_string(minutes)});
 }
 
 std::string SpokenSleepMinutes(int minutes) {
-  return Filled(Said("Spoken", "Temporizador de apagado: %1 minutos"), {std::to_string(minutes)});
+  return FillText(Said("Spoken", "Temporizador de apagado: %1 minutos"), {std::to_string(minutes)});
 }

@@ -9,7 +9,6 @@
 namespace {
 
 // Outside these a new pipeline could not take the recorded value (it always does).
-constexpr std::int32_t kQuietestVolume = -10000;
 constexpr std::int32_t kSlowestRatePercent = 10;
 constexpr std::int32_t kFastestRatePercent = 1000;
 

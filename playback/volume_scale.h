@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+// The quietest volume the player takes: silence, for every purpose of a listener.
+inline constexpr std::int32_t kQuietestVolume = -10000;
+
 inline double VolumeToGain(std::int32_t volume) {
   return std::pow(10.0, volume / 2000.0);
 }

@@ -24,14 +24,6 @@ void Text(JsonWriter& json, const char* key, std::string_view bytes) {
   json.String(DisplayText(bytes));
 }
 
-// A heading's or page's NCC text as the listener is told it.
-std::string Displayed(const char* ncc, const std::string& charset) {
-  char decoded[kTextCapacity];
-  CopyBounded(decoded, sizeof decoded, ncc);
-  DecodeHeadingText(decoded);
-  return DisplayTitle(decoded, charset);
-}
-
 const char* PageKindName(PageKind kind) {
   switch (kind) {
     case PageKind::Front:
@@ -50,7 +42,7 @@ void Pages(JsonWriter& json, const BookVolume& volume) {
   for (const PageTarget& page : volume.pages) {
     json.BeginObject();
     json.Key("label");
-    json.String(Displayed(page.label.c_str(), volume.charset));
+    json.String(ShownNccText(page.label, volume.charset));
     json.Key("kind");
     json.String(PageKindName(page.kind));
     Text(json, "smilRef", page.smilRef.empty() ? std::string() : page.smilRef + "#" + page.fragment);
@@ -147,7 +139,7 @@ void Node(JsonWriter& json, SectionNode& node, const std::string& charset, const
   json.Number(static_cast<std::int64_t>(node.kind));
   Text(json, "title", node.title);
   json.Key("displayTitle");
-  json.String(Displayed(node.title, charset));
+  json.String(ShownNccText(node.title, charset));
   Text(json, "smilRef", node.smilRef);
   json.Key("children");
   json.BeginArray();
