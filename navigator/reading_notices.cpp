@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kOpenFailedString = 114;
 constexpr int kSettingsNotSavedString = 125;
 constexpr int kLastBookMissingString = 126;
 constexpr int kNoBookString = 127;
@@ -29,8 +28,9 @@ void ReadingController::TellWhyNoBookOpened() {
   }
   std::error_code error;
   if (std::filesystem::is_directory(folder, error) || std::filesystem::is_regular_file(folder, error)) {
-    // The folder (or zip file) is there, so what it holds could not be opened.
-    services.ShowMessage(services.LoadString(kOpenFailedString), MessageKind::Error);
+    // The folder (or zip file) is there, so what it holds could not be opened: a zip refused
+    // for its size says so.
+    services.ShowMessage(navigator.OpenFailureMessage(), MessageKind::Error);
     return;
   }
   // The folder is stored as the file system's bytes.

@@ -101,20 +101,25 @@ TEST_F(ZipOpeningTest, AZipThatCannotBeOpenedSaysWhyAndKeepsTheBookOnShow) {
     SCOPED_TRACE(c.name);
     const std::string zip = zips.Path() + "/" + (std::string(c.name) == "bomb" ? "bomba.zip" : "malo.zip");
     ASSERT_TRUE(WriteZip(zip, c.entries));
-    for (bool fromDialog : {true, false}) {
+    // From the dialog, as the start argument, and as the last book reopened at start-up.
+    for (int from : {0, 1, 2}) {
       Restart();
       ASSERT_EQ(navigator->OpenBookFolder(shown.Folder().c_str()), S_OK);
       StoreString(shown.BookKey(), kPositionValue, "2;3;1");
       ASSERT_EQ(navigator->OpenBookFolder(shown.Folder().c_str()), S_OK);
       const std::string outline = services.TreeOutline();
       services.messages.clear();
-      if (fromDialog) {
+      if (from == 0) {
         services.fileChoice = {zip, fs::path(zip).filename().string()};
         EXPECT_EQ(navigator->OpenBookFromDialog(), E_FAIL);
-      } else {
+      } else if (from == 1) {
         EXPECT_EQ(controller->OnPlayerStart(zip), E_FAIL);
+      } else {
+        StoreString("Software\\Parlavoz", "UltimoLibro", "77");
+        StoreString("Software\\Parlavoz\\77", "PathLibro", zip);
+        EXPECT_EQ(controller->OnPlayerStart(""), E_FAIL);
       }
-      EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+      EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << from;
       EXPECT_EQ(navigator->BookKey(), shown.BookKey());
       EXPECT_EQ(services.TreeOutline(), outline);
       EXPECT_EQ(Standing(), "2;3;1");
