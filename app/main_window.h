@@ -65,7 +65,6 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   // For the desktop's media controls: the play button changed, something else the window
   // shows of the reading may have (place, book, time, a slider's applied value), a command ran.
   void PlayingShown(bool playing);
-  void StoppedShown();
   void ReadingShown();
   void CommandCarried(int id);
 
@@ -90,7 +89,6 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
 
  private:
   void ShowPlaying(bool playing) override;
-  void ShowStopped() override { emit StoppedShown(); }
   bool StartTickTimer() override;
   void StopTickTimer() override;
   void ShowBookTitle(const std::string& title, const std::string& creator) override;

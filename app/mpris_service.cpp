@@ -93,14 +93,7 @@ bool MprisService::Connect(QDBusConnection bus) {
     return false;
   }
   connection = bus;
-  connect(&window, &MainWindow::PlayingShown, this, [this](bool playing) {
-    if (playing) stopped = false;
-    ScheduleRefresh();
-  });
-  connect(&window, &MainWindow::StoppedShown, this, [this] {
-    stopped = true;
-    ScheduleRefresh();
-  });
+  connect(&window, &MainWindow::PlayingShown, this, &MprisService::ScheduleRefresh);
   connect(&window, &MainWindow::ReadingShown, this, &MprisService::ScheduleRefresh);
   connect(&window, &MainWindow::CommandCarried, this, &MprisService::AfterCommand);
   return true;
@@ -121,9 +114,9 @@ MprisService::Shown MprisService::Current() {
     now.status = QStringLiteral("Stopped");
     return now;
   }
-  now.status = controller.IsPlaying() ? QStringLiteral("Playing")
-               : stopped              ? QStringLiteral("Stopped")
-                                      : QStringLiteral("Paused");
+  now.status = controller.IsPlaying()   ? QStringLiteral("Playing")
+               : controller.IsStopped() ? QStringLiteral("Stopped")
+                                        : QStringLiteral("Paused");
   now.track.album = QString::fromStdString(navigator.ShownBookTitle());
   now.track.artist = QString::fromStdString(navigator.ShownBookCreator()).trimmed();
   if (SectionNode* section = navigator.Sections().CurrentSection()) {

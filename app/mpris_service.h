@@ -86,7 +86,5 @@ class MprisService : public QObject {
   MprisPlayerAdaptor* player = nullptr;
   std::optional<QDBusConnection> connection;
   std::optional<Shown> shown;
-  // The Stop command was the last word: not paused, and Play starts the heading afresh.
-  bool stopped = false;
   bool refreshPending = false;
 };

@@ -169,6 +169,7 @@ HRESULT ReadingController::StartReading(bool passOverUnplayable) {
   view.ShowPlaying(true);
   StartTickTimer();
   playing = 1;
+  stopped = false;
   lastTick = std::chrono::steady_clock::now();
   return S_OK;
 }
@@ -187,9 +188,9 @@ void ReadingController::StopPlayback() {
   // The next Play starts the section from its beginning; the clip field says so.
   if (sections.ClipCount() > 0) sections.SelectClip(1);
   view.ShowPlaying(false);
-  view.ShowStopped();
   StopTickTimer();
   playing = 0;
+  stopped = true;
   RefreshStatus();
 }
 

@@ -35,6 +35,9 @@ class ReadingController : private PlayerEventListener {
   BookNavigator& Navigator() { return navigator; }
   const BookNavigator& Navigator() const { return navigator; }
   bool IsPlaying() const { return playing != 0; }
+  // Stopped, not paused (the Stop command, or the book heard to its end), until the reading
+  // plays again: the next Play starts the heading afresh.
+  bool IsStopped() const { return stopped; }
 
   // Play, or pause (said).
   HRESULT TogglePlay();
@@ -167,6 +170,7 @@ class ReadingController : private PlayerEventListener {
   ReadingView& view;
   BookNavigator navigator;
   std::uint32_t playing = 0;
+  bool stopped = false;
   // A selection change made by the reading running on, not by the listener.
   bool runningOn = false;
   bool toldSettingsNotSaved = false;

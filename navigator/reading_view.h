@@ -10,9 +10,6 @@ class ReadingView {
  public:
   // The play button shows the pause bars while playing, the play triangle otherwise.
   virtual void ShowPlaying(bool playing) = 0;
-  // The reading stopped (the Stop command, or the book heard to its end): the next Play starts
-  // the heading afresh. A view that shows no such state does nothing.
-  virtual void ShowStopped() {}
   // Each tick calls the controller's OnTimer on the UI thread. False when no timer runs.
   virtual bool StartTickTimer() = 0;
   virtual void StopTickTimer() = 0;
