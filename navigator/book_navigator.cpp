@@ -141,25 +141,23 @@ std::string BookNavigator::CurrentPosition() const {
                         sectionPlayer.CurrentSection()->id);
 }
 
-HRESULT BookNavigator::SavePosition() {
-  // Without a current clip the text would be «0;0;id» and replace a good stored position.
-  if (currentVolume == nullptr || sectionPlayer.CurrentSection() == nullptr ||
-      sectionPlayer.CurrentClipIndex() == 0) {
-    return E_FAIL;
-  }
+bool BookNavigator::HasCurrentClip() const {
+  return currentVolume != nullptr && sectionPlayer.CurrentSection() != nullptr &&
+         sectionPlayer.CurrentClipIndex() != 0;
+}
+
+HRESULT BookNavigator::SavePosition(double offset) {
+  if (!HasCurrentClip()) return E_FAIL;
   if (!Saved(RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kPositionValue, CurrentPosition().c_str()) ==
              1))
     return E_FAIL;
   // The place is never older than the position: a resume from it loses nothing the position kept.
-  StorePlace(0.0);
+  StorePlace(offset);
   return S_OK;
 }
 
 HRESULT BookNavigator::SaveOffset(std::optional<double> offset) {
-  if (currentVolume == nullptr || sectionPlayer.CurrentSection() == nullptr ||
-      sectionPlayer.CurrentClipIndex() == 0) {
-    return E_FAIL;
-  }
+  if (!HasCurrentClip()) return E_FAIL;
   return StorePlace(offset.value_or(sectionPlayer.ClipOffset()));
 }
 

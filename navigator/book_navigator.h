@@ -38,8 +38,8 @@ class BookNavigator {
   HRESULT StartPlayback();
   HRESULT StepClipBack(std::uint16_t n);
   HRESULT StepClipForward(std::uint16_t n);
-  // Also stores the position, at the clip's beginning, as the place.
-  HRESULT SavePosition();
+  // Also stores the position, that far into the clip (its beginning unless told), as the place.
+  HRESULT SavePosition(double offset = 0.0);
   // The place: the current clip and where in it the reading stands (or the offset given), to
   // the millisecond. The stored position stays as it is.
   HRESULT SaveOffset(std::optional<double> offset = std::nullopt);
@@ -103,6 +103,9 @@ class BookNavigator {
   // clip of this book.
   HRESULT GoToStoredPlace();
   HRESULT StorePlace(double offset);
+  // A volume, a section and a clip in it: without them a position would read «0;0;id» and
+  // replace a good stored one.
+  bool HasCurrentClip() const;
   // Deletes bookmark number of count, moving the later ones down, in one transaction.
   bool RemoveBookmark(std::uint32_t number, std::uint32_t count) const;
   // The write's result, passed on; a failed one is told to the unsaved handler.

@@ -69,8 +69,7 @@ void ReadingController::GoToPlace(const BookPlace& place) {
   } else if (Failed(sections.SelectClip(place.clip, place.offset)) && playing == 1) {
     StopForUnplayableSound("");
   }
-  navigator.SavePosition();
-  navigator.SaveOffset(place.offset);
+  navigator.SavePosition(place.offset);
   sincePlaceSaved = {};
   RefreshStatus();
 }
