@@ -21,7 +21,7 @@ struct SpinePoint {
   std::string fragment;  // empty: the file's beginning
 };
 
-// A clip the heading plays before its range, such as the spoken book title.
+// A stretch of a book's audio outside its SMIL files, such as the spoken book title.
 struct LeadClip {
   std::string src;  // relative to the spine's bookFolder
   double clipBegin = 0.0;
@@ -30,7 +30,10 @@ struct LeadClip {
 
 struct SmilRange {
   std::shared_ptr<const SmilSpine> spine;
+  // Played before the range's clips: the spoken title where no SMIL clip speaks it.
   std::optional<LeadClip> lead;
+  // The heading's spoken label (the title node's docTitle audio), whether it plays or not.
+  std::optional<LeadClip> label;
   // begin.file past the spine's end: the range holds no file.
   SpinePoint begin;
   // Exclusive; past the spine's end: to the end of the last file.

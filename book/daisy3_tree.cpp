@@ -12,6 +12,7 @@
 #include "book/book_bytes.h"
 #include "book/book_files.h"
 #include "book/daisy3_ncx.h"
+#include "book/daisy3_smil.h"
 #include "book/daisy3_text.h"
 #include "logging/log.h"
 
@@ -82,6 +83,23 @@ std::shared_ptr<const SmilSpine> SpineOfLinks(const Daisy3Ncx& ncx, NcxLinks& li
   return spine;
 }
 
+// Whether a clip of the spine's first file plays the same stretch of the same audio file:
+// most producers open their first SMIL file with the spoken title, which would otherwise be
+// heard twice (and counted twice in the book's time).
+bool FirstFileSpeaks(const std::shared_ptr<const SmilSpine>& spine, const LeadClip& audio) {
+  if (spine->files.empty()) return false;
+  const SmilRange firstFile{spine, std::nullopt, std::nullopt, SpinePoint{0, {}}, SpinePoint{1, {}}};
+  ClipList clips;
+  ReadRangeClips(firstFile, clips);
+  for (const AudioClip* clip = clips.head; clip != nullptr; clip = clip->next) {
+    if (!EqualsIgnoringAsciiCase(clip->src, audio.src)) continue;
+    const bool same = clip->clipBegin == audio.clipBegin && clip->clipEnd == audio.clipEnd;
+    if (same || std::max(clip->clipBegin, audio.clipBegin) < std::min(clip->clipEnd, audio.clipEnd))
+      return true;
+  }
+  return false;
+}
+
 // Heading indexes in play order; document order when a point has no play order.
 std::vector<std::size_t> ReadingOrder(const std::vector<Heading>& headings) {
   std::vector<std::size_t> order(headings.size());
@@ -96,12 +114,21 @@ std::vector<std::size_t> ReadingOrder(const std::vector<Heading>& headings) {
   return order;
 }
 
+// The title's audio: its spoken label, and the clip it plays first where no SMIL clip speaks it.
+struct TitleAudio {
+  std::optional<LeadClip> label;
+  bool played = false;
+};
+
 std::shared_ptr<const SmilRange> RangeOf(const Heading& heading, const std::optional<SpinePoint>& next,
                                          const std::shared_ptr<const SmilSpine>& spine,
-                                         std::optional<LeadClip> lead) {
+                                         const TitleAudio* title) {
   auto range = std::make_shared<SmilRange>();
   range->spine = spine;
-  range->lead = std::move(lead);
+  if (title) {
+    range->label = title->label;
+    if (title->played) range->lead = title->label;
+  }
   const std::size_t past = spine->files.size();
   range->begin = heading.begin.value_or(SpinePoint{past, {}});
   range->end = next.value_or(SpinePoint{past, {}});
@@ -177,7 +204,7 @@ int BuildDaisy3Tree(BookVolume* volume, LoadProgressSink* window) {
 
   std::vector<Heading> headings;
   headings.reserve(ncx.navPoints.size() + 1);
-  std::optional<LeadClip> titleClip;
+  TitleAudio titleAudio;
   const bool hasTitle = !ncx.docTitle.empty() || ncx.titleAudio;
   if (hasTitle) {
     const std::string_view title = ncx.docTitle.empty() ? std::string_view(volume->title) : ncx.docTitle;
@@ -188,9 +215,11 @@ int BuildDaisy3Tree(BookVolume* volume, LoadProgressSink* window) {
     }
     if (ncx.titleAudio) {
       std::string fragment;
-      if (std::optional<std::string> path = links.PathOf(ncx.titleAudio->src, &fragment))
-        titleClip = LeadClip{path->substr(links.bookFolder.size()), ncx.titleAudio->clipBegin,
-                             ncx.titleAudio->clipEnd};
+      if (std::optional<std::string> path = links.PathOf(ncx.titleAudio->src, &fragment)) {
+        titleAudio.label = LeadClip{path->substr(links.bookFolder.size()), ncx.titleAudio->clipBegin,
+                                    ncx.titleAudio->clipEnd};
+        titleAudio.played = !FirstFileSpeaks(spine, *titleAudio.label);
+      }
     }
   }
   for (const Daisy3NavPoint& point : ncx.navPoints) {
@@ -213,7 +242,7 @@ int BuildDaisy3Tree(BookVolume* volume, LoadProgressSink* window) {
       next = headings[order[later]].begin;
     auto* node = new SectionNode(static_cast<std::uint32_t>(order[r] + 1), heading.level, heading.kind,
                                  heading.title, heading.smilRef);
-    node->range = RangeOf(heading, next, spine, heading.kind == SectionKindTitle ? titleClip : std::nullopt);
+    node->range = RangeOf(heading, next, spine, heading.kind == SectionKindTitle ? &titleAudio : nullptr);
     nodes[order[r]] = node;
   }
   PlaceNodes(volume->root, nodes, window);

@@ -335,6 +335,52 @@ TEST_F(Daisy3Test, PagesLieInTheHeadingThatHoldsThemAndCountFromItsFirstClip) {
             (std::vector<std::uint16_t>{0, 0}));
 }
 
+TEST_F(Daisy3Test, TheTitleAudioPlaysOnlyWhereTheFirstSmilFileDoesNotSpeakIt) {
+  struct Case {
+    const char* name;
+    std::string audio;  // the docTitle's audio element, written from the navigation file's folder
+    std::vector<std::string> titleClips;
+  };
+  const std::vector<std::string> smilOnly = {"a.mp3 0-1", "a.mp3 1-2"};
+  const std::vector<Case> cases = {
+      {"the same stretch", "<audio src='../a.mp3' clipBegin='0:00:00' clipEnd='1s'/>", smilOnly},
+      {"an overlapping stretch of a later clip", "<audio src='../a.mp3' clipBegin='1.2s' clipEnd='2.9s'/>",
+       smilOnly},
+      {"the same file in another letter case", "<audio src='../A.MP3' clipBegin='0s' clipEnd='1s'/>",
+       smilOnly},
+      {"a stretch no clip plays",
+       "<audio src='../a.mp3' clipBegin='3s' clipEnd='4s'/>",
+       {"a.mp3 3-4", "a.mp3 0-1", "a.mp3 1-2"}},
+      {"a file of its own",
+       "<audio src='title.mp3' clipBegin='0s' clipEnd='1s'/>",
+       {"nav/title.mp3 0-1", "a.mp3 0-1", "a.mp3 1-2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder book;
+    std::string opf = OpfText({"s1.smil", "s2.smil"});
+    opf.replace(opf.find("book.ncx"), 8, "nav/book.ncx");
+    book.Write("book.opf", opf);
+    std::string ncx = NcxText("T", {{1, "A", "../s1.smil#p2", 1}, {1, "B", "../s2.smil#q0", 2}});
+    const std::size_t audio = ncx.find("<audio");
+    ncx.replace(audio, ncx.find("</docTitle>") - audio, c.audio);
+    book.Write("nav/book.ncx", ncx);
+    book.Write("s1.smil", SmilPars({"p0", "p1", "p2"}));
+    book.Write("s2.smil", SmilPars({"q0"}, "b.mp3"));
+    BookVolume* volume = Open(book.Path());
+    ASSERT_NE(volume, nullptr);
+    const std::vector<SectionNode*> nodes = InBookOrder(volume->root);
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(ClipTexts(nodes[0]), c.titleClips);
+    // Heard or not, the title's audio stays its spoken label; no other heading has one.
+    EXPECT_TRUE(nodes[0]->range->label);
+    EXPECT_FALSE(nodes[1]->range->label);
+    EXPECT_FALSE(nodes[1]->range->lead);
+    // The title's time counts what it plays, once.
+    EXPECT_DOUBLE_EQ(ReadRangeTime(*nodes[0]->range).duration, static_cast<double>(c.titleClips.size()));
+  }
+}
+
 TEST_F(Daisy3Test, ATextOnlyBookShowsItsTreeWithoutClips) {
   folder.Write("book.opf", OpfText({"s.smil"}));
   std::string ncx = NcxText("T", {{1, "A", "s.smil#p0", 1}, {2, "B", "s.smil#p1", 2}});
@@ -427,7 +473,9 @@ TEST_F(Daisy3Test, TheCorpusTwinsGiveTheSameHeadingsAndClipCounts) {
     EXPECT_EQ(daisy3[i].level, daisy202[i].level);
     EXPECT_EQ(daisy3[i].kind, daisy202[i].kind);
     EXPECT_EQ(daisy3[i].title, daisy202[i].title);
-    EXPECT_EQ(daisy3[i].clips, daisy202[i].clips);
+    // The 2.02 twin's first SMIL file says its title twice (a par of its own, then the
+    // first text's); the DAISY 3 book's once.
+    EXPECT_EQ(daisy3[i].clips, daisy202[i].clips - (i == 0 ? 1 : 0));
   }
 
   BookVolume* ready = Open(std::string(PARLAVOZ_CORPUS_DIR) + "/d3-are-you-ready");
@@ -437,8 +485,29 @@ TEST_F(Daisy3Test, TheCorpusTwinsGiveTheSameHeadingsAndClipCounts) {
   EXPECT_EQ(ready->pages[0].sectionId, 2u);
   std::size_t clips = 0;
   for (SectionNode* node : InBookOrder(ready->root)) clips += LoadSectionClips(node);
-  // The 12 audio elements of its two SMIL files and the spoken title.
-  EXPECT_EQ(clips, 13u);
+  // The 12 audio elements of its two SMIL files; the first of them speaks the title.
+  EXPECT_EQ(clips, 12u);
+}
+
+// The docTitle's audio of the corpus book is its first SMIL clip: heard once, the book's time
+// is the one its package declares.
+TEST_F(Daisy3Test, TheCorpusBookSpeaksItsTitleOnceAndLastsItsDeclaredTime) {
+  if (!std::filesystem::is_directory(PARLAVOZ_CORPUS_DIR))
+    GTEST_SKIP() << "no corpus at " << PARLAVOZ_CORPUS_DIR;
+  BookVolume* volume = Open(std::string(PARLAVOZ_CORPUS_DIR) + "/d3-dontworrybehappy");
+  ASSERT_NE(volume, nullptr);
+  const std::vector<SectionNode*> nodes = InBookOrder(volume->root);
+  ASSERT_FALSE(nodes.empty());
+  const std::vector<std::string> title = ClipTexts(nodes[0]);
+  ASSERT_FALSE(title.empty());
+  EXPECT_EQ(title[0], "speechgen0001.mp3 0-2.814");
+  EXPECT_EQ(title.size(), 6u);
+  ASSERT_TRUE(nodes[0]->range->label);
+  EXPECT_EQ(nodes[0]->range->label->src, "speechgen0001.mp3");
+  double seconds = 0.0;
+  for (SectionNode* node : nodes) seconds += ReadRangeTime(*node->range).duration;
+  ASSERT_GT(volume->totalTime, 0.0);
+  EXPECT_NEAR(seconds, volume->totalTime, 1.0);
 }
 
 }  // namespace
