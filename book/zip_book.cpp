@@ -103,7 +103,9 @@ bool NamesBookFile(const std::string& path) {
 // is given.
 class ArchivePass {
  public:
-  ArchivePass(const ZipLimits& zipLimits, std::uint64_t archiveBytes) : limits(zipLimits) {
+  ArchivePass(const ZipLimits& zipLimits, std::uint64_t archiveBytes, WorkHandle* handle,
+              std::uint64_t expectedBytes = 0)
+      : limits(zipLimits), work(handle), expected(expectedBytes) {
     const std::uint64_t byRatio = archiveBytes > limits.maxBytes / std::max<std::uint64_t>(limits.maxRatio, 1)
                                       ? limits.maxBytes
                                       : archiveBytes * limits.maxRatio;
@@ -121,6 +123,7 @@ class ArchivePass {
     bool holdsBook = false;
     std::uint64_t entries = 0;
     for (;;) {
+      if (WorkCancelled(work)) return ZipOutcome::Cancelled;
       const int header = archive_read_next_header(reading.get(), &entry);
       if (header == ARCHIVE_EOF) break;
       const char* name = header >= ARCHIVE_WARN ? archive_entry_pathname(entry) : nullptr;
@@ -132,58 +135,83 @@ class ArchivePass {
       if (!path || archive_entry_hardlink(entry) != nullptr || (type != AE_IFREG && type != AE_IFDIR))
         return Refuse(ZipOutcome::Unsafe, zipPath, name);
       if (type == AE_IFDIR) {
-        if (into != nullptr && !MakeFolders(*into + "/" + *path))
-          return Refuse(ZipOutcome::Corrupt, zipPath, name);
+        if (into != nullptr) {
+          const ZipOutcome made = MakeFolders(*into + "/" + *path);
+          if (made != ZipOutcome::Opened) return Refuse(made, zipPath, name);
+        }
         continue;
       }
-      if (archive_entry_size_is_set(entry) && !Count(static_cast<std::uint64_t>(archive_entry_size(entry))))
-        return Refuse(ZipOutcome::TooLarge, zipPath, name);
+      const std::uint64_t declared =
+          archive_entry_size_is_set(entry) ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
+      if (!Count(declared)) return Refuse(ZipOutcome::TooLarge, zipPath, name);
       holdsBook = holdsBook || NamesBookFile(*path);
-      if (into == nullptr || path->empty()) continue;
-      const ZipOutcome written = Write(reading.get(), *into + "/" + *path);
+      if (into == nullptr) {
+        if (work != nullptr) work->SetProgress(entries, 0);
+        continue;
+      }
+      if (path->empty()) continue;
+      const ZipOutcome written = Write(reading.get(), *into + "/" + *path, declared);
       if (written != ZipOutcome::Opened) return Refuse(written, zipPath, name);
     }
     return holdsBook ? ZipOutcome::Opened : ZipOutcome::NoBook;
   }
 
+  // The bytes counted against the allowance: after a whole pass, what the archive holds.
+  std::uint64_t Counted() const { return counted; }
+
  private:
-  // Declared sizes may lie: what is written counts again, against the same allowance.
   bool Count(std::uint64_t bytes) {
     if (bytes > allowedBytes - std::min(counted, allowedBytes)) return false;
     counted += bytes;
     return true;
   }
 
-  ZipOutcome Write(archive* reading, const std::string& path) {
-    if (!MakeFolders(FolderOf(path))) return ZipOutcome::Corrupt;
+  // The declared size was counted with the header; declared sizes may lie, so what is
+  // written past it counts too, against the same allowance.
+  ZipOutcome Write(archive* reading, const std::string& path, std::uint64_t declared) {
+    const ZipOutcome folder = MakeFolders(FolderOf(path));
+    if (folder != ZipOutcome::Opened) return folder;
     Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (file.Get() < 0) return ZipOutcome::Corrupt;
+    if (file.Get() < 0) return WriteFailure(errno);
     const void* block = nullptr;
     std::size_t size = 0;
     la_int64_t offset = 0;
+    std::uint64_t written = 0;
     int read;
     while ((read = archive_read_data_block(reading, &block, &size, &offset)) == ARCHIVE_OK) {
+      if (WorkCancelled(work)) return ZipOutcome::Cancelled;
+      const std::uint64_t before = written;
+      written += size;
       // An offset far ahead would make a sparse file of any apparent size.
-      if (offset < 0 || static_cast<std::uint64_t>(offset) > allowedBytes || !Count(size))
+      if (offset < 0 || static_cast<std::uint64_t>(offset) > allowedBytes ||
+          !Count(std::max(written, declared) - std::max(before, declared)))
         return ZipOutcome::TooLarge;
       const auto* bytes = static_cast<const char*>(block);
       while (size > 0) {
         const ssize_t put = ::pwrite(file.Get(), bytes, size, offset);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return ZipOutcome::Corrupt;
+        if (put <= 0) return put < 0 ? WriteFailure(errno) : ZipOutcome::Corrupt;
         bytes += put;
         size -= static_cast<std::size_t>(put);
         offset += put;
       }
+      extractedBytes += written - before;
+      if (work != nullptr) work->SetProgress(extractedBytes, expected);
     }
-    if (read != ARCHIVE_EOF || !file.Close()) return ZipOutcome::Corrupt;
+    if (read != ARCHIVE_EOF) return ZipOutcome::Corrupt;
+    if (!file.Close()) return WriteFailure(errno);
     return ZipOutcome::Opened;
   }
 
-  static bool MakeFolders(const std::string& folder) {
+  static ZipOutcome WriteFailure(int error) {
+    return error == ENOSPC || error == EDQUOT ? ZipOutcome::DiskFull : ZipOutcome::Corrupt;
+  }
+
+  static ZipOutcome MakeFolders(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    return !error;
+    if (!error) return ZipOutcome::Opened;
+    return WriteFailure(error.value());
   }
 
   static ZipOutcome Refuse(ZipOutcome outcome, const std::string& zipPath, const char* why) {
@@ -193,8 +221,11 @@ class ArchivePass {
   }
 
   const ZipLimits& limits;
+  WorkHandle* work;
+  std::uint64_t expected;
   std::uint64_t allowedBytes;
   std::uint64_t counted = 0;
+  std::uint64_t extractedBytes = 0;
 };
 
 // The extracted tree's root when it holds the book, else the first of its folders (in
@@ -229,48 +260,75 @@ ZipBook Failed(ZipOutcome outcome) {
   return book;
 }
 
+// The folder extracted before, marked used; none when it is not there (or went meanwhile).
+std::optional<ZipBook> Reused(const std::string& extracted, ExtractedFolderHold* hold) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(extracted, error)) return std::nullopt;
+  if (hold != nullptr) {
+    std::optional<ExtractedFolderHold> held = HoldExtractedFolder(extracted);
+    if (!held) return std::nullopt;
+    *hold = std::move(*held);
+  }
+  MarkExtractedFolderUsed(extracted);
+  return Found(extracted, false);
+}
+
 }  // namespace
 
-ZipBook OpenZipBook(const std::string& zipPath, const std::string& cacheFolder, const ZipLimits& limits) {
+ZipBook OpenZipBook(const std::string& zipPath, const std::string& cacheFolder, const ZipLimits& limits,
+                    WorkHandle* work, ExtractedFolderHold* hold) {
   if (cacheFolder.empty()) {
     LogWarning(LogArea::Book, zipPath + " is not opened: there is no cache folder to extract it to");
     return Failed(ZipOutcome::Corrupt);
   }
+  if (!PrepareCacheFolder(cacheFolder)) return Failed(ZipOutcome::Corrupt);
   Descriptor archiveFile(OpenRegularFile(zipPath));
   struct stat status {};
   if (archiveFile.Get() < 0 || ::fstat(archiveFile.Get(), &status) != 0) return Failed(ZipOutcome::Corrupt);
-  const std::optional<std::string> name = ExtractedFolderName(archiveFile.Get());
+  const std::optional<std::string> name = ExtractedFolderName(archiveFile.Get(), work);
+  if (WorkCancelled(work)) return Failed(ZipOutcome::Cancelled);
   if (!name) return Failed(ZipOutcome::Corrupt);
   const std::string extracted = cacheFolder + "/" + *name;
-  std::error_code error;
-  if (std::filesystem::is_directory(extracted, error)) {
-    MarkExtractedFolderUsed(extracted);
-    TrimZipCache(cacheFolder, limits.cacheBytes, extracted);
-    return Found(extracted, false);
+  if (std::optional<ZipBook> reused = Reused(extracted, hold)) {
+    TrimZipCache(cacheFolder, limits.cacheBytes, extracted, work);
+    return *reused;
   }
   const Utf8Names utf8Names;
   const auto archiveBytes = static_cast<std::uint64_t>(status.st_size);
   // Every entry is checked before anything is written.
-  const ZipOutcome surveyed = ArchivePass(limits, archiveBytes).Run(archiveFile.Get(), zipPath, nullptr);
+  ArchivePass survey(limits, archiveBytes, work);
+  const ZipOutcome surveyed = survey.Run(archiveFile.Get(), zipPath, nullptr);
   if (surveyed != ZipOutcome::Opened) return Failed(surveyed);
+  // Room is made before extracting, and the folders of extractions killed midway go first.
+  TrimZipCache(cacheFolder, limits.cacheBytes - std::min(survey.Counted(), limits.cacheBytes), extracted,
+               work);
+  if (WorkCancelled(work)) return Failed(ZipOutcome::Cancelled);
 
-  std::filesystem::create_directories(cacheFolder, error);
-  ::chmod(cacheFolder.c_str(), 0700);
   const std::string partial = cacheFolder + "/" + PartialFolderName(*name);
   if (::mkdir(partial.c_str(), 0755) != 0) {
+    const bool full = errno == ENOSPC || errno == EDQUOT;
     LogWarning(LogArea::Book, zipPath + " is not opened: " + partial + " cannot be made");
-    return Failed(ZipOutcome::Corrupt);
+    return Failed(full ? ZipOutcome::DiskFull : ZipOutcome::Corrupt);
   }
-  const ZipOutcome written = ArchivePass(limits, archiveBytes).Run(archiveFile.Get(), zipPath, &partial);
+  std::error_code error;
+  std::optional<ExtractedFolderHold> claim = ClaimPartialFolder(partial);
+  ZipOutcome written = ZipOutcome::Corrupt;
+  if (claim) {
+    ArchivePass extraction(limits, archiveBytes, work, survey.Counted());
+    written = extraction.Run(archiveFile.Get(), zipPath, &partial);
+    if (written == ZipOutcome::Opened) RecordExtractedBytes(partial, extraction.Counted());
+  }
   // Only a whole extraction takes the name a later opening reuses.
   if (written != ZipOutcome::Opened || ::rename(partial.c_str(), extracted.c_str()) != 0) {
     const bool raced = written == ZipOutcome::Opened && (errno == EEXIST || errno == ENOTEMPTY);
     std::filesystem::remove_all(partial, error);
     // Another instance finished the same archive first.
-    if (raced) return Found(extracted, false);
+    if (raced) {
+      if (std::optional<ZipBook> reused = Reused(extracted, hold)) return *reused;
+    }
     return Failed(written == ZipOutcome::Opened ? ZipOutcome::Corrupt : written);
   }
-  TrimZipCache(cacheFolder, limits.cacheBytes, extracted);
+  if (hold != nullptr && claim->Share()) *hold = std::move(*claim);
   return Found(extracted, true);
 }
 
@@ -284,6 +342,10 @@ const char* ZipOutcomeName(ZipOutcome outcome) {
       return "unsafe";
     case ZipOutcome::TooLarge:
       return "too large";
+    case ZipOutcome::DiskFull:
+      return "disk full";
+    case ZipOutcome::Cancelled:
+      return "cancelled";
     case ZipOutcome::Corrupt:
       break;
   }

@@ -1,6 +1,7 @@
 #include "book/zip_cache.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "book/book_files.h"
@@ -23,6 +25,9 @@ namespace {
 
 constexpr const char* kExtractedPrefix = "zip-";
 constexpr const char* kPartialPrefix = ".partial-zip-";
+// Inside each cache folder: the lock its users hold, and the bytes it holds as decimal text.
+constexpr const char* kLockName = ".parlavoz-lock";
+constexpr const char* kBytesName = ".parlavoz-bytes";
 constexpr auto kPartialLifetime = std::chrono::hours(24);
 constexpr std::size_t kChecksumBlock = 1 << 20;
 
@@ -96,6 +101,42 @@ std::uint64_t BytesUnder(const std::filesystem::path& folder) {
   return bytes;
 }
 
+// The folder's bytes as written down at its extraction, else counted now and written down.
+std::uint64_t ExtractedBytes(const std::filesystem::path& folder) {
+  const std::string recorded = (folder / kBytesName).string();
+  const int descriptor = ::open(recorded.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor >= 0) {
+    char text[24] = {};
+    const ssize_t got = ::read(descriptor, text, sizeof text - 1);
+    ::close(descriptor);
+    char* end = nullptr;
+    const unsigned long long bytes = got > 0 ? std::strtoull(text, &end, 10) : 0;
+    if (got > 0 && end == text + got) return bytes;
+  }
+  const std::uint64_t bytes = BytesUnder(folder);
+  RecordExtractedBytes(folder.string(), bytes);
+  return bytes;
+}
+
+// The folder's lock taken exclusively, so that nobody uses it while it goes; -1 when some
+// process holds it. A folder of an older version has no lock file yet: one is made.
+int LockForRemoval(const std::filesystem::path& folder, bool makeLock) {
+  const std::string lock = (folder / kLockName).string();
+  const int descriptor =
+      ::open(lock.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | (makeLock ? O_CREAT : 0), 0600);
+  if (descriptor < 0) return -1;
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    ::close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
+bool HasLockFile(const std::filesystem::path& folder) {
+  struct stat status {};
+  return ::lstat((folder / kLockName).c_str(), &status) == 0;
+}
+
 void Remove(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::remove_all(folder, error);
@@ -120,8 +161,11 @@ std::optional<std::string> ExtractedFolderName(const std::string& archivePath) {
   return name;
 }
 
-std::optional<std::string> ExtractedFolderName(int descriptor) {
+std::optional<std::string> ExtractedFolderName(int descriptor, WorkHandle* work) {
   if (::lseek(descriptor, 0, SEEK_SET) != 0) return std::nullopt;
+  struct stat status {};
+  const std::uint64_t size =
+      ::fstat(descriptor, &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
   std::vector<unsigned char> block(kChecksumBlock);
   ArchiveChecksum checksum;
   std::uint64_t length = 0;
@@ -129,7 +173,9 @@ std::optional<std::string> ExtractedFolderName(int descriptor) {
   ssize_t got;
   // Every block but the last is full, so stripes never straddle two of them.
   while ((got = ReadBlock(descriptor, block.data(), block.size())) > 0) {
+    if (WorkCancelled(work)) return std::nullopt;
     const auto count = static_cast<std::size_t>(got);
+    if (work != nullptr) work->SetProgress(length + count, std::max(size, length + count));
     checksum.AddStripes(block.data(), count);
     length += count;
     tail = count % 32;
@@ -153,26 +199,113 @@ std::string PartialFolderName(const std::string& extractedName) {
          std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
+bool PrepareCacheFolder(const std::string& cacheFolder) {
+  std::error_code error;
+  const std::filesystem::path parent = std::filesystem::path(cacheFolder).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, error);
+  if (::mkdir(cacheFolder.c_str(), 0700) == 0) return true;
+  if (errno != EEXIST) {
+    LogWarning(LogArea::Book, "the cache folder " + cacheFolder + " cannot be made: " + std::strerror(errno));
+    return false;
+  }
+  const int descriptor = ::open(cacheFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat status {};
+  const bool own = descriptor >= 0 && ::fstat(descriptor, &status) == 0 && status.st_uid == ::geteuid();
+  // Extracted books are the user's reading: nobody else's to list.
+  if (own && (status.st_mode & 077) != 0) ::fchmod(descriptor, 0700);
+  if (descriptor >= 0) ::close(descriptor);
+  if (!own) {
+    LogWarning(LogArea::Book,
+               "the cache folder " + cacheFolder +
+                   " is a link, not a folder or not the user's own: no zip is extracted there");
+  }
+  return own;
+}
+
+ExtractedFolderHold::~ExtractedFolderHold() {
+  if (descriptor >= 0) ::close(descriptor);
+}
+
+ExtractedFolderHold::ExtractedFolderHold(ExtractedFolderHold&& other) noexcept
+    : descriptor(std::exchange(other.descriptor, -1)) {}
+
+ExtractedFolderHold& ExtractedFolderHold::operator=(ExtractedFolderHold&& other) noexcept {
+  if (this != &other) {
+    if (descriptor >= 0) ::close(descriptor);
+    descriptor = std::exchange(other.descriptor, -1);
+  }
+  return *this;
+}
+
+bool ExtractedFolderHold::Share() {
+  return descriptor >= 0 && ::flock(descriptor, LOCK_SH) == 0;
+}
+
+std::optional<ExtractedFolderHold> HoldExtractedFolder(const std::string& folder) {
+  const std::string lock = folder + "/" + kLockName;
+  ExtractedFolderHold hold(::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!hold.Held()) return std::nullopt;
+  int locked;
+  while ((locked = ::flock(hold.descriptor, LOCK_SH)) != 0 && errno == EINTR) {
+  }
+  struct stat status {};
+  // A trim that had it locked has removed it by now.
+  if (locked != 0 || ::fstat(hold.descriptor, &status) != 0 || status.st_nlink == 0) return std::nullopt;
+  return hold;
+}
+
+std::optional<ExtractedFolderHold> ClaimPartialFolder(const std::string& partial) {
+  const std::string lock = partial + "/" + kLockName;
+  ExtractedFolderHold hold(::open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!hold.Held() || ::flock(hold.descriptor, LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+  return hold;
+}
+
+void RecordExtractedBytes(const std::string& folder, std::uint64_t bytes) {
+  const std::string recorded = folder + "/" + kBytesName;
+  const int descriptor =
+      ::open(recorded.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (descriptor < 0) return;
+  const std::string text = std::to_string(bytes);
+  // Unwritten, the count is only made again by the next trim.
+  if (::write(descriptor, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    ::ftruncate(descriptor, 0);
+  ::close(descriptor);
+}
+
 void MarkExtractedFolderUsed(const std::string& folder) {
   ::utimensat(AT_FDCWD, folder.c_str(), nullptr, 0);
 }
 
-void TrimZipCache(const std::string& cacheFolder, std::uint64_t capBytes, const std::string& kept) {
+void TrimZipCache(const std::string& cacheFolder, std::uint64_t capBytes, const std::string& kept,
+                  const WorkHandle* work) {
   std::vector<CachedFolder> folders;
   std::uint64_t total = 0;
   const auto now = std::filesystem::file_time_type::clock::now();
   std::error_code error;
   for (const std::filesystem::directory_entry& entry :
        std::filesystem::directory_iterator(cacheFolder, error)) {
+    if (WorkCancelled(work)) return;
     const std::string name = entry.path().filename().string();
     std::error_code entryError;
     if (!entry.is_directory(entryError) || entry.is_symlink(entryError)) continue;
     const std::filesystem::file_time_type used = entry.last_write_time(entryError);
     if (entryError) continue;
     if (name.starts_with(kPartialPrefix)) {
-      if (now - used > kPartialLifetime) Remove(entry.path());
+      // A partial folder is made before its lock file: without one, only age tells it died.
+      if (!HasLockFile(entry.path())) {
+        if (now - used > kPartialLifetime) Remove(entry.path());
+        continue;
+      }
+      const int lock = LockForRemoval(entry.path(), false);
+      if (lock >= 0) {
+        Remove(entry.path());
+        ::close(lock);
+      } else {
+        total += BytesUnder(entry.path());
+      }
     } else if (name.starts_with(kExtractedPrefix)) {
-      folders.push_back({entry.path(), used, BytesUnder(entry.path())});
+      folders.push_back({entry.path(), used, ExtractedBytes(entry.path())});
       total += folders.back().bytes;
     }
   }
@@ -180,9 +313,13 @@ void TrimZipCache(const std::string& cacheFolder, std::uint64_t capBytes, const 
             [](const CachedFolder& a, const CachedFolder& b) { return a.used < b.used; });
   const std::filesystem::path keptPath(kept);
   for (const CachedFolder& folder : folders) {
-    if (total <= capBytes) break;
+    if (total <= capBytes || WorkCancelled(work)) break;
     if (folder.path == keptPath) continue;
+    const int lock = LockForRemoval(folder.path, true);
+    // A book open in some instance plays from it.
+    if (lock < 0) continue;
     Remove(folder.path);
+    ::close(lock);
     total -= folder.bytes;
   }
 }

@@ -1,10 +1,14 @@
 #include "book/zip_book.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -13,6 +17,7 @@
 
 #include "book/book_finding.h"
 #include "book/book_loader.h"
+#include "book/work_handle.h"
 #include "book/zip_cache.h"
 #include "book_text.h"
 #include "temp_folder.h"
@@ -326,6 +331,171 @@ TEST_F(ZipBookTest, TheCacheCapRemovesTheLeastRecentlyUsedFolders) {
   EXPECT_TRUE(fs::exists(alone.folder));
   EXPECT_FALSE(fs::exists(openedA.folder));
   EXPECT_FALSE(fs::exists(openedC.folder));
+}
+
+// Each byte counts once against the caps: an archive exactly at them opens, one byte past
+// them does not.
+TEST_F(ZipBookTest, AnArchiveAtTheCapsOpensAndOneBytePastThemDoesNot) {
+  const std::string stored =
+      Zip("guardado.zip", {{"NCC.HTML", kNcc, ZipEntryKind::File, true},
+                           {"a.wav", RandomBytes(300000, 11), ZipEntryKind::File, true}});
+  const std::uint64_t storedBytes = kNcc.size() + 300000;
+  const std::string deflated =
+      Zip("comprimido.zip", {{"NCC.HTML", kNcc}, {"a.wav", std::string(400000, 'a')}});
+  const std::uint64_t deflatedBytes = kNcc.size() + 400000;
+  const auto archiveBytes = static_cast<std::uint64_t>(fs::file_size(deflated));
+  // The smallest ratio that lets the deflated archive through.
+  const std::uint64_t ratio = (deflatedBytes + archiveBytes - 1) / archiveBytes;
+  ASSERT_GT(ratio, 2u);
+  ASSERT_NE(deflatedBytes % archiveBytes, 0u);
+  struct Case {
+    const char* name;
+    std::string zip;
+    std::uint64_t maxBytes;
+    std::uint64_t maxRatio;
+    ZipOutcome outcome;
+  };
+  constexpr std::uint64_t kNoCap = std::uint64_t{1} << 40;
+  const std::vector<Case> cases = {
+      {"stored, at the size cap", stored, storedBytes, kNoCap, ZipOutcome::Opened},
+      {"stored, a byte past it", stored, storedBytes - 1, kNoCap, ZipOutcome::TooLarge},
+      {"deflated, at the size cap", deflated, deflatedBytes, kNoCap, ZipOutcome::Opened},
+      {"deflated, a byte past it", deflated, deflatedBytes - 1, kNoCap, ZipOutcome::TooLarge},
+      {"deflated, within the ratio", deflated, kNoCap, ratio, ZipOutcome::Opened},
+      {"deflated, past the ratio", deflated, kNoCap, ratio - 1, ZipOutcome::TooLarge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(cache);
+    ZipLimits limits;
+    limits.maxBytes = c.maxBytes;
+    limits.maxRatio = c.maxRatio;
+    limits.ratioFreeBytes = 0;
+    EXPECT_EQ(Open(c.zip, limits).outcome, c.outcome);
+  }
+}
+
+TEST_F(ZipBookTest, AFullDiskIsToldApartFromADamagedArchive) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  const std::string disk = work.Path() + "/disco";
+  fs::create_directories(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+  const std::string zip = Zip("grande.zip", {{"NCC.HTML", kNcc}, {"a.wav", RandomBytes(1 << 20, 12)}});
+  const std::string small = Zip("pequeno.zip", {{"NCC.HTML", kNcc}});
+  const std::string full = disk + "/cache";
+  EXPECT_EQ(OpenZipBook(zip, full).outcome, ZipOutcome::DiskFull);
+  EXPECT_EQ(CacheNames(full), std::vector<std::string>{});
+  // What fits still opens.
+  EXPECT_EQ(OpenZipBook(small, full).outcome, ZipOutcome::Opened);
+  ::umount2(disk.c_str(), MNT_DETACH);
+}
+
+// The cache folder named by the environment may be a link to a shared folder (/tmp): it is
+// neither followed nor has its target's mode changed.
+TEST_F(ZipBookTest, ACacheFolderThatIsALinkIsNeverUsed) {
+  const std::string shared = work.Path() + "/compartida";
+  fs::create_directories(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  fs::create_symlink(shared, cache);
+  const std::string zip = Zip("libro.zip", {{"NCC.HTML", kNcc}});
+  EXPECT_EQ(Open(zip).outcome, ZipOutcome::Corrupt);
+  struct stat status {};
+  ASSERT_EQ(::stat(shared.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 01777u);
+  EXPECT_EQ(CacheNames(shared), std::vector<std::string>{});
+
+  // The program's own folder, made by it or left open by an older version, is kept private.
+  fs::remove(cache);
+  fs::create_directories(cache);
+  ASSERT_EQ(::chmod(cache.c_str(), 0755), 0);
+  ASSERT_EQ(Open(zip).outcome, ZipOutcome::Opened);
+  ASSERT_EQ(::lstat(cache.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
+}
+
+// A folder a book plays from, in this instance or another, stays whatever the cap says; let
+// go, it is trimmed like any other.
+TEST_F(ZipBookTest, TheTrimPassesOverAFolderABookIsOpenFrom) {
+  const auto book = [&](const char* name, unsigned seed) {
+    return Zip(name, {{"NCC.HTML", kNcc}, {"a.mp3", RandomBytes(100000, seed), ZipEntryKind::File, true}});
+  };
+  ZipLimits limits;
+  limits.cacheBytes = 150000;
+  ExtractedFolderHold playing;
+  const ZipBook a = OpenZipBook(book("a.zip", 13), cache, limits, nullptr, &playing);
+  ASSERT_EQ(a.outcome, ZipOutcome::Opened);
+  EXPECT_TRUE(playing.Held());
+  const ZipBook b = Open(book("b.zip", 14), limits);
+  const ZipBook c = Open(book("c.zip", 15), limits);
+  EXPECT_TRUE(fs::exists(a.folder + "NCC.HTML"));
+  EXPECT_FALSE(fs::exists(b.folder));
+  EXPECT_TRUE(fs::exists(c.folder));
+
+  playing = ExtractedFolderHold();
+  const ZipBook d = Open(book("d.zip", 16), limits);
+  EXPECT_FALSE(fs::exists(a.folder));
+  EXPECT_FALSE(fs::exists(c.folder));
+  EXPECT_TRUE(fs::exists(d.folder));
+
+  // Reopened from the cache, the folder is held again.
+  ExtractedFolderHold again;
+  const ZipBook reused = OpenZipBook(book("d2.zip", 16), cache, limits, nullptr, &again);
+  EXPECT_FALSE(reused.extracted);
+  EXPECT_TRUE(again.Held());
+}
+
+// A killed extraction lets go of its lock at once: its folder goes at the next opening,
+// while one under way in a living process stays and counts toward the cap.
+TEST_F(ZipBookTest, TheFoldersOfKilledExtractionsGoAndThoseUnderWayCount) {
+  const std::string zip =
+      Zip("libro.zip", {{"NCC.HTML", kNcc}, {"a.mp3", RandomBytes(100000, 17), ZipEntryKind::File, true}});
+  const std::string older =
+      Zip("viejo.zip", {{"NCC.HTML", kNcc}, {"a.mp3", RandomBytes(100000, 18), ZipEntryKind::File, true}});
+  ZipLimits limits;
+  limits.cacheBytes = 450000;
+  const ZipBook old = Open(older, limits);
+  ASSERT_EQ(old.outcome, ZipOutcome::Opened);
+  const std::string name = *ExtractedFolderName(zip);
+  const std::string killed = cache + "/" + PartialFolderName(name);
+  const std::string underWay = cache + "/" + PartialFolderName(name);
+  fs::create_directories(killed);
+  fs::create_directories(underWay);
+  ASSERT_TRUE(ClaimPartialFolder(killed).has_value());
+  work.Write("cache/" + killed.substr(cache.size() + 1) + "/a.wav", RandomBytes(2000000, 19));
+  std::optional<ExtractedFolderHold> extracting = ClaimPartialFolder(underWay);
+  ASSERT_TRUE(extracting.has_value());
+  work.Write("cache/" + underWay.substr(cache.size() + 1) + "/a.wav", RandomBytes(300000, 20));
+
+  const ZipBook book = Open(zip, limits);
+  ASSERT_EQ(book.outcome, ZipOutcome::Opened);
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(underWay));
+  // 300,000 under way and 100,000 opened leave no room for the older book.
+  EXPECT_FALSE(fs::exists(old.folder));
+}
+
+// Given up at any point, an opening leaves the cache as it found it.
+TEST_F(ZipBookTest, ACancelledOpeningLeavesNothingBehind) {
+  std::vector<ZipEntry> entries = {{"NCC.HTML", kNcc}};
+  for (int n = 0; n < 20; ++n)
+    entries.push_back(
+        {"a" + std::to_string(n) + ".mp3", RandomBytes(100000, 21 + n), ZipEntryKind::File, true});
+  const std::string zip = Zip("libro.zip", entries);
+  // The checksum, the survey of the entries, the extraction's first and last files.
+  for (int cancelAt : {1, 2, 20, 30, 60}) {
+    SCOPED_TRACE(cancelAt);
+    WorkHandle giveUp;
+    int reports = 0;
+    giveUp.onProgress = [&](std::uint64_t, std::uint64_t) {
+      if (++reports == cancelAt) giveUp.Cancel();
+    };
+    EXPECT_EQ(OpenZipBook(zip, cache, {}, &giveUp).outcome, ZipOutcome::Cancelled);
+    EXPECT_EQ(CacheNames(cache), std::vector<std::string>{});
+  }
+  WorkHandle untouched;
+  EXPECT_EQ(OpenZipBook(zip, cache, {}, &untouched).outcome, ZipOutcome::Opened);
+  EXPECT_GT(untouched.Done(), 0u);
 }
 
 TEST(ZipCacheTest, TheFolderNameFollowsEveryByte) {
