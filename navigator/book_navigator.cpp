@@ -8,6 +8,7 @@
 #include "navigator/heading_text_decoder.h"
 #include "navigator/position_string.h"
 #include "settings/registry_store.h"
+#include "settings/settings_transaction.h"
 
 namespace {
 constexpr int kTreeTitleString = 108;
@@ -106,13 +107,12 @@ HRESULT BookNavigator::StartPlayback() {
   if (Failed(advanced)) return E_FAIL;
   // A clip whose sound failed (an output lost, a file damaged) is tried afresh: the output
   // or the file may be back.
-  if (!Player().HasFile() && sectionPlayer.CurrentClipIndex() > 0) {
-    sectionPlayer.SelectClip(sectionPlayer.CurrentClipIndex());
-  }
+  if (!Player().HasFile() && sectionPlayer.CurrentClipIndex() > 0) sectionPlayer.RetryClip();
   const HRESULT played = Player().Play();
   if (Failed(played)) return E_FAIL;
-  // A position that cannot be written must not make the running playback look stopped.
-  SavePosition();
+  // A position that cannot be written must not make the running playback look stopped. A place
+  // resumed to its moment keeps that moment.
+  SavePosition(sectionPlayer.ClipOffset());
   return played;
 }
 
@@ -122,8 +122,7 @@ HRESULT BookNavigator::StepClipBack(std::uint16_t n) {
     mainWindow->Beep();
     index = 1;
   }
-  SavePosition();
-  return sectionPlayer.SelectClip(index);
+  return StepToClip(index);
 }
 
 HRESULT BookNavigator::StepClipForward(std::uint16_t n) {
@@ -132,8 +131,16 @@ HRESULT BookNavigator::StepClipForward(std::uint16_t n) {
     mainWindow->Beep();
     index = sectionPlayer.ClipCount();
   }
+  return StepToClip(index);
+}
+
+HRESULT BookNavigator::StepToClip(std::uint16_t index) {
+  // The position is the clip left, as a step has always stored it; the place is the clip reached.
+  SettingsTransaction transaction;
   SavePosition();
-  return sectionPlayer.SelectClip(index);
+  const HRESULT selected = sectionPlayer.SelectClip(index);
+  if (Succeeded(SaveOffset(0.0))) Saved(transaction.Commit() == 1);
+  return selected;
 }
 
 std::string BookNavigator::CurrentPosition() const {
@@ -148,11 +155,26 @@ bool BookNavigator::HasCurrentClip() const {
 
 HRESULT BookNavigator::SavePosition(double offset) {
   if (!HasCurrentClip()) return E_FAIL;
-  if (!Saved(RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kPositionValue, CurrentPosition().c_str()) ==
-             1))
-    return E_FAIL;
   // The place is never older than the position: a resume from it loses nothing the position kept.
-  StorePlace(offset);
+  SettingsTransaction transaction;
+  const bool written =
+      RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kPositionValue, CurrentPosition().c_str()) == 1 &&
+      Succeeded(StorePlace(offset)) && transaction.Commit() == 1;
+  return Saved(written) ? S_OK : E_FAIL;
+}
+
+void BookNavigator::MoveAndStorePlace(const std::function<void()>& move) {
+  // Not one transaction with the move: a store that takes no writes would fail the move's reads too.
+  move();
+  SaveOffset();
+}
+
+HRESULT BookNavigator::RunOnToClip(const std::function<bool()>& select) {
+  SettingsTransaction transaction;
+  // The position is the clip heard to its end; the place, the one now playing.
+  SavePosition();
+  if (!select()) return E_FAIL;
+  if (Succeeded(SaveOffset(0.0))) Saved(transaction.Commit() == 1);
   return S_OK;
 }
 

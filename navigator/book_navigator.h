@@ -43,6 +43,12 @@ class BookNavigator {
   // The place: the current clip and where in it the reading stands (or the offset given), to
   // the millisecond. The stored position stays as it is.
   HRESULT SaveOffset(std::optional<double> offset = std::nullopt);
+  // Runs move, then stores the place where the reading now stands: a kill at any moment after
+  // it resumes where the listener is.
+  void MoveAndStorePlace(const std::function<void()>& move);
+  // The reading running on: stores the position of the clip heard to its end and, once select
+  // has found the next clip, the place there, in one transaction. Fails when select does.
+  HRESULT RunOnToClip(const std::function<bool()>& select);
   // Changes with every book put on show or taken off it.
   std::uint32_t BookGeneration() const { return bookGeneration; }
   const char* BookTitle() const;
@@ -53,6 +59,8 @@ class BookNavigator {
   std::string ShownBookCreator() const;
   std::string ShownHeading(SectionNode* section) const;
   BookVolume* CurrentVolume() const { return currentVolume; }
+  // A book is being put on show: the selections it makes are not the listener's moves.
+  bool Opening() const { return opening; }
 
   // Book opening and resume.
   [[nodiscard]] HRESULT OpenBookFolder(const char* folder);
@@ -86,6 +94,13 @@ class BookNavigator {
   std::uint32_t BookmarkCount() const;
 
  private:
+  // Selects the clip a step lands on, storing the position of the clip left and the place reached.
+  HRESULT StepToClip(std::uint16_t index);
+  struct OpeningScope {
+    explicit OpeningScope(bool& opening) : flag(opening) { flag = true; }
+    ~OpeningScope() { flag = false; }
+    bool& flag;
+  };
   // The position string of the current clip; needs a current section.
   std::string CurrentPosition() const;
   // After a failed open: no volume, no key, an empty tree.
@@ -121,5 +136,6 @@ class BookNavigator {
   // The zip file refused for its size by the last opening; empty when none was.
   std::string zipRefusedForSize;
   bool passingOver = false;
+  bool opening = false;
   std::uint32_t bookGeneration = 0;
 };

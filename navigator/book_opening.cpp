@@ -70,6 +70,7 @@ HRESULT BookNavigator::OpenNccFile(const char* nccPath) {
 HRESULT BookNavigator::ShowLoadedBook(VolumeList* list, const std::string& source) {
   // Until the new book is in the tree, nothing of the book on show changes.
   if (list == nullptr || list->head == nullptr) return E_FAIL;
+  const OpeningScope scope(opening);
   BookVolume* shown = list->head;
   {
     WaitCursorScope waitCursor(*mainWindow);
@@ -97,7 +98,7 @@ HRESULT BookNavigator::ShowLoadedBook(VolumeList* list, const std::string& sourc
   // Unsaved, the book still opens: only the next start-up will not find it.
   Saved(RegPutString(HKEY_CURRENT_USER, kProgramKey, kLastBookValue,
                      std::to_string(shown->fingerprint).c_str()) == 1 &&
-        RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kBookFolderValue, storedFolder.c_str()) == 1);
+        RegPutLongString(HKEY_CURRENT_USER, bookKey.c_str(), kBookFolderValue, storedFolder));
   Saved(RememberRecentBook(*shown));
   // The place, kept to the millisecond, is where the listener left; the position is what a
   // store without one (or a place this book no longer has) resumes at.
@@ -197,7 +198,10 @@ HRESULT BookNavigator::GoToStoredPlace() {
   const TreeItem item = FindSectionItem(0, position.sectionId, nullptr);
   if (item == 0 || Failed(SelectSectionItem(item))) return E_FAIL;
   if (sectionPlayer.ClipCount() != position.clipCount) return E_FAIL;
-  return sectionPlayer.SelectClip(position.clipIndex, static_cast<double>(std::stoul(milliseconds)) / 1000.0);
+  const HRESULT selected =
+      sectionPlayer.SelectClip(position.clipIndex, static_cast<double>(std::stoul(milliseconds)) / 1000.0);
+  // Without an output the reading still stands at the place, to play it once one is back.
+  return Failed(selected) && sectionPlayer.FailedOutsideTheBook() ? S_OK : selected;
 }
 
 bool BookNavigator::SetVolume(std::int32_t level) {

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kAudioFailedString = 121;
+constexpr int kNoOutputString = 142;
 
 constexpr int kUnreadVolumesString = 122;
 // A long list would bury the message; the log names every one.
@@ -123,7 +124,8 @@ void ReadingController::MoveToHeading(bool forward) {
     view.Announce(SpokenHeadingsEnd(forward, navigationLevel));
     return;
   }
-  navigator.SelectSectionItem(navigator.FindSectionItem(0, found->id, nullptr));
+  navigator.MoveAndStorePlace(
+      [&] { navigator.SelectSectionItem(navigator.FindSectionItem(0, found->id, nullptr)); });
   RefreshStatus();
   view.Announce(SpokenHeadingOf(found));
 }
@@ -154,6 +156,7 @@ HRESULT ReadingController::StartReading(bool passOverUnplayable) {
   // From the title on, the search for sound covers the whole book.
   const bool fromTheTop = volume != nullptr && navigator.Sections().CurrentSection() == volume->root;
   if (Failed(navigator.StartPlayback())) {
+    if (navigator.Sections().FailedOutsideTheBook()) return WaitForOutsideFault();
     // A section with clips is current, so its sound could not be played.
     const bool unplayable = navigator.CurrentVolume() != nullptr && navigator.Sections().ClipCount() > 0;
     if (fromTheTop && !unplayable) TellNothingToPlay();
@@ -172,6 +175,41 @@ HRESULT ReadingController::StartReading(bool passOverUnplayable) {
   stopped = false;
   lastTick = std::chrono::steady_clock::now();
   return S_OK;
+}
+
+HRESULT ReadingController::WaitForOutsideFault() {
+  if (navigator.Player().LastFailure() == PlayFailure::Output) return WaitForOutput();
+  // A folder gone from under the book, as when its medium is removed: said, the place kept.
+  RefreshStatus();
+  view.ShowPlaybackError(navigator.Sections().FailedFile());
+  return E_FAIL;
+}
+
+HRESULT ReadingController::WaitForOutput() {
+  waitingBook = navigator.BookGeneration();
+  waitingPlace = CurrentPlace();
+  RefreshStatus();
+  if (outputWatch.Watching()) {
+    // Told already: a Play pressed meanwhile only hears that it is still so.
+    services.Beep();
+    view.Announce(kSpokenNoOutput);
+    return E_FAIL;
+  }
+  LogWarning(LogArea::Playback, "no audio output; the reading waits at its place until one is back");
+  outputWatch.Start([this] { OnOutputBack(); });
+  services.ShowMessage(FillText(services.LoadString(kNoOutputString), {AudioOutputName()}),
+                       MessageKind::Error);
+  return E_FAIL;
+}
+
+void ReadingController::OnOutputBack() {
+  const BookPlace here = CurrentPlace();
+  if (playing == 1 || navigator.BookGeneration() != waitingBook || here.section != waitingPlace.section ||
+      here.clip != waitingPlace.clip) {
+    return;
+  }
+  LogWarning(LogArea::Playback, "the audio output is back; the reading goes on");
+  StartReading(true);
 }
 
 void ReadingController::PassOverUnplayable(const std::string& what) {
@@ -224,9 +262,9 @@ void ReadingController::OnTimer() {
 }
 
 void ReadingController::RunOnToNextClip() {
-  navigator.SavePosition();
-  const int next = navigator.Sections().CurrentClipIndex() + 1;
-  if (!SelectPlayableClip(next, +1)) RunOnToNextSection();
+  const HRESULT ranOn = navigator.RunOnToClip(
+      [this] { return SelectPlayableClip(navigator.Sections().CurrentClipIndex() + 1, +1); });
+  if (Failed(ranOn)) RunOnToNextSection();
 }
 
 bool ReadingController::SelectPlayableClip(int index, int direction) {
@@ -235,6 +273,12 @@ bool ReadingController::SelectPlayableClip(int index, int direction) {
     if (Succeeded(sections.SelectClip(static_cast<std::uint16_t>(index)))) {
       // A clip that failed took its pipeline with it: this one starts afresh.
       if (playing == 1 && navigator.Player().IsRunning() != 1) navigator.Player().Play();
+      return true;
+    }
+    if (sections.FailedOutsideTheBook()) {
+      // Nothing of the book is at fault: the reading waits on this clip, unheard.
+      LeavePlaying();
+      WaitForOutsideFault();
       return true;
     }
     passedOverSinceSound = true;
@@ -274,10 +318,14 @@ void ReadingController::RunOnToNextSection() {
   passedOverSinceSound = false;
 }
 
-void ReadingController::StopForUnplayableSound(const std::string& file) {
+void ReadingController::LeavePlaying() {
   view.ShowPlaying(false);
   StopTickTimer();
   playing = 0;
+}
+
+void ReadingController::StopForUnplayableSound(const std::string& file) {
+  LeavePlaying();
   view.ShowPlaybackError(file);
 }
 
@@ -306,6 +354,10 @@ HRESULT ReadingController::OnSectionSelected(SectionNode* node) {
       // Running on, a heading without clips is passed over as one without sound is; chosen by
       // the listener (the book's title, say, on the way to expanding the tree), it is left be.
       if (runningOn) navigator.Sections().PassOver();
+    } else if (navigator.Sections().FailedOutsideTheBook()) {
+      navigator.Player().Pause();
+      LeavePlaying();
+      WaitForOutsideFault();
     } else if (runningOn) {
       PassOverUnplayable("the first clip");
     } else {
@@ -320,6 +372,9 @@ HRESULT ReadingController::OnSectionSelected(SectionNode* node) {
   if (playing == 1) {
     ApplySliders();
     if (Failed(navigator.StartPlayback())) return E_FAIL;
+  } else if (!navigator.Opening()) {
+    // Paused, a heading chosen is where a later start resumes.
+    navigator.SaveOffset();
   }
   return S_OK;
 }
@@ -411,14 +466,18 @@ HRESULT ReadingController::OpenAndPlay(const std::function<HRESULT()>& open) {
 void ReadingController::OnPreviousClip() {
   // At the first clip the navigator beeps.
   const std::uint16_t from = navigator.Sections().CurrentClipIndex();
-  if (Failed(navigator.StepClipBack(1))) StepOverUnplayableClips(-1, from);
+  navigator.MoveAndStorePlace([&] {
+    if (Failed(navigator.StepClipBack(1))) StepOverUnplayableClips(-1, from);
+  });
   RefreshStatus();
   AnnounceClipStep(from, kSpokenFirstClip);
 }
 
 void ReadingController::OnNextClip() {
   const std::uint16_t from = navigator.Sections().CurrentClipIndex();
-  if (Failed(navigator.StepClipForward(1))) StepOverUnplayableClips(+1, from);
+  navigator.MoveAndStorePlace([&] {
+    if (Failed(navigator.StepClipForward(1))) StepOverUnplayableClips(+1, from);
+  });
   RefreshStatus();
   AnnounceClipStep(from, kSpokenLastClip);
 }
@@ -468,7 +527,9 @@ HRESULT ReadingController::OnPreviousBookmark() {
 
 HRESULT ReadingController::GoToBookmark(HRESULT (BookNavigator::*operation)()) {
   const SectionNode* before = navigator.Sections().CurrentSection();
-  if (Failed(RunBookmarkCommand(operation))) return E_FAIL;
+  HRESULT moved = E_FAIL;
+  navigator.MoveAndStorePlace([&] { moved = RunBookmarkCommand(operation); });
+  if (Failed(moved)) return E_FAIL;
   std::string text = SpokenBookmark(navigator.CurrentBookmark(), navigator.BookmarkCount());
   SectionNode* section = navigator.Sections().CurrentSection();
   if (section != nullptr && section != before) text += ". " + SpokenHeadingOf(section);
@@ -512,4 +573,8 @@ void ReadingController::RefreshStatus() {
   const SectionPlayer& sections = navigator.Sections();
   view.ShowClipStatus(sections.CurrentClipIndex(), sections.ClipCount());
   RefreshPageAndTime();
+}
+
+HRESULT ReadingController::OnOpenHanded(const std::string& path) {
+  return OpenAndPlay([this, &path] { return OpenStartBook(path); });
 }

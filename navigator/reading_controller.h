@@ -20,6 +20,7 @@
 #include "navigator/reading_view.h"
 #include "navigator/sleep_timer.h"
 #include "navigator/window_services.h"
+#include "playback/audio_output.h"
 #include "playback/player_event.h"
 #include "playback/status.h"
 
@@ -106,6 +107,10 @@ class ReadingController : private PlayerEventListener {
   void OnSpeedMoved(std::int32_t position);
   HRESULT ShowBookTitle();
   void RefreshStatus();
+  // A book handed over by a program started later on the same settings store (a folder, its
+  // NCC.HTML or DISCINFO.HTML, a zip, a package file), as an absolute path: opened and played as
+  // OnOpen's choice is, said; one that cannot be opened is said and the reading goes on as it was.
+  HRESULT OnOpenHanded(const std::string& path);
 
  private:
   void OnPlayerEvent(const PlayerEvent& event) override;
@@ -151,6 +156,15 @@ class ReadingController : private PlayerEventListener {
   void StepOverUnplayableClips(int direction, std::uint16_t from);
   // Leaves the playing state and tells the listener why (the file, when known).
   void StopForUnplayableSound(const std::string& file);
+  // Leaves the playing state, saying nothing.
+  void LeavePlaying();
+  // A clip could not be opened through no fault of the book: the reading stays where it
+  // stands and nothing of the place is written. No output: the listener is told once, and the
+  // reading starts from there when the output is back, unless the listener has moved or
+  // opened another book meanwhile. A folder gone: the file is named.
+  HRESULT WaitForOutsideFault();
+  HRESULT WaitForOutput();
+  void OnOutputBack();
   HRESULT OpenStartBook(const std::string& startBook);
   // Pauses, opens with open, and plays the book opened; after a failure the reading goes on
   // as it was.
@@ -191,6 +205,10 @@ class ReadingController : private PlayerEventListener {
   // The page field shows the page of this heading and clip.
   std::uint32_t pageSection = 0;
   std::uint16_t pageClip = 0;
+  AudioOutputWatch outputWatch;
+  // Where the reading waits for the output: the book's generation, the heading and the clip.
+  std::uint32_t waitingBook = 0;
+  BookPlace waitingPlace;
   SleepTimer sleepTimer;
   // The last tick while playing; none while paused.
   std::optional<std::chrono::steady_clock::time_point> lastTick;

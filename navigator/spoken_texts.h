@@ -63,6 +63,7 @@ std::string SpokenSleepMinutes(int minutes);
 
 inline constexpr const char* kSpokenRecentBooksCleared =
     SpokenPhrase("Spoken", "Lista de libros recientes borrada");
+inline constexpr const char* kSpokenNoOutput = SpokenPhrase("Spoken", "No hay salida de sonido");
 inline constexpr const char* kSpokenFirstPage = SpokenPhrase("Spoken", "Primera página");
 inline constexpr const char* kSpokenLastPage = SpokenPhrase("Spoken", "Última página");
 inline constexpr const char* kSpokenNoPages = SpokenPhrase("Spoken", "El libro no tiene páginas");

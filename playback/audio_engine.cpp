@@ -10,6 +10,7 @@
 
 #include "book/book_files.h"
 #include "logging/log.h"
+#include "playback/audio_output.h"
 #include "playback/audio_sink.h"
 
 namespace {
@@ -38,23 +39,6 @@ constexpr const char* kStreamEndMessage = "parlavoz-stream-end";
 gint64 ToNanoseconds(double seconds) {
   const double bounded = std::clamp(seconds, 0.0, kLongestSeconds);
   return static_cast<gint64>(std::llround(bounded * GST_SECOND));
-}
-
-// autoaudiosink plays into a fake sink, and only warns, when no real output can be reached.
-bool FellBackToFakeSink(GstElement* sink) {
-  if (!GST_IS_BIN(sink)) return false;
-  bool fake = false;
-  GstIterator* children = gst_bin_iterate_recurse(GST_BIN(sink));
-  GValue item = G_VALUE_INIT;
-  while (gst_iterator_next(children, &item) == GST_ITERATOR_OK) {
-    auto* child = GST_ELEMENT(g_value_get_object(&item));
-    GstElementFactory* factory = gst_element_get_factory(child);
-    if (factory != nullptr && g_strcmp0(gst_plugin_feature_get_name(factory), "fakesink") == 0) fake = true;
-    g_value_reset(&item);
-  }
-  g_value_unset(&item);
-  gst_iterator_free(children);
-  return fake;
 }
 
 void SetOutputBuffer(GstBin*, GstBin*, GstElement* element, gpointer) {
@@ -187,25 +171,31 @@ bool AudioEngine::BuildChain(const std::string& uri, double gain, GstElement** s
 bool AudioEngine::Render(const std::string& file, double newRate, double gain) {
   rate = newRate;
   hasTempo = newRate != 1.0;
+  failure = PlayFailure::None;
   std::string reason;
   if (!IsReadableRegularFile(file, &reason)) {
     LogWarning(LogArea::Playback, "cannot play " + file + ": it " + reason);
+    failure = PlayFailure::File;
     return false;
   }
   // A name from a book is a local file, never a URI.
   gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
   GstElement* sink = nullptr;
   bool isDesktopDefault = false;
-  bool ok = uri != nullptr && BuildChain(uri, gain, &sink, &isDesktopDefault);
+  const bool named = uri != nullptr;
+  bool ok = named && BuildChain(uri, gain, &sink, &isDesktopDefault);
   g_free(uri);
+  if (!ok && named && sink == nullptr) failure = PlayFailure::Output;
   ok = ok && gst_element_set_state(pipeline, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
   if (ok && isDesktopDefault && FellBackToFakeSink(sink)) {
     LogWarning(LogArea::Playback, "no audio output could be reached; " + file + " is not played");
+    failure = PlayFailure::Output;
     ok = false;
   }
   path = file;
   ok = ok && StartPreroll();
   if (!ok) {
+    if (failure == PlayFailure::None) failure = PlayFailure::Stream;
     DestroyPipeline();
     CreatePipeline();
     return false;

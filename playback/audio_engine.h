@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "playback/play_failure.h"
 #include "playback/player_event.h"
 
 class AudioEngine {
@@ -24,6 +25,8 @@ class AudioEngine {
   // and linear gain. On failure the engine stays empty.
   bool Render(const std::string& path, double rate, double gain);
   bool HasFile() const { return hasFile; }
+  // Why the last Render failed; None after one that succeeded.
+  PlayFailure Failure() const { return failure; }
   void SetListener(PlayerEventListener* eventListener) { listener = eventListener; }
 
   // Plays from start to the recorded stop, keeping the running state.
@@ -104,6 +107,7 @@ class AudioEngine {
 
   std::string path;
   bool hasFile = false;
+  PlayFailure failure = PlayFailure::None;
   bool hasTempo = false;
   double rate = 1.0;
   double segmentStart = 0.0;

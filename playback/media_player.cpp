@@ -86,6 +86,10 @@ HRESULT MediaPlayer::Stop() {
   return halted ? S_OK : E_FAIL;
 }
 
+PlayFailure MediaPlayer::LastFailure() const {
+  return engine ? engine->Failure() : PlayFailure::None;
+}
+
 bool MediaPlayer::HasFile() const {
   return engine && engine->HasFile();
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "playback/play_failure.h"
 #include "playback/player_event.h"
 #include "playback/status.h"
 
@@ -36,6 +37,8 @@ class MediaPlayer {
   HRESULT Stop();
   // A file is open and can play (an error releases it).
   bool HasFile() const;
+  // Why the last OpenAudioFile failed; None after one that succeeded.
+  PlayFailure LastFailure() const;
   // Where playback stands in the open file, in seconds; false without a file.
   bool GetPosition(double* seconds);
   // 1 when running, 0 when not, E_FAIL when no pipeline can be had.

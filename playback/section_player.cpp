@@ -1,5 +1,8 @@
 #include "playback/section_player.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "book/book_files.h"
@@ -50,7 +53,7 @@ HRESULT SectionPlayer::SelectSection(SectionNode* node, std::uint16_t index, dou
   // The section's audio is the file of its first clip from there on that names one.
   const AudioClip* first = clip;
   while (first != nullptr && !HasAudio(*first)) first = first->next;
-  if (first != nullptr && Failed(player.OpenAudioFile(AudioPathOf(*first)))) return E_FAIL;
+  if (first != nullptr && Failed(OpenClipFile(AudioPathOf(*first), first == clip ? offset : 0.0))) return E_FAIL;
   return SelectClip(clips->IndexOf(clip), offset);
 }
 
@@ -80,7 +83,7 @@ HRESULT SectionPlayer::SelectClip(std::uint16_t index, double offset) {
   }
   // Each clip plays from its own file; a new pipeline keeps the running state.
   const bool running = player.IsRunning() == 1;
-  if (Failed(player.OpenAudioFile(AudioPathOf(*clip)))) return E_FAIL;
+  if (Failed(OpenClipFile(AudioPathOf(*clip), offset))) return E_FAIL;
   player.SetStopTime(clip->clipEnd);
   // An offset at or past the clip's end would end it unheard: the clip plays whole instead.
   const bool within = offset > 0.0 && (clip->clipEnd == 0.0 || clip->clipBegin + offset < clip->clipEnd);
@@ -88,6 +91,49 @@ HRESULT SectionPlayer::SelectClip(std::uint16_t index, double offset) {
   if (running) player.Play();
   endState = EndNone;
   return S_OK;
+}
+
+HRESULT SectionPlayer::OpenClipFile(const std::string& path, double offset) {
+  if (Succeeded(player.OpenAudioFile(path))) {
+    failedPath.clear();
+    return S_OK;
+  }
+  failedPath = path;
+  failedOffset = offset;
+  return E_FAIL;
+}
+
+namespace {
+
+bool FolderReadable(const std::string& folder) {
+  return access(folder.c_str(), R_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+bool SectionPlayer::FailedOutsideTheBook() const {
+  switch (player.LastFailure()) {
+    case PlayFailure::Output:
+      return true;
+    case PlayFailure::File: {
+      if (!FolderReadable(bookFolder)) return true;
+      // A folder of the book that is there but cannot be entered was taken away from the
+      // listener; one that is missing is the book's own fault.
+      const std::string folder = failedPath.substr(0, failedPath.find_last_of('/'));
+      struct stat status {};
+      return !folder.empty() && stat(folder.c_str(), &status) == 0 && !FolderReadable(folder);
+    }
+    case PlayFailure::None:
+    case PlayFailure::Stream:
+      return false;
+  }
+  return false;
+}
+
+HRESULT SectionPlayer::RetryClip() {
+  const std::uint16_t index = CurrentClipIndex();
+  if (index == 0) return E_FAIL;
+  return SelectClip(index, failedPath.empty() ? 0.0 : failedOffset);
 }
 
 HRESULT SectionPlayer::PassOver() {

@@ -41,6 +41,14 @@ class SectionPlayer : private PlayerEventListener {
   // Nothing of the current clip (or of the section, when it has none) is heard: its end
   // follows on the next main-loop turn, as a played clip's would.
   HRESULT PassOver();
+  // The last clip that could not be opened failed through no fault of the book: no output
+  // could be reached, or the book's folder (or the clip's) can no longer be read, as when a
+  // medium is removed.
+  bool FailedOutsideTheBook() const;
+  // The file of the last opening that failed; empty after one that succeeded.
+  const std::string& FailedFile() const { return failedPath; }
+  // Opens the current clip again, at the place its last opening wanted when that failed.
+  HRESULT RetryClip();
   // At least one clip of the current section names an audio file.
   bool SectionHasAudio() const;
   HRESULT SetBookFolder(const std::string& folder);
@@ -52,12 +60,17 @@ class SectionPlayer : private PlayerEventListener {
   void OnPlayerEvent(const PlayerEvent& event) override;
   // The clip's file in the book folder, matched whatever its letter case.
   std::string AudioPathOf(const AudioClip& audio) const;
+  // Opens the file for the clip at offset, remembering both when it fails.
+  HRESULT OpenClipFile(const std::string& path, double offset);
 
   MediaPlayer player;
   std::string bookFolder;  // any length; joined to clip names with "/"
   SectionNode* section = nullptr;
   ClipList* clips = nullptr;
   AudioClip* clip = nullptr;
+  // The file and the offset of the last opening that failed, for the retry and its reason.
+  std::string failedPath;
+  double failedOffset = 0.0;
   EndState endState = EndNone;
   bool passingOver = false;
   PlayerEventListener* ownerWindow;

@@ -388,6 +388,10 @@
         <translation>Paused</translation>
     </message>
     <message>
+        <source>No hay salida de sonido</source>
+        <translation>No sound output</translation>
+    </message>
+    <message>
         <source>Fin del libro</source>
         <translation>End of the book</translation>
     </message>
@@ -601,6 +605,10 @@ It may be easier to stand on the bookmark to delete if you pause the reading, go
     <message>
         <source>No se puede reproducir el archivo de sonido %1 del libro. Compruebe que existe, que se puede leer y que hay una salida de sonido disponible.</source>
         <translation>The sound file %1 of the book cannot be played. Check that it exists, that it can be read and that a sound output is available.</translation>
+    </message>
+    <message>
+        <source>No se puede acceder a la salida de sonido (%1). La lectura se queda donde estaba y seguirá desde ahí cuando vuelva la salida.</source>
+        <translation>The sound output (%1) cannot be reached. The reading stays where it was and goes on from there when the output is back.</translation>
     </message>
 </context>
 <context>
