@@ -34,6 +34,22 @@ std::vector<std::unique_ptr<VolumeList>>& SupersededLists() {
   return lists;
 }
 
+BookLoadFailure lastLoadFailure = BookLoadFailure::None;
+
+// The list when the load gave a book, else none; either way the failure is noted.
+VolumeList* Loaded(VolumeList* list, bool read) {
+  lastLoadFailure = read ? BookLoadFailure::None : BookLoadFailure::Other;
+  return read ? list : nullptr;
+}
+
+VolumeList* Loaded(VolumeList* list, PackageReading reading) {
+  if (reading == PackageReading::NoNavigationFile) {
+    lastLoadFailure = BookLoadFailure::NoNavigationFile;
+    return nullptr;
+  }
+  return Loaded(list, reading == PackageReading::Read);
+}
+
 // The Dublin Core fields, in the order VolumeList::Append takes them, then the narrator
 // most books write under the NCC's own name instead, then the book's length.
 enum MetaName {
@@ -284,12 +300,12 @@ VolumeList* LoadBook(const std::string& folder) {
   BookFolderListings listings;
   VolumeList* list = NewCurrentList(folder);
   std::optional<std::string> discinfoPath = FindBookFile(list->folder + "DISCINFO.HTML");
-  if (discinfoPath) return LoadLibraryOrBookBeside(*list, *discinfoPath) ? list : nullptr;
+  if (discinfoPath) return Loaded(list, LoadLibraryOrBookBeside(*list, *discinfoPath));
   if (!BookFileExists(list->folder + "NCC.HTML")) {
     if (std::optional<std::string> package = FirstFileEndingIn(list->folder, ".opf"))
-      return ReadPackageVolume(*list, *package, std::string()) ? list : nullptr;
+      return Loaded(list, ReadPackageVolume(*list, *package, std::string()));
   }
-  return LoadSingleBook(*list) ? list : nullptr;
+  return Loaded(list, LoadSingleBook(*list));
 }
 
 VolumeList* LoadPackageBook(const std::string& path) {
@@ -297,12 +313,12 @@ VolumeList* LoadPackageBook(const std::string& path) {
   const std::string folder = FolderOf(path);
   VolumeList* list = NewCurrentList(folder.empty() ? "./" : folder);
   std::optional<std::string> found = FindBookFile(list->folder + path.substr(folder.size()));
-  if (!found) return nullptr;
+  if (!found) return Loaded(list, false);
   const std::string_view name = *found;
   const bool navigation = EndsWithIgnoringAsciiCase(name, ".ncx");
   std::string package = *found;
   if (navigation) package = FirstFileEndingIn(list->folder, ".opf").value_or(std::string());
-  return ReadPackageVolume(*list, package, navigation ? *found : std::string()) ? list : nullptr;
+  return Loaded(list, ReadPackageVolume(*list, package, navigation ? *found : std::string()));
 }
 
 bool NamesPackageBook(std::string_view path) {
@@ -317,7 +333,7 @@ VolumeList* LoadBookAt(const std::string& path) {
   if (EqualsIgnoringAsciiCase(name, "NCC.HTML")) return LoadNccBook(path);
   if (NamesLibrary(path)) return LoadBook(FolderOf(path).empty() ? "./" : FolderOf(path));
   if (NamesPackageBook(path)) return LoadPackageBook(path);
-  return nullptr;
+  return Loaded(nullptr, false);
 }
 
 std::uint64_t BytesFingerprint(std::string_view bytes) {
@@ -330,7 +346,7 @@ VolumeList* LoadNccBook(const std::string& nccPath) {
   BookFolderListings listings;
   const std::string folder = FolderOf(nccPath);
   VolumeList* list = NewCurrentList(folder.empty() ? "./" : folder);
-  return ReadVolume(*list, list->folder + nccPath.substr(folder.size())) ? list : nullptr;
+  return Loaded(list, ReadVolume(*list, list->folder + nccPath.substr(folder.size())));
 }
 
 std::uint64_t BookFingerprint(const std::string& path) {
@@ -341,6 +357,14 @@ std::uint64_t BookFingerprint(const std::string& path) {
 std::uint32_t LegacyBookFingerprint(const std::string& path) {
   std::optional<NccPrints> prints = PrintsOfFile(path);
   return prints ? prints->sum : 0;
+}
+
+BookLoadFailure LastBookLoadFailure() {
+  return lastLoadFailure;
+}
+
+void ForgetBookLoadFailure() {
+  lastLoadFailure = BookLoadFailure::None;
 }
 
 int UnloadBook() {

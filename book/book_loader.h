@@ -36,6 +36,14 @@
 // (LoadPackageBook); none for any other file.
 [[nodiscard]] VolumeList* LoadBookAt(const std::string& path);
 
+// Why the last LoadBook, LoadNccBook, LoadPackageBook or LoadBookAt gave no book, for the
+// listener to be told: NoNavigationFile when a package (.opf) names no navigation file
+// (.ncx) that can be found and none lies beside it. None after a call that gave a book,
+// and after ForgetBookLoadFailure (an opening that fails before it loads, as a zip may).
+enum class BookLoadFailure { None, Other, NoNavigationFile };
+[[nodiscard]] BookLoadFailure LastBookLoadFailure();
+void ForgetBookLoadFailure();
+
 // FNV-1a 64 of the bytes, as BookFingerprint takes it of a file's.
 [[nodiscard]] std::uint64_t BytesFingerprint(std::string_view bytes);
 

@@ -68,22 +68,22 @@ std::optional<std::string> FirstFileEndingIn(const std::string& folder, std::str
   return folder + *first;
 }
 
-bool ReadPackageVolume(VolumeList& list, const std::string& opfPath, const std::string& ncxPath) {
+PackageReading ReadPackageVolume(VolumeList& list, const std::string& opfPath, const std::string& ncxPath) {
   Daisy3Package package;
   std::optional<std::string> opfBytes;
   if (!opfPath.empty()) {
     opfBytes = ReadBookBytes(opfPath);
-    if (!opfBytes) return false;
+    if (!opfBytes) return PackageReading::Unreadable;
     package = ReadDaisy3Package(Utf8FromUnicodeBom(*opfBytes));
   }
   std::optional<std::string> navigation =
       !ncxPath.empty() ? FindBookFile(ncxPath) : NavigationPath(list, opfPath, package);
   if (!navigation) {
     LogWarning(LogArea::Book, opfPath + " has no navigation file (.ncx) to read headings from");
-    return false;
+    return PackageReading::NoNavigationFile;
   }
   std::optional<std::string> ncxRaw = ReadBookBytes(*navigation);
-  if (!ncxRaw) return false;
+  if (!ncxRaw) return PackageReading::Unreadable;
   const bool marked = HasUnicodeBom(*ncxRaw);
   const std::uint64_t fingerprint = BytesFingerprint(opfBytes ? *opfBytes : *ncxRaw);
   std::string ncx = Utf8FromUnicodeBom(std::move(*ncxRaw));
@@ -102,7 +102,7 @@ bool ReadPackageVolume(VolumeList& list, const std::string& opfPath, const std::
   if (list.Append(root, volumePath, fingerprint, creator.c_str(), package.description.c_str(),
                   package.identifier.c_str(), package.language.c_str(), package.source.c_str(), title.c_str(),
                   package.type.c_str(), package.narrator.c_str()) != 1) {
-    return false;
+    return PackageReading::Unreadable;
   }
   BookVolume* volume = list.tail;
   volume->format = "daisy3";
@@ -114,5 +114,5 @@ bool ReadPackageVolume(VolumeList& list, const std::string& opfPath, const std::
   volume->charset = marked ? "utf-8" : DeclaredCharset(ncx);
   if (volume->charset.empty()) volume->charset = "utf-8";
   if (volume == list.head) volume->nccBytes = std::move(ncx);
-  return true;
+  return PackageReading::Read;
 }

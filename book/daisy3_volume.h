@@ -17,6 +17,7 @@
 // files, the fingerprint of the package's bytes (no legacy one: 0). The navigation file is
 // ncxPath when given, else the one the manifest names, else the first .ncx beside the
 // package. opfPath empty: the navigation file is read alone, its links making the spine,
-// and its bytes give the fingerprint. False when the files cannot be read or there is no
-// navigation file.
-bool ReadPackageVolume(VolumeList& list, const std::string& opfPath, const std::string& ncxPath);
+// and its bytes give the fingerprint.
+enum class PackageReading { Read, Unreadable, NoNavigationFile };
+[[nodiscard]] PackageReading ReadPackageVolume(VolumeList& list, const std::string& opfPath,
+                                               const std::string& ncxPath);

@@ -448,6 +448,41 @@ TEST_F(Daisy3Test, TheLoaderTakesAPackageOnlyWhereNoDaisy202BookIs) {
   EXPECT_EQ(LoadBookAt(folder.Path() + "/only/book.xml"), nullptr);
 }
 
+TEST_F(Daisy3Test, APackageWithoutANavigationFileSaysSoAsTheReasonItDidNotLoad) {
+  const std::string missingNcx =
+      "<package><manifest><item id='n' href='gone.ncx' "
+      "media-type='application/x-dtbncx+xml'/></manifest></package>";
+  folder.Write("bare/book.opf", "<package><manifest/></package>");
+  folder.Write("gone/book.opf", missingNcx);
+  folder.Write("beside/book.opf", missingNcx);
+  folder.Write("beside/other.ncx", NcxText("T", {{1, "A", "s.smil#p0", 1}}));
+  folder.Write("nothing/readme.txt", "no book");
+  struct Case {
+    const char* path;
+    bool loads;
+    BookLoadFailure failure;
+  };
+  const Case cases[] = {
+      {"bare", false, BookLoadFailure::NoNavigationFile},
+      {"bare/book.opf", false, BookLoadFailure::NoNavigationFile},
+      {"gone", false, BookLoadFailure::NoNavigationFile},
+      {"beside", true, BookLoadFailure::None},
+      {"nothing", false, BookLoadFailure::Other},
+      {"gone/book.opf", false, BookLoadFailure::NoNavigationFile},
+      {"nothing/readme.txt", false, BookLoadFailure::Other},
+      {"missing.opf", false, BookLoadFailure::Other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    VolumeList* list = LoadBookAt(folder.Path() + "/" + c.path);
+    EXPECT_EQ(list != nullptr, c.loads);
+    EXPECT_EQ(LastBookLoadFailure(), c.failure);
+  }
+  ASSERT_EQ(LoadBookAt(folder.Path() + "/bare"), nullptr);
+  ForgetBookLoadFailure();
+  EXPECT_EQ(LastBookLoadFailure(), BookLoadFailure::None);
+}
+
 TEST_F(Daisy3Test, TheCorpusTwinsGiveTheSameHeadingsAndClipCounts) {
   if (!std::filesystem::is_directory(PARLAVOZ_CORPUS_DIR))
     GTEST_SKIP() << "no corpus at " << PARLAVOZ_CORPUS_DIR;
