@@ -166,3 +166,25 @@ std::uint32_t RegCountValues(HKEY root, const char* keyPath) {
   if (counted == 0) return 0;
   return static_cast<std::uint32_t>(std::min<std::int64_t>(count, UINT32_MAX));
 }
+
+bool RegPutLongString(HKEY root, const char* keyPath, const char* valueName, std::string_view text) {
+  if (!IsRoot(root) || keyPath == nullptr || !Fits(keyPath)) return false;
+  return RunSettingsCall(SettingsAccess::kCreate, [&](SettingsDatabase& database) {
+           std::int64_t key = CreateKey(database, RootKeyId(root), keyPath);
+           if (key == kNoKey || !Fits(valueName) || text.find('\0') != std::string_view::npos) return 0;
+           if (WriteHook() && !WriteHook()()) return 0;
+           return WriteString(database, key, NameOf(valueName), text) ? 1 : 0;
+         }) == 1;
+}
+
+std::optional<std::string> RegGetLongString(HKEY root, const char* keyPath, const char* valueName) {
+  if (!IsRoot(root) || keyPath == nullptr || !Fits(keyPath) || !Fits(valueName)) return std::nullopt;
+  StoredValue value;
+  const int found = RunSettingsCall(SettingsAccess::kRead, [&](SettingsDatabase& database) {
+    std::int64_t key = FindKey(database, RootKeyId(root), keyPath);
+    return key != kNoKey && ReadValue(database, key, NameOf(valueName), &value) && value.type == REG_SZ ? 1
+                                                                                                        : 0;
+  });
+  if (found == 0) return std::nullopt;
+  return std::move(value.text);
+}

@@ -11,6 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 using HKEY = std::uintptr_t;
 
@@ -39,3 +42,14 @@ int RegPutDword(HKEY root, const char* keyPath, const char* valueName, std::uint
 int RegGetDword(HKEY root, const char* keyPath, const char* valueName, std::uint32_t* output,
                 std::uint32_t defaultValue);
 [[nodiscard]] std::uint32_t RegCountValues(HKEY root, const char* keyPath);
+
+// Beside the ten, for texts that no 260-byte buffer holds (a book's folder on a file system with
+// long names): the same REG_SZ values, of any length, so that either kind of call reads what the
+// other wrote as far as its budget allows. Key paths and value names keep the 259-character limit;
+// a text with a zero byte in it is refused. The put creates the key (and keeps it when the value
+// is refused) and asks the test hook of store_write_hook.h, as RegPutString does.
+[[nodiscard]] bool RegPutLongString(HKEY root, const char* keyPath, const char* valueName,
+                                    std::string_view text);
+// The whole string; none when the value is absent, not a string, or the store cannot be read.
+[[nodiscard]] std::optional<std::string> RegGetLongString(HKEY root, const char* keyPath,
+                                                          const char* valueName);

@@ -30,9 +30,10 @@ AccessState& State() {
   return state;
 }
 
+// Whatever stands there, a link to nowhere included.
 bool Exists(const std::string& path) {
   struct stat info {};
-  return stat(path.c_str(), &info) == 0;
+  return lstat(path.c_str(), &info) == 0;
 }
 
 // A forked child must neither use nor close its parent's connection; it keeps it, untouched.
@@ -119,6 +120,11 @@ SettingsDatabase* Connect(SettingsAccess access, std::string* problem) {
         if (database) return Keep(state, std::move(database), "can only be read");
         // Not even a damaged file is moved aside on the word of a view that only reads.
         *problem = path + " cannot be opened";
+        return nullptr;
+      case SettingsDatabase::OpenResult::kNotRegular:
+        // A FIFO, device or link is not the program's to move aside: it goes on with defaults,
+        // and the writes that fail say once that settings are not saved.
+        *problem = path + " is not a regular file (or one of its log files is not)";
         return nullptr;
       case SettingsDatabase::OpenResult::kCorrupt:
         break;

@@ -10,21 +10,25 @@
 
 namespace {
 
-// Long enough for the other process's commit (one log sync) to finish, short enough that a
-// stuck peer does not freeze the player for long.
-constexpr int kBusyTimeoutMs = 5000;
+// Long enough for another Parlavoz's commit (one log sync) to finish; short enough that a store
+// held by some other program costs the UI thread no more than this per call.
+constexpr int kBusyTimeoutMs = 150;
 
-bool FileIdentity(const std::string& path, dev_t* device, ino_t* inode) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return false;
-  *device = info.st_dev;
-  *inode = info.st_ino;
-  return true;
-}
+// A write-ahead log begins with a 32-byte header; a frame follows it only once something was written.
+constexpr off_t kLogHeaderSize = 32;
 
 bool Exists(const std::string& path) {
   struct stat info {};
   return lstat(path.c_str(), &info) == 0;
+}
+
+bool SameFile(const StoreFileIdentity& a, const StoreFileIdentity& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
+bool LogHoldsFrames(const std::string& path) {
+  struct stat info {};
+  return lstat((path + "-wal").c_str(), &info) == 0 && info.st_size > kLogHeaderSize;
 }
 
 bool IsCorruption(int code) {
@@ -63,6 +67,12 @@ SettingsDatabase::~SettingsDatabase() {
 std::unique_ptr<SettingsDatabase> SettingsDatabase::Open(const std::string& path, bool create,
                                                          OpenResult* result) {
   *result = OpenResult::kFailed;
+  StoreFileIdentity checked;
+  const StoreFileKind kind = CheckStoreFile(path, &checked);
+  if (kind == StoreFileKind::kNotRegular) {
+    *result = OpenResult::kNotRegular;
+    return nullptr;
+  }
   sqlite3* handle = nullptr;
   int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
   int code = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
@@ -73,7 +83,11 @@ std::unique_ptr<SettingsDatabase> SettingsDatabase::Open(const std::string& path
   }
   std::unique_ptr<SettingsDatabase> database(new SettingsDatabase(handle, path));
   sqlite3_busy_timeout(handle, kBusyTimeoutMs);
-  if (!FileIdentity(path, &database->device_, &database->inode_)) return nullptr;
+  // The file SQLite opened is the one checked (or, when there was none, the one it made).
+  if (!RegularFileIdentity(path, &database->identity_) ||
+      (kind == StoreFileKind::kRegular && !SameFile(checked, database->identity_))) {
+    return nullptr;
+  }
   SchemaStatus status = PrepareSchema(*database);
   if (status != SchemaStatus::kReady) database->KeepFilesOnClose();
   switch (status) {
@@ -96,34 +110,60 @@ std::unique_ptr<SettingsDatabase> SettingsDatabase::Open(const std::string& path
 std::unique_ptr<SettingsDatabase> SettingsDatabase::OpenReadOnly(const std::string& path, OpenResult* result,
                                                                  std::string* damage) {
   *result = OpenResult::kFailed;
-  sqlite3* handle = nullptr;
-  // Without a log there is nothing but the file to read; with one, a writer may be at work.
-  const bool immutable = !Exists(path + "-wal");
-  const int code = sqlite3_open_v2(FileUri(path, immutable).c_str(), &handle,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-  if (code != SQLITE_OK) {
-    *damage = sqlite3_errstr(code);
-    sqlite3_close_v2(handle);
-    if (IsCorruption(code)) *result = OpenResult::kCorrupt;
+  StoreFileIdentity checked;
+  switch (CheckStoreFile(path, &checked)) {
+    case StoreFileKind::kNotRegular:
+      *result = OpenResult::kNotRegular;
+      *damage = "not a regular file";
+      return nullptr;
+    case StoreFileKind::kAbsent:
+      *damage = "no such file";
+      return nullptr;
+    case StoreFileKind::kRegular:
+      break;
+  }
+  const auto open = [&](bool immutable) -> std::unique_ptr<SettingsDatabase> {
+    *result = OpenResult::kFailed;
+    sqlite3* handle = nullptr;
+    const int code = sqlite3_open_v2(FileUri(path, immutable).c_str(), &handle,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (code != SQLITE_OK) {
+      *damage = sqlite3_errstr(code);
+      sqlite3_close_v2(handle);
+      if (IsCorruption(code)) *result = OpenResult::kCorrupt;
+      return nullptr;
+    }
+    std::unique_ptr<SettingsDatabase> database(new SettingsDatabase(handle, path));
+    database->readOnly_ = true;
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    if (!RegularFileIdentity(path, &database->identity_) || !SameFile(checked, database->identity_)) {
+      return nullptr;
+    }
+    switch (CheckSchemaForReading(*database, damage)) {
+      case SchemaStatus::kNewer:
+      case SchemaStatus::kReady:
+        *result = OpenResult::kOpened;
+        database->ClearFaults();
+        return database;
+      case SchemaStatus::kCorrupt:
+        *result = OpenResult::kCorrupt;
+        return nullptr;
+      case SchemaStatus::kFailed:
+        return nullptr;
+    }
     return nullptr;
-  }
-  std::unique_ptr<SettingsDatabase> database(new SettingsDatabase(handle, path));
-  database->readOnly_ = true;
-  sqlite3_busy_timeout(handle, kBusyTimeoutMs);
-  if (!FileIdentity(path, &database->device_, &database->inode_)) return nullptr;
-  switch (CheckSchemaForReading(*database, damage)) {
-    case SchemaStatus::kNewer:
-    case SchemaStatus::kReady:
-      *result = OpenResult::kOpened;
-      database->ClearFaults();
-      return database;
-    case SchemaStatus::kCorrupt:
-      *result = OpenResult::kCorrupt;
-      return nullptr;
-    case SchemaStatus::kFailed:
-      return nullptr;
-  }
-  return nullptr;
+  };
+  // Without a frame in the log there is nothing but the file to read; with frames, a writer may
+  // be at work, and the log is read as SQLite shares it.
+  if (!LogHoldsFrames(path)) return open(true);
+  std::unique_ptr<SettingsDatabase> database = open(false);
+  if (database || *result == OpenResult::kCorrupt) return database;
+  // The log could not be shared (no room for its index): the file as of the last checkpoint
+  // still holds the listener's books, which defaults would lose.
+  const std::string sharedDamage = *damage;
+  database = open(true);
+  if (!database && *result != OpenResult::kCorrupt) *damage = sharedDamage;
+  return database;
 }
 
 void SettingsDatabase::KeepFilesOnClose() {
@@ -132,9 +172,8 @@ void SettingsDatabase::KeepFilesOnClose() {
 }
 
 bool SettingsDatabase::StillAtPath() const {
-  dev_t device = 0;
-  ino_t inode = 0;
-  return FileIdentity(path_, &device, &inode) && device == device_ && inode == inode_;
+  StoreFileIdentity now;
+  return RegularFileIdentity(path_, &now) && SameFile(now, identity_);
 }
 
 sqlite3_stmt* SettingsDatabase::Prepared(const char* sql) {

@@ -3,22 +3,26 @@
 #pragma once
 
 #include <sqlite3.h>
-#include <sys/types.h>
-
 #include <map>
 #include <memory>
 #include <string>
 
+#include "settings/store_file.h"
+
 class SettingsDatabase {
  public:
-  enum class OpenResult { kOpened, kCorrupt, kNewer, kFailed };
+  // kNotRegular: something other than a regular file stands at the path or at one of its log
+  // files' paths (store_file.h); it is neither opened nor moved.
+  enum class OpenResult { kOpened, kCorrupt, kNewer, kFailed, kNotRegular };
 
   // Opens (and with create, first makes) the database at path and brings its schema up to date.
   [[nodiscard]] static std::unique_ptr<SettingsDatabase> Open(const std::string& path, bool create,
                                                               OpenResult* result);
   // Opens the database at path for reading only: no file is written, moved or made. A file
-  // with no log beside it (closed cleanly) is read as immutable, without even a lock. kOpened also
-  // for a sound file of a newer version; damage says what is wrong otherwise.
+  // whose log holds nothing (closed cleanly, or left by an open that failed on a full disk) is read
+  // as immutable, without a lock or shared memory; so is one whose log cannot be shared (a full
+  // disk again), as it stood at its last checkpoint. kOpened also for a sound file of a newer
+  // version; damage says what is wrong otherwise.
   [[nodiscard]] static std::unique_ptr<SettingsDatabase> OpenReadOnly(const std::string& path,
                                                                       OpenResult* result,
                                                                       std::string* damage);
@@ -55,8 +59,7 @@ class SettingsDatabase {
 
   sqlite3* handle_;
   std::string path_;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  StoreFileIdentity identity_;
   std::map<const char*, sqlite3_stmt*> statements_;
   bool failed_ = false;
   bool corrupt_ = false;

@@ -61,9 +61,10 @@ void AppendRoots(const KeyTable& keys, std::vector<SnapshotKey>& out) {
   }
 }
 
+// A link counts as present even when it leads nowhere: it is reported, not taken for no store.
 bool Present(const std::string& path) {
   struct stat info {};
-  return !path.empty() && stat(path.c_str(), &info) == 0;
+  return !path.empty() && lstat(path.c_str(), &info) == 0;
 }
 
 }  // namespace

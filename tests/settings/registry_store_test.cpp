@@ -351,4 +351,45 @@ TEST_F(RegistryStoreTest, CountIsExactlyTheValuesWritten) {
   EXPECT_EQ(RegCountValues(kUser, marks.c_str()), 11u);
 }
 
+TEST_F(RegistryStoreTest, LongStringsAreStoredWholeAndBufferedReadsKeepTheirBudget) {
+  // A 253-character Spanish folder name: 259 bytes and more once its accents are UTF-8.
+  std::string spanish;
+  while (spanish.size() < 2 * 253) spanish += "ñ";
+  const std::string folder = "/media/libros/" + spanish + "/volumen";
+  const std::string deepest = "/" + Repeat('c', 4094);
+  for (const std::string& text : {folder, deepest, std::string(), Repeat('x', 259)}) {
+    SCOPED_TRACE(text.size());
+    ASSERT_TRUE(RegPutLongString(kUser, kBook, "PathLibro", text));
+    EXPECT_EQ(RegGetLongString(kUser, kBook, "pathlibro"), text);
+    EXPECT_EQ(QueryDirectly("SELECT type FROM key_values WHERE name = 'PathLibro'"), "1");
+    // A buffer still gets only what fits: a text longer than its budget gives the default.
+    int result = -1;
+    const std::string buffered = GetString(kUser, kBook, "PathLibro", "<default>", &result);
+    EXPECT_EQ(result, text.size() <= 259 ? 1 : 0);
+    EXPECT_EQ(buffered, text.size() <= 259 ? text : "<default>");
+  }
+  // What RegPutString wrote, as in every existing store, reads the same whole.
+  ASSERT_EQ(RegPutString(kUser, kBook, "UltimoParrafo", "5;9;12"), 1);
+  EXPECT_EQ(RegGetLongString(kUser, kBook, "UltimoParrafo"), "5;9;12");
+  EXPECT_EQ(RegCountValues(kUser, kBook), 2u);
+
+  ASSERT_EQ(RegPutDword(kUser, kBook, "UltimoVolumen", 1), 1);
+  EXPECT_EQ(RegGetLongString(kUser, kBook, "UltimoVolumen"), std::nullopt) << "not a string";
+  EXPECT_EQ(RegGetLongString(kUser, kBook, "Ausente"), std::nullopt);
+  EXPECT_EQ(RegGetLongString(kUser, "Software\\Ausente", "PathLibro"), std::nullopt);
+  EXPECT_EQ(RegGetLongString(0, kBook, "PathLibro"), std::nullopt);
+  EXPECT_EQ(RegGetLongString(kUser, nullptr, "PathLibro"), std::nullopt);
+
+  // Refused: a zero byte inside (the key is made, as RegPutString makes it), and names over 259.
+  const std::string withZero("/libros\0/uno", 12);
+  EXPECT_FALSE(RegPutLongString(kUser, "Software\\Nuevo", "PathLibro", withZero));
+  EXPECT_EQ(RegGetLongString(kUser, "Software\\Nuevo", "PathLibro"), std::nullopt);
+  EXPECT_EQ(QueryDirectly("SELECT count(*) FROM keys WHERE name = 'Nuevo'"), "1");
+  EXPECT_FALSE(RegPutLongString(kUser, Repeat('k', 260).c_str(), "PathLibro", folder));
+  EXPECT_FALSE(RegPutLongString(kUser, kBook, Repeat('n', 260).c_str(), folder));
+  EXPECT_EQ(RegGetLongString(kUser, kBook, Repeat('n', 260).c_str()), std::nullopt);
+  EXPECT_FALSE(RegPutLongString(0, kBook, "PathLibro", folder));
+  EXPECT_FALSE(RegPutLongString(kUser, nullptr, "PathLibro", folder));
+}
+
 }  // namespace
