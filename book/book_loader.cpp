@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <set>
@@ -34,7 +35,8 @@ std::vector<std::unique_ptr<VolumeList>>& SupersededLists() {
   return lists;
 }
 
-BookLoadFailure lastLoadFailure = BookLoadFailure::None;
+// Atomic as a book may be loaded beside the window and its failure read by the window.
+std::atomic<BookLoadFailure> lastLoadFailure = BookLoadFailure::None;
 
 // The list when the load gave a book, else none; either way the failure is noted.
 VolumeList* Loaded(VolumeList* list, bool read) {

@@ -40,6 +40,7 @@
 // listener to be told: NoNavigationFile when a package (.opf) names no navigation file
 // (.ncx) that can be found and none lies beside it. None after a call that gave a book,
 // and after ForgetBookLoadFailure (an opening that fails before it loads, as a zip may).
+// Any thread, though the reason is the last load's whichever thread made it.
 enum class BookLoadFailure { None, Other, NoNavigationFile };
 [[nodiscard]] BookLoadFailure LastBookLoadFailure();
 void ForgetBookLoadFailure();

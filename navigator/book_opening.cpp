@@ -22,6 +22,7 @@ constexpr int kBooksAndLibrariesFilterString = 110;
 constexpr int kLibraryFilterString = 111;
 constexpr int kOpenFailedString = 114;
 constexpr int kZipTooLargeString = 123;
+constexpr int kNoNavigationFileString = 139;
 
 }  // namespace
 
@@ -38,6 +39,7 @@ HRESULT BookNavigator::OpenBookFolder(const char* folder) {
   if (folder == nullptr) return E_INVALIDARG;
   if (!mainWindow->HasTreeView()) return E_FAIL;
   zipRefusedForSize.clear();
+  ForgetBookLoadFailure();
   // A zip stands for the folder it holds, also as the folder stored for the book.
   if (IsZipFile(folder)) return OpenZipFile(folder);
   return ShowLoadedBook(LoadBook(folder));
@@ -55,7 +57,10 @@ HRESULT BookNavigator::OpenZipFile(const char* zipPath) {
 }
 
 std::string BookNavigator::OpenFailureMessage() const {
-  if (zipRefusedForSize.empty()) return mainWindow->LoadString(kOpenFailedString);
+  if (zipRefusedForSize.empty()) {
+    const bool noNavigation = LastBookLoadFailure() == BookLoadFailure::NoNavigationFile;
+    return mainWindow->LoadString(noNavigation ? kNoNavigationFileString : kOpenFailedString);
+  }
   return FillText(mainWindow->LoadString(kZipTooLargeString),
                   {DisplayText(zipRefusedForSize.substr(zipRefusedForSize.rfind('/') + 1))});
 }

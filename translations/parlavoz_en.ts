@@ -572,7 +572,7 @@ It may be easier to stand on the bookmark to delete if you pause the reading, go
     </message>
     <message>
         <source>%s (de %s)</source>
-        <translation>%s (of %s)</translation>
+        <translation>%s, by %s</translation>
     </message>
     <message>
         <source>No se puede reproducir el sonido del libro. Compruebe que sus archivos de audio existen y que hay una salida de sonido disponible.</source>
@@ -605,6 +605,10 @@ It may be easier to stand on the bookmark to delete if you pause the reading, go
     <message>
         <source>No se puede reproducir el archivo de sonido %1 del libro. Compruebe que existe, que se puede leer y que hay una salida de sonido disponible.</source>
         <translation>The sound file %1 of the book cannot be played. Check that it exists, that it can be read and that a sound output is available.</translation>
+    </message>
+    <message>
+        <source>No se ha podido abrir el libro: no se encuentra su archivo de navegación (.ncx).</source>
+        <translation>The book could not be opened: its navigation file (.ncx) cannot be found.</translation>
     </message>
     <message>
         <source>No se puede acceder a la salida de sonido (%1). La lectura se queda donde estaba y seguirá desde ahí cuando vuelva la salida.</source>

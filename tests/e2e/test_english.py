@@ -43,7 +43,7 @@ def test(desktop, rest):
     ds.wait_for(lambda: ax.text(title), 20, "the title field to be filled")
 
     problems = []
-    if ax.text(title) != "Paseo por la montaña (of Ana Pérez)":
+    if ax.text(title) != "Paseo por la montaña, by Ana Pérez":
         problems.append(f"the title field shows «{ax.text(title)}»")
     names = {}
     for _, node in ax.walk(window, prune=ax.TREES):

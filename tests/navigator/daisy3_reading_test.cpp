@@ -3,6 +3,7 @@
 // skips along its time; a book without audio shows its tree and says once that it has nothing to play.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,31 @@ TEST_F(Daisy3ReadingTest, ABookWithoutAudioShowsItsTreeAndSaysSoOnce) {
   controller->TogglePlay();
   RunMainContextFor(0.5);
   EXPECT_EQ(view.laterMessages, std::vector<int>{128});
+}
+
+// A package whose navigation file is gone says so, wherever the opening's failure is told; a later
+// failure of another kind, as a zip that holds no book, says only that it could not be opened.
+TEST_F(Daisy3ReadingTest, APackageWithoutItsNavigationFileSaysWhyItCannotBeOpened) {
+  TempFolder folder;
+  WriteBook(folder, true);
+  std::filesystem::remove(folder.Path() + "/libro.ncx");
+  const std::string noNavigation =
+      "No se ha podido abrir el libro: no se encuentra su archivo de navegación (.ncx).";
+  for (const std::string& argument : {folder.Path(), folder.Path() + "/libro.opf"}) {
+    SCOPED_TRACE(argument);
+    services.messages.clear();
+    EXPECT_EQ(controller->OnPlayerStart(argument), E_FAIL);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, noNavigation);
+  }
+  const std::string notAZip = folder.Write("roto.zip", "PK no zip");
+  EXPECT_EQ(navigator->OpenBookFolder(notAZip.c_str()), E_FAIL);
+  EXPECT_EQ(navigator->OpenFailureMessage(), "No se ha podido abrir el libro.");
+  EXPECT_EQ(navigator->OpenBookFolder(folder.Path().c_str()), E_FAIL);
+  EXPECT_EQ(navigator->OpenFailureMessage(), noNavigation);
+  TempFolder empty;
+  EXPECT_EQ(navigator->OpenBookFolder(empty.Path().c_str()), E_FAIL);
+  EXPECT_EQ(navigator->OpenFailureMessage(), "No se ha podido abrir el libro.");
 }
 
 }  // namespace

@@ -118,6 +118,11 @@ TEST_F(InterfaceLanguage, EnglishForAnEnglishLocaleKeepingTheKeys) {
   EXPECT_EQ(ProgramString(113, QStringLiteral("3"), QStringLiteral("7")),
             QStringLiteral("The bookmark has been set at paragraph 3 of 7 paragraphs."));
   EXPECT_EQ(ProgramString(108), QStringLiteral("Book structure"));
+  // The title field reads as the book's announcement does.
+  EXPECT_EQ(ProgramString(120, QStringLiteral("Paseo por la montaña"), QStringLiteral("Ana Pérez")),
+            QStringLiteral("Paseo por la montaña, by Ana Pérez"));
+  EXPECT_EQ(ProgramString(139),
+            QStringLiteral("The book could not be opened: its navigation file (.ncx) cannot be found."));
   // Qt's own texts are English at their source.
   EXPECT_EQ(QFileDialog::tr("File &name:"), QStringLiteral("File &name:"));
 }
