@@ -46,22 +46,15 @@ std::string BookKeyOf(std::string_view fingerprint) {
 }
 
 std::string StoredBookFolder(const std::string& bookKey) {
-  char folder[kValueCapacity];
-  if (!RegGetString(HKEY_CURRENT_USER, bookKey.c_str(), kBookFolderValue, "", folder, sizeof folder))
-    return {};
-  return folder;
+  // Whole: a folder may be longer than any string buffer holds.
+  return RegGetLongString(HKEY_CURRENT_USER, bookKey.c_str(), kBookFolderValue).value_or(std::string());
 }
 
 bool AdoptOlderBookKey(const std::string& key, const std::string& olderKey, const std::string& folder) {
   // The cheap reads first: a book opened before under its new key never reads the whole store.
   if (EqualsIgnoringAsciiCase(key, olderKey) || RegCountValues(HKEY_CURRENT_USER, key.c_str()) > 0)
     return false;
-  char olderFolder[kValueCapacity];
-  if (!RegGetString(HKEY_CURRENT_USER, olderKey.c_str(), kBookFolderValue, "", olderFolder,
-                    sizeof olderFolder) ||
-      folder != olderFolder) {
-    return false;
-  }
+  if (RegGetLongString(HKEY_CURRENT_USER, olderKey.c_str(), kBookFolderValue) != folder) return false;
   SettingsTransaction transaction;
   const SettingsSnapshot snapshot = ReadSettingsSnapshot();
   if (snapshot.unreadable) return false;

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "navigator/recent_books.h"
 #include "settings/registry_store.h"
 #include "tests/navigator/book_fixture.h"
 #include "tests/navigator/navigator_fixture.h"
@@ -205,6 +206,33 @@ TEST_F(OpeningTest, StartUpWithTheOlderNumberReopensTheBookAndPlays) {
   Restart();
   ASSERT_EQ(navigator->OpenLastBook(), S_OK);
   EXPECT_EQ(navigator->BookKey(), book.BookKey());
+}
+
+// The store takes a folder of any length the file system allows: 253 characters of a Spanish
+// name below a temporary folder are more than any 260-byte buffer holds.
+TEST_F(OpeningTest, ABookInAFolderOfAnyLengthIsRememberedAndReopensWhereItWasLeft) {
+  TempFolder library;
+  std::string name = "Memorias de un lector en español, ";
+  while (name.size() < 254) name += 'x';
+  const std::string folder = library.Path() + "/" + name;
+  library.Write(name + "/NCC.HTML", BookFixture::NccText("Memorias", {{1, "Uno", 3}, {1, "Dos", 3}}, ""));
+  library.Write(name + "/s1.smil", BookFixture::SmilText("tone.wav", 3, SectionAudio::Clips));
+  library.Write(name + "/s2.smil", BookFixture::SmilText("tone.wav", 3, SectionAudio::Clips));
+  BookFixture::WriteTone(folder + "/tone.wav");
+  ASSERT_GT(folder.size(), 259u);
+
+  ASSERT_EQ(navigator->OpenBookFolder(folder.c_str()), S_OK);
+  EXPECT_TRUE(view.laterMessages.empty()) << "nothing to say of settings that were saved";
+  const std::string key = navigator->BookKey();
+  EXPECT_EQ(RegGetLongString(HKEY_CURRENT_USER, key.c_str(), "PathLibro"), folder);
+  ASSERT_FALSE(ReadRecentBooks().empty());
+  EXPECT_EQ(ReadRecentBooks().front().folder, folder);
+  StoreString(key, "UltimoParrafo", "2;3;2");
+
+  Restart();
+  ASSERT_EQ(navigator->OpenLastBook(), S_OK);
+  EXPECT_EQ(navigator->BookKey(), key);
+  EXPECT_EQ(Standing(), "2;3;2");
 }
 
 TEST_F(OpeningTest, OpenLastBookNeedsTheBookAndItsFolder) {

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "tests/navigator/store_write_fault.h"
 #include "tests/support/immutable_files.h"
 #include "tests/support/main_context.h"
+#include "tests/support/small_file_system.h"
 
 namespace {
 
@@ -76,19 +79,55 @@ TEST_F(ReadingNoticesTest, WritesThatFailAreToldOnceWhileTheReadingGoesOn) {
   EXPECT_EQ(view.bookmarkText, "1 de 1");
 }
 
+// Another program's connection holding the store's write lock, as an sqlite3 shell left open in
+// a transaction would.
+class ForeignWriteLock {
+ public:
+  ForeignWriteLock() {
+    held_ =
+        sqlite3_open_v2(SettingsDatabasePath().c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db_, "BEGIN EXCLUSIVE; UPDATE key_values SET data = data;", nullptr, nullptr, nullptr) ==
+            SQLITE_OK;
+  }
+  ~ForeignWriteLock() {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+  }
+  ForeignWriteLock(const ForeignWriteLock&) = delete;
+  ForeignWriteLock& operator=(const ForeignWriteLock&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool held_ = false;
+};
+
 // Reading never needs a write: whatever keeps the store from taking writes, the last book
 // reopens at start-up where it was left, with its volume, and plays; each change then fails
 // and is told once.
 TEST_F(ReadingNoticesTest, AStoreThatTakesNoWritesStillReopensTheLastBookWhereItWas) {
-  enum class Block { kWritesFail, kNewerVersion, kReadOnlyFolder };
+  enum class Block { kWritesFail, kNewerVersion, kReadOnlyFolder, kDiskFull, kLockedByAnotherProgram };
   const std::pair<const char*, Block> cases[] = {
-      {"string writes fail (a full disk)", Block::kWritesFail},
+      {"string writes fail", Block::kWritesFail},
       {"the store was written by a newer version", Block::kNewerVersion},
       {"the store's folder and files are read-only", Block::kReadOnlyFolder},
+      {"the store's disk was full before the start", Block::kDiskFull},
+      {"another program holds the store's write lock", Block::kLockedByAnotherProgram},
   };
+  const std::string configHome = std::getenv("XDG_CONFIG_HOME");
   BookFixture book("Libro", {{1, "Uno", 2}, {1, "Dos", 3}});
   for (const auto& [what, block] : cases) {
     SCOPED_TRACE(what);
+    std::unique_ptr<SmallFileSystem> disk;
+    if (block == Block::kDiskFull) {
+      disk = std::make_unique<SmallFileSystem>();
+      if (!disk->Mounted()) {
+        std::cout << "[  SKIPPED ] " << what << ": " << disk->WhyNot() << "\n";
+        continue;
+      }
+      CloseSettingsDatabase();
+      setenv("XDG_CONFIG_HOME", disk->Path().c_str(), 1);
+    }
     RegDeleteKeyTree(HKEY_CURRENT_USER, kProgramKey);
     ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
     StoreString(book.BookKey(), kPositionValue, "2;3;2");
@@ -100,6 +139,7 @@ TEST_F(ReadingNoticesTest, AStoreThatTakesNoWritesStillReopensTheLastBookWhereIt
     CloseSettingsDatabase();
     std::unique_ptr<StoreWriteFault> fault;
     std::unique_ptr<ImmutableFiles> immutable;
+    std::unique_ptr<ForeignWriteLock> lock;
     switch (block) {
       case Block::kWritesFail:
         fault = std::make_unique<StoreWriteFault>(0, StoreWriteFault::Outcome::kFail);
@@ -114,6 +154,13 @@ TEST_F(ReadingNoticesTest, AStoreThatTakesNoWritesStillReopensTheLastBookWhereIt
           Restart();
           continue;  // this file system has no immutable attribute
         }
+        break;
+      case Block::kDiskFull:
+        ASSERT_TRUE(disk->Fill());
+        break;
+      case Block::kLockedByAnotherProgram:
+        lock = std::make_unique<ForeignWriteLock>();
+        ASSERT_TRUE(lock->Held());
         break;
     }
     view.laterMessages.clear();
@@ -140,7 +187,12 @@ TEST_F(ReadingNoticesTest, AStoreThatTakesNoWritesStillReopensTheLastBookWhereIt
     CloseSettingsDatabase();
     fault.reset();
     immutable.reset();
+    lock.reset();
     if (block == Block::kNewerVersion) RunSql(SettingsDatabasePath(), "PRAGMA user_version = 1");
+    if (disk) {
+      disk.reset();
+      setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    }
     Restart();
   }
 }

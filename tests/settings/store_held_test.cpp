@@ -1,17 +1,13 @@
 // A store that cannot take writes for reasons outside the program, made for real: a file system
 // full to the last byte (a tmpfs of the test's own), and another program holding the write lock.
 // The listener's place is still read, writes fail, and that is said once.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +16,7 @@
 #include "settings/settings_access.h"
 #include "settings/settings_snapshot.h"
 #include "settings_test_folder.h"
+#include "small_file_system.h"
 
 extern char** environ;
 
@@ -35,54 +32,6 @@ std::string Place() {
   RegGetString(kUser, kBook, "UltimoInstante", "<default>", text, sizeof text);
   return text;
 }
-
-// A tmpfs mounted on a temporary folder for one test, unmounted when it ends.
-class SmallFileSystem {
- public:
-  SmallFileSystem() {
-    if (geteuid() != 0) {
-      why_ = "mounting a file system needs root";
-      return;
-    }
-    if (mount("tmpfs", folder_.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=512k,mode=0700") != 0) {
-      why_ = std::string("tmpfs cannot be mounted here: ") + std::strerror(errno);
-      return;
-    }
-    mounted_ = true;
-  }
-  ~SmallFileSystem() {
-    CloseSettingsDatabase();
-    if (mounted_) umount2(folder_.Path().c_str(), MNT_DETACH);
-  }
-  SmallFileSystem(const SmallFileSystem&) = delete;
-  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-  bool Mounted() const { return mounted_; }
-  const std::string& WhyNot() const { return why_; }
-  const std::string& Path() const { return folder_.Path(); }
-
-  // Writes one file until the file system refuses a single byte more.
-  bool Fill() const {
-    const int fd = open((Path() + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const std::vector<char> chunk(64 * 1024, 'f');
-    std::size_t size = chunk.size();
-    while (size > 0) {
-      if (write(fd, chunk.data(), size) < 0) {
-        if (errno != ENOSPC) break;
-        size /= 2;
-      }
-    }
-    const bool full = size == 0 && write(fd, chunk.data(), 1) < 0 && errno == ENOSPC;
-    close(fd);
-    return full;
-  }
-
- private:
-  TempFolder folder_;
-  bool mounted_ = false;
-  std::string why_;
-};
 
 // What the last run left beside the store when the disk filled up.
 enum class LeftBehind {
@@ -154,6 +103,7 @@ TEST_F(StoreHeldTest, TheStoredPlaceIsReadFromAFullDisk) {
       const std::string name = entry.path().filename();
       EXPECT_EQ(name.find("-corrupt-"), std::string::npos) << name;
     }
+    CloseSettingsDatabase();
     setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
   }
 }
