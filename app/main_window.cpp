@@ -54,6 +54,7 @@ HRESULT MainWindow::Create() {
     if (controller) controller->OnSectionSelected(node);
   });
   if (options.mediaRoots) services->SetMediaRootSource(options.mediaRoots);
+  services->SetAnnouncer([this](const QString& text) { announcer->Announce(text); });
   if (!controller)
     controller = std::make_unique<ReadingController>(*services, static_cast<ReadingView&>(*this));
   const MediaPlayer& player = controller->Navigator().Player();

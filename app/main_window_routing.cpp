@@ -11,6 +11,7 @@
 #include "app/about_dialog.h"
 #include "app/main_window.h"
 #include "app/program_menu.h"
+#include "app/qt_window_services.h"
 #include "navigator/recent_books.h"
 #include "navigator/spoken_texts.h"
 
@@ -40,7 +41,8 @@ bool IsSliderMoveKey(int key) {
 }  // namespace
 
 void MainWindow::OnCommand(int id, int code) {
-  if ((code != 0 && code != 1) || !controller) return;
+  // Keys, menus, buttons and media controls alike wait while a book is being opened.
+  if ((code != 0 && code != 1) || !controller || services->RunningInBackground()) return;
   switch (id) {
     case 1:
       OnReselect();

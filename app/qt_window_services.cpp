@@ -1,13 +1,21 @@
 #include "app/qt_window_services.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSignalBlocker>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QProgressDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
+
+#include <climits>
+#include <thread>
 
 #include "app/ask_dialogs.h"
 #include "app/book_file_dialog.h"
@@ -20,6 +28,58 @@
 #include "resources/string_table.h"
 
 namespace {
+
+constexpr int kWorkDoneString = 137;
+constexpr int kCancellingString = 138;
+// Work shorter than this shows nothing: a bar that flashes would only be noise to hear.
+constexpr int kProgressDelayMs = 500;
+constexpr int kProgressRefreshMs = 100;
+constexpr int kProgressSteps = 1000;
+
+// While a background work runs, no input reaches the window but the progress dialog's, and
+// Escape anywhere gives the work up: before the bar shows, a key would otherwise start a command
+// over a book about to be replaced.
+class BackgroundInputGuard : public QObject {
+ public:
+  BackgroundInputGuard(QWidget* window, QWidget* progress, std::function<void()> cancel)
+      : owner(window), dialog(progress), onCancel(std::move(cancel)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~BackgroundInputGuard() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Close:
+        // The window closing would take the waiting opening with it.
+        if (watched != owner) return false;
+        event->ignore();
+        return true;
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+        break;
+      default:
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && dialog->isVisible() && (widget == dialog || dialog->isAncestorOf(widget)))
+      return false;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+      onCancel();
+    return true;
+  }
+
+ private:
+  QWidget* owner;
+  QWidget* dialog;
+  std::function<void()> onCancel;
+};
 
 TreeItem Handle(const SectionNode* node) {
   return reinterpret_cast<TreeItem>(node);
@@ -222,6 +282,82 @@ int QtWindowServices::ChooseOne(const std::string& title, const std::string& lab
   std::vector<std::string> shown;
   for (const std::string& choice : choices) shown.push_back(SpokenPhraseText(choice).toStdString());
   return AskChoice(owner, SpokenPhraseText(title), SpokenPhraseText(label), shown, current);
+}
+
+void QtWindowServices::SetAnnouncer(std::function<void(const QString&)> announce) {
+  announcer = std::move(announce);
+}
+
+BackgroundRun QtWindowServices::RunInBackground(const std::string& label,
+                                                const std::function<void(WorkHandle& work)>& work) {
+  if (backgroundRunning) return BackgroundRun::Refused;
+  backgroundRunning = true;
+  const QString name = QString::fromUtf8(label);
+  const auto announce = [this](const QString& text) {
+    if (announcer) announcer(text);
+  };
+  WorkHandle handle;
+  QProgressDialog dialog(owner);
+  auto* bar = new QProgressBar(&dialog);
+  bar->setAccessibleName(name);
+  dialog.setBar(bar);
+  dialog.setLabelText(name);
+  dialog.setWindowTitle(name);
+  dialog.setAccessibleName(name);
+  dialog.setWindowModality(Qt::WindowModal);
+  dialog.setAutoClose(false);
+  dialog.setAutoReset(false);
+  // Shown by the timer below, with its announcement, not by the dialog's own guess.
+  dialog.setMinimumDuration(INT_MAX);
+  dialog.setRange(0, 0);
+  dialog.hide();
+  bool shown = false;
+  const auto cancel = [&] {
+    if (handle.Cancelled()) return;
+    handle.Cancel();
+    dialog.setLabelText(ProgramString(kCancellingString));
+    announce(ProgramString(kCancellingString));
+  };
+  QObject::connect(&dialog, &QProgressDialog::canceled, cancel);
+  const BackgroundInputGuard guard(owner, &dialog, cancel);
+
+  QEventLoop loop;
+  QTimer showTimer;
+  showTimer.setSingleShot(true);
+  QObject::connect(&showTimer, &QTimer::timeout, [&] {
+    shown = true;
+    dialog.show();
+    announce(name);
+  });
+  QTimer refreshTimer;
+  QObject::connect(&refreshTimer, &QTimer::timeout, [&] {
+    const std::uint64_t total = handle.Total();
+    if (!shown || total == 0) return;
+    dialog.setMaximum(kProgressSteps);
+    dialog.setValue(static_cast<int>(std::min(handle.Done(), total) * kProgressSteps / total));
+  });
+  bool ended = false;
+  std::thread worker([&] {
+    work(handle);
+    // Delivered inside loop.exec() below, the only place this thread's events are handled meanwhile.
+    QMetaObject::invokeMethod(
+        &loop,
+        [&] {
+          ended = true;
+          loop.quit();
+        },
+        Qt::QueuedConnection);
+  });
+  showTimer.start(kProgressDelayMs);
+  refreshTimer.start(kProgressRefreshMs);
+  while (!ended) loop.exec();
+  worker.join();
+  refreshTimer.stop();
+  showTimer.stop();
+  dialog.hide();
+  if (shown && !handle.Cancelled()) announce(ProgramString(kWorkDoneString));
+  backgroundRunning = false;
+  return handle.Cancelled() ? BackgroundRun::Cancelled : BackgroundRun::Finished;
 }
 
 void QtWindowServices::PostToUiThread(std::function<void()> task) {

@@ -1,7 +1,7 @@
 // The window services on Qt Widgets: the structure tree with its synchronous selection
 // notification, strings, message boxes owned by the main window, the beep through the
-// program's own audio path, the wait cursor, the open-file dialog, the media roots and
-// the file-existence test. UI thread only.
+// program's own audio path, the wait cursor, the open-file dialog, the media roots, the
+// file-existence test, and work run beside the window behind a progress bar. UI thread only.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,7 @@
 #include "navigator/window_services.h"
 
 class BeepPlayer;
+class QString;
 class QTreeView;
 class QWidget;
 class SectionTreeModel;
@@ -26,6 +27,10 @@ class QtWindowServices : public WindowServices {
   ~QtWindowServices() override;
   // Replaces the system's mount table as the source of media roots.
   void SetMediaRootSource(std::function<std::vector<MediaRoot>()> source);
+  // How the window speaks the start and end of a background work's progress bar.
+  void SetAnnouncer(std::function<void(const QString&)> announce);
+  // While true, the window carries out no command: the work's result is still to be shown.
+  bool RunningInBackground() const { return backgroundRunning; }
   QtWindowServices(const QtWindowServices&) = delete;
   QtWindowServices& operator=(const QtWindowServices&) = delete;
 
@@ -56,6 +61,8 @@ class QtWindowServices : public WindowServices {
                 int current) override;
   void PostToUiThread(std::function<void()> task) override;
   void OnLoadProgress(std::uint32_t, std::uint32_t) override {}
+  BackgroundRun RunInBackground(const std::string& label,
+                                const std::function<void(WorkHandle& work)>& work) override;
 
  private:
   // The item's node; none for a handle that is not an item.
@@ -67,6 +74,8 @@ class QtWindowServices : public WindowServices {
   BeepPlayer* beepPlayer;
   SelectionHandler onSelected;
   std::function<std::vector<MediaRoot>()> mediaRootSource;
+  std::function<void(const QString&)> announcer;
+  bool backgroundRunning = false;
   QMetaObject::Connection selectionConnection;
   int waitCursorDepth = 0;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "book/book_model.h"
+#include "book/zip_cache.h"
 #include "navigator/window_services.h"
 #include "playback/player_event.h"
 #include "playback/section_player.h"
@@ -68,8 +69,8 @@ class BookNavigator {
   [[nodiscard]] HRESULT OpenNccFile(const char* nccPath);
   // The volumes of the open library that could not be read, as its DISCINFO.HTML links them.
   const std::vector<std::string>& UnreadVolumes() const { return unreadVolumes; }
-  // What the listener is told when the last opening failed: a zip refused for its size says
-  // so, anything else cannot be opened.
+  // What the listener is told when the last opening failed: a zip refused for its size or for
+  // a full disk, and an opening the listener cancelled, say so; anything else cannot be opened.
   std::string OpenFailureMessage() const;
   [[nodiscard]] HRESULT OpenBookFromDialog();
   [[nodiscard]] HRESULT OpenBookFromDrives();
@@ -105,9 +106,14 @@ class BookNavigator {
   std::string CurrentPosition() const;
   // After a failed open: no volume, no key, an empty tree.
   void ForgetBook();
-  // Puts a list LoadBook gave (or none) on show; source, when given, is what the book was
-  // opened from (a zip file) and is stored as its folder.
+  // Puts a list LoadBook gave (or none), its first volume's tree built, on show; source, when
+  // given, is what the book was opened from (a zip file) and is stored as its folder.
   HRESULT ShowLoadedBook(VolumeList* list, const std::string& source = {});
+  // Runs load and the building of its tree beside the window, then shows the book; the book
+  // on show stays as it is until then, and wholly when the listener cancels. The hold, when
+  // given, is filled by load and kept while the book is on show.
+  HRESULT OpenInBackground(const std::string& path, const std::function<VolumeList*(WorkHandle& work)>& load,
+                           const std::string& source = {}, ExtractedFolderHold* hold = nullptr);
   // The book in a zip file, extracted into the cache folder (or found there).
   HRESULT OpenZipFile(const char* zipPath);
   std::string BookmarkKey() const;
@@ -133,8 +139,13 @@ class BookNavigator {
   std::string bookKey;
   std::function<void()> unsavedHandler;
   std::vector<std::string> unreadVolumes;
-  // The zip file refused for its size by the last opening; empty when none was.
-  std::string zipRefusedForSize;
+  // Why the last opening failed, when the listener is told more than that it could not be
+  // opened, and the zip file concerned.
+  enum class OpenFailure { Unreadable, ZipTooLarge, ZipDiskFull, Cancelled };
+  OpenFailure lastFailure = OpenFailure::Unreadable;
+  std::string failedZip;
+  // The extracted folder of the zip on show, kept from every instance's cache trim.
+  ExtractedFolderHold shownZipFolder;
   bool passingOver = false;
   bool opening = false;
   std::uint32_t bookGeneration = 0;

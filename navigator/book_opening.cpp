@@ -22,7 +22,30 @@ constexpr int kBooksAndLibrariesFilterString = 110;
 constexpr int kLibraryFilterString = 111;
 constexpr int kOpenFailedString = 114;
 constexpr int kZipTooLargeString = 123;
+constexpr int kOpeningString = 134;
+constexpr int kOpeningCancelledString = 135;
+constexpr int kZipDiskFullString = 136;
 constexpr int kNoNavigationFileString = 139;
+
+// The book as the listener knows it: the last name of its path.
+std::string NameOfBook(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return DisplayText(path.substr(path.rfind('/') + 1));
+}
+
+// The tree builder's progress, to the window as ever and to the opening's progress bar.
+class OpeningProgress : public LoadProgressSink {
+ public:
+  OpeningProgress(LoadProgressSink& windowSink, WorkHandle& handle) : window(windowSink), work(handle) {}
+  void OnLoadProgress(std::uint32_t wParam, std::uint32_t lParam) override {
+    window.OnLoadProgress(wParam, lParam);
+    work.SetProgress(lParam & 0xFFFF, lParam >> 16);
+  }
+
+ private:
+  LoadProgressSink& window;
+  WorkHandle& work;
+};
 
 }  // namespace
 
@@ -38,38 +61,78 @@ void BookNavigator::ForgetBook() {
 HRESULT BookNavigator::OpenBookFolder(const char* folder) {
   if (folder == nullptr) return E_INVALIDARG;
   if (!mainWindow->HasTreeView()) return E_FAIL;
-  zipRefusedForSize.clear();
+  lastFailure = OpenFailure::Unreadable;
   ForgetBookLoadFailure();
   // A zip stands for the folder it holds, also as the folder stored for the book.
   if (IsZipFile(folder)) return OpenZipFile(folder);
-  return ShowLoadedBook(LoadBook(folder));
+  const std::string path = folder;
+  return OpenInBackground(path, [&path](WorkHandle&) { return LoadBook(path); });
 }
 
 HRESULT BookNavigator::OpenZipFile(const char* zipPath) {
-  ZipBook zip;
-  {
-    WaitCursorScope waitCursor(*mainWindow);
-    zip = OpenZipBook(zipPath, ZipCacheFolder());
+  const std::string path = zipPath;
+  ZipOutcome outcome = ZipOutcome::Corrupt;
+  ExtractedFolderHold hold;
+  const HRESULT opened = OpenInBackground(
+      path,
+      [&](WorkHandle& work) -> VolumeList* {
+        const ZipBook zip = OpenZipBook(path, ZipCacheFolder(), {}, &work, &hold);
+        outcome = zip.outcome;
+        return zip.outcome == ZipOutcome::Opened ? LoadBook(zip.folder) : nullptr;
+      },
+      path, &hold);
+  if (outcome == ZipOutcome::TooLarge || outcome == ZipOutcome::DiskFull) {
+    lastFailure = outcome == ZipOutcome::TooLarge ? OpenFailure::ZipTooLarge : OpenFailure::ZipDiskFull;
+    failedZip = path;
   }
-  if (zip.outcome == ZipOutcome::TooLarge) zipRefusedForSize = zipPath;
-  if (zip.outcome != ZipOutcome::Opened) return E_FAIL;
-  return ShowLoadedBook(LoadBook(zip.folder), zipPath);
+  return opened;
+}
+
+HRESULT BookNavigator::OpenInBackground(const std::string& path,
+                                        const std::function<VolumeList*(WorkHandle& work)>& load,
+                                        const std::string& source, ExtractedFolderHold* hold) {
+  WaitCursorScope waitCursor(*mainWindow);
+  VolumeList* list = nullptr;
+  const BackgroundRun ran = mainWindow->RunInBackground(
+      FillText(mainWindow->LoadString(kOpeningString), {NameOfBook(path)}), [&](WorkHandle& work) {
+        list = load(work);
+        if (list == nullptr || list->head == nullptr || work.Cancelled()) return;
+        OpeningProgress progress(*mainWindow, work);
+        BuildSectionTree(list->head, &progress);
+      });
+  // What was loaded stays unseen: the book on show, still whole, goes on.
+  if (ran == BackgroundRun::Cancelled) lastFailure = OpenFailure::Cancelled;
+  if (ran != BackgroundRun::Finished) return E_FAIL;
+  const HRESULT shown = ShowLoadedBook(list, source);
+  if (Succeeded(shown)) {
+    shownZipFolder = hold != nullptr ? std::move(*hold) : ExtractedFolderHold();
+  } else if (currentVolume == nullptr) {
+    shownZipFolder = ExtractedFolderHold();
+  }
+  return shown;
 }
 
 std::string BookNavigator::OpenFailureMessage() const {
-  if (zipRefusedForSize.empty()) {
-    const bool noNavigation = LastBookLoadFailure() == BookLoadFailure::NoNavigationFile;
-    return mainWindow->LoadString(noNavigation ? kNoNavigationFileString : kOpenFailedString);
+  switch (lastFailure) {
+    case OpenFailure::ZipTooLarge:
+      return FillText(mainWindow->LoadString(kZipTooLargeString), {NameOfBook(failedZip)});
+    case OpenFailure::ZipDiskFull:
+      return FillText(mainWindow->LoadString(kZipDiskFullString), {NameOfBook(failedZip)});
+    case OpenFailure::Cancelled:
+      return mainWindow->LoadString(kOpeningCancelledString);
+    case OpenFailure::Unreadable:
+      break;
   }
-  return FillText(mainWindow->LoadString(kZipTooLargeString),
-                  {DisplayText(zipRefusedForSize.substr(zipRefusedForSize.rfind('/') + 1))});
+  const bool noNavigation = LastBookLoadFailure() == BookLoadFailure::NoNavigationFile;
+  return mainWindow->LoadString(noNavigation ? kNoNavigationFileString : kOpenFailedString);
 }
 
 HRESULT BookNavigator::OpenNccFile(const char* nccPath) {
   if (nccPath == nullptr) return E_INVALIDARG;
   if (!mainWindow->HasTreeView()) return E_FAIL;
-  zipRefusedForSize.clear();
-  return ShowLoadedBook(LoadNccBook(nccPath));
+  lastFailure = OpenFailure::Unreadable;
+  const std::string path = nccPath;
+  return OpenInBackground(path, [&path](WorkHandle&) { return LoadNccBook(path); });
 }
 
 HRESULT BookNavigator::ShowLoadedBook(VolumeList* list, const std::string& source) {
@@ -77,10 +140,6 @@ HRESULT BookNavigator::ShowLoadedBook(VolumeList* list, const std::string& sourc
   if (list == nullptr || list->head == nullptr) return E_FAIL;
   const OpeningScope scope(opening);
   BookVolume* shown = list->head;
-  {
-    WaitCursorScope waitCursor(*mainWindow);
-    BuildSectionTree(shown, mainWindow);
-  }
   mainWindow->DeleteAllTreeItems();
   // Volume and key change together, before any selection can write a position.
   currentVolume = shown;
@@ -156,6 +215,8 @@ HRESULT BookNavigator::OpenBookFromDrives() {
     if (!root.mediumPresent) continue;
     if (!mainWindow->FileExists(root.path + "/NCC.HTML") && !FolderHoldsPackage(root.path)) continue;
     if (Succeeded(OpenBookFolder(root.path.c_str()))) return S_OK;
+    // Given up, the opening is not tried again on the next medium.
+    if (lastFailure == OpenFailure::Cancelled) return E_FAIL;
   }
   return E_FAIL;
 }

@@ -1,7 +1,7 @@
 // What the navigator needs of the user interface: the structure tree, strings,
 // message boxes, the beep, the wait cursor, the open-file choice, the media roots and
-// the file-existence test. The Qt window implements it; tests use a headless twin.
-// No Qt here. UI thread only.
+// the file-existence test, work run beside the window. The Qt window implements it; tests
+// use a headless twin. No Qt here. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "book/book_model.h"
 #include "book/load_progress.h"
+#include "book/work_handle.h"
 
 using TreeItem = std::uintptr_t;  // 0 means none
 // An item's display text, UTF-8, made from its node when the tree first shows the item.
@@ -27,12 +28,19 @@ struct FileFilter {
   std::string patterns;     // "ncc.html;discinfo.html", matched whatever the letter case
 };
 
+enum class BackgroundRun {
+  Finished,
+  Cancelled,  // the listener gave the work up; it has ended all the same
+  Refused,    // another work was running: this one did not start
+};
+
 struct MediaRoot {
   std::string path;  // mount point of a removable or optical medium, without a trailing "/"
   bool mediumPresent;
 };
 
-// The owner receives the book loader's progress (ignored by the Qt window).
+// The owner receives the book loader's progress, on the thread that builds the tree: the
+// work of RunInBackground's, when it builds it there (ignored by the Qt window).
 class WindowServices : public LoadProgressSink {
  public:
   // The structure tree (control 1022). The navigator's text function turns an item's book
@@ -80,6 +88,13 @@ class WindowServices : public LoadProgressSink {
   // Runs task on the UI thread on a later main-loop turn. The one call of this interface
   // that any thread may make.
   virtual void PostToUiThread(std::function<void()> task) = 0;
+  // Runs work on a thread of its own and returns once it has ended, the window answering
+  // meanwhile but carrying out no command. Past half a second a window-modal progress bar
+  // named label shows, its start and end spoken; Escape cancels, which work sees through its
+  // handle. Work touches nothing of the window but OnLoadProgress; what it made is the
+  // caller's once this returns. Never nested.
+  virtual BackgroundRun RunInBackground(const std::string& label,
+                                        const std::function<void(WorkHandle& work)>& work) = 0;
 };
 
 // Shows the wait cursor for its lifetime.

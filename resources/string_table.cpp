@@ -44,6 +44,11 @@ constexpr std::pair<int, std::string_view> kStrings[]{
     {129,
      "No se puede reproducir el archivo de sonido %1 del libro. Compruebe que existe, que se puede leer y "
      "que hay una salida de sonido disponible."},
+    {134, "Abriendo %1…"},
+    {135, "Se ha cancelado la apertura del libro."},
+    {136, "No se ha abierto el archivo ZIP %1: no queda espacio en el disco para descomprimirlo."},
+    {137, "Terminado."},
+    {138, "Cancelando…"},
     {139, "No se ha podido abrir el libro: no se encuentra su archivo de navegación (.ncx)."},
     {142,
      "No se puede acceder a la salida de sonido (%1). La lectura se queda donde estaba y seguirá desde ahí "

@@ -607,6 +607,26 @@ It may be easier to stand on the bookmark to delete if you pause the reading, go
         <translation>The sound file %1 of the book cannot be played. Check that it exists, that it can be read and that a sound output is available.</translation>
     </message>
     <message>
+        <source>Abriendo %1…</source>
+        <translation>Opening %1…</translation>
+    </message>
+    <message>
+        <source>Se ha cancelado la apertura del libro.</source>
+        <translation>The opening of the book was cancelled.</translation>
+    </message>
+    <message>
+        <source>No se ha abierto el archivo ZIP %1: no queda espacio en el disco para descomprimirlo.</source>
+        <translation>The ZIP file %1 was not opened: there is no room left on the disk to unpack it.</translation>
+    </message>
+    <message>
+        <source>Terminado.</source>
+        <translation>Done.</translation>
+    </message>
+    <message>
+        <source>Cancelando…</source>
+        <translation>Cancelling…</translation>
+    </message>
+    <message>
         <source>No se ha podido abrir el libro: no se encuentra su archivo de navegación (.ncx).</source>
         <translation>The book could not be opened: its navigation file (.ncx) cannot be found.</translation>
     </message>

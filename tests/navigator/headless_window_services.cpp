@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "book/book_files.h"
 #include "resources/string_table.h"
@@ -152,4 +153,24 @@ void HeadlessWindowServices::PostToUiThread(std::function<void()> task) {
         return G_SOURCE_REMOVE;
       },
       posted, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+BackgroundRun HeadlessWindowServices::RunInBackground(const std::string& label,
+                                                      const std::function<void(WorkHandle& work)>& work) {
+  if (runningInBackground) return BackgroundRun::Refused;
+  backgroundLabels.push_back(label);
+  WorkHandle handle;
+  int steps = 0;
+  if (cancelAfterProgressSteps == 0) handle.Cancel();
+  if (cancelAfterProgressSteps > 0) {
+    handle.onProgress = [&](std::uint64_t, std::uint64_t) {
+      if (++steps == cancelAfterProgressSteps) handle.Cancel();
+    };
+  }
+  runningInBackground = true;
+  std::thread worker([&] { work(handle); });
+  if (duringBackgroundWork) duringBackgroundWork();
+  worker.join();
+  runningInBackground = false;
+  return handle.Cancelled() ? BackgroundRun::Cancelled : BackgroundRun::Finished;
 }

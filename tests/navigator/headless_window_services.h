@@ -1,6 +1,7 @@
 // The window services without a window: an in-memory tree that tells its owner of a
 // selection change before SelectTreeItem returns, scripted message-box answers and
-// file choices, recorded messages and beeps, and scripted media roots.
+// file choices, recorded messages and beeps, scripted media roots, and background work run
+// on a thread of its own while the test's thread waits for it.
 #pragma once
 
 #include <deque>
@@ -40,6 +41,11 @@ class HeadlessWindowServices : public WindowServices {
   std::vector<MediaRoot> mediaRoots;
   std::deque<std::optional<std::string>> textAnswers;  // one per AskText; a cancel when none is left
   std::deque<int> choiceAnswers;                       // one per ChooseOne; -1 when none is left
+  // The listener's Escape in background work: once it has reported this many progress steps
+  // (0: before it starts; below 0: never).
+  int cancelAfterProgressSteps = -1;
+  // Runs on the test's thread while a background work runs, as the window's event loop would.
+  std::function<void()> duringBackgroundWork;
 
   // Recorded.
   std::string treeTitle;
@@ -56,6 +62,7 @@ class HeadlessWindowServices : public WindowServices {
     int current = -1;
   };
   std::vector<AskRequest> askRequests;
+  std::vector<std::string> backgroundLabels;
 
   // The texts of the tree in depth-first order, each indented by two spaces per level.
   std::string TreeOutline() const;
@@ -92,6 +99,8 @@ class HeadlessWindowServices : public WindowServices {
   // On the GLib main context, as the Qt window's event loop would run it.
   void PostToUiThread(std::function<void()> task) override;
   void OnLoadProgress(std::uint32_t, std::uint32_t) override { ++progressMessages; }
+  BackgroundRun RunInBackground(const std::string& label,
+                                const std::function<void(WorkHandle& work)>& work) override;
 
  private:
   struct Item {
@@ -109,4 +118,5 @@ class HeadlessWindowServices : public WindowServices {
   std::vector<TreeItem> topLevel;
   TreeItem caret = 0;
   TreeItem nextHandle = 1;
+  bool runningInBackground = false;
 };
