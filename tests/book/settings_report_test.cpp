@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -99,7 +100,20 @@ TEST_F(SettingsReportTest, ADamagedStoreIsReportedAndLeftExactlyAsItWas) {
          std::filesystem::remove(path);
          std::filesystem::create_directories(path);
        },
-       "disk I/O error"},
+       "not a regular file"},
+      // Opened, either would block the report for good or lead SQLite to write beside a device.
+      {"a FIFO in the database's place",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+       },
+       "not a regular file"},
+      {"a link to /dev/zero in the database's place",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         std::filesystem::create_symlink("/dev/zero", path);
+       },
+       "not a regular file"},
       {"not a database",
        [](const std::string& path) { WriteFileBytes(path, "Esto no es una base de datos.\n"); },
        "file is not a database"},
