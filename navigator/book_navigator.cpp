@@ -4,6 +4,7 @@
 
 #include "book/book_loader.h"
 #include "book/display_text.h"
+#include "navigator/book_place.h"
 #include "navigator/book_settings.h"
 #include "navigator/heading_text_decoder.h"
 #include "navigator/position_string.h"
@@ -12,9 +13,6 @@
 
 namespace {
 constexpr int kTreeTitleString = 108;
-// Headings without sound passed over in one main-loop turn: a book of 100,000 of them keeps
-// the window answering, a slice at a time.
-constexpr int kHeadingsPerTurn = 200;
 }  // namespace
 
 BookNavigator::BookNavigator(WindowServices* window, PlayerEventListener* listener)
@@ -90,21 +88,19 @@ HRESULT BookNavigator::AdvanceToNextSection() {
 }
 
 HRESULT BookNavigator::StartPlayback() {
-  // Each heading selected below would start playback again from inside this loop.
+  // The heading selected below would start playback again from inside this call.
   if (passingOver) return S_OK;
-  passingOver = true;
-  HRESULT advanced = S_OK;
-  // Each advance moves the selection forward in tree order, so this ends at the last heading.
-  for (int passed = 0; !sectionPlayer.SectionHasAudio() && Succeeded(advanced); ++passed) {
-    if (passed == kHeadingsPerTurn) {
-      passingOver = false;
-      // The silent clip's end, on the next turn, runs the reading on from here.
-      return sectionPlayer.PassOver();
-    }
-    advanced = AdvanceToNextSection();
+  if (!sectionPlayer.SectionHasAudio()) {
+    // Straight to the next heading with sound, found over the book: a book of 100,000 silent
+    // headings neither plays silence for minutes nor walks the tree item by item.
+    SectionNode* current = sectionPlayer.CurrentSection();
+    SectionNode* next = current != nullptr ? HeadingWithAudioFrom(current) : nullptr;
+    if (next == nullptr) return E_FAIL;
+    passingOver = true;
+    const HRESULT selected = SelectSectionItem(FindSectionItem(0, next->id, nullptr));
+    passingOver = false;
+    if (Failed(selected) || sectionPlayer.CurrentSection() != next) return E_FAIL;
   }
-  passingOver = false;
-  if (Failed(advanced)) return E_FAIL;
   // A clip whose sound failed (an output lost, a file damaged) is tried afresh: the output
   // or the file may be back.
   if (!Player().HasFile() && sectionPlayer.CurrentClipIndex() > 0) sectionPlayer.RetryClip();

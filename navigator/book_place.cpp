@@ -21,6 +21,16 @@ SectionNode* HeadingWithClips(SectionNode* from, bool forward) {
 
 }  // namespace
 
+SectionNode* HeadingWithAudioFrom(SectionNode* node) {
+  for (; node != nullptr; node = HeadingNextTo(node, true)) {
+    if (ClipsOf(node) == 0) continue;
+    for (const AudioClip* audio = node->clips->head; audio != nullptr; audio = audio->next) {
+      if (audio->src[0] != '\0') return node;
+    }
+  }
+  return nullptr;
+}
+
 SectionNode* HeadingNextTo(SectionNode* node, bool forward) {
   if (forward) {
     if (node->FirstChild() != nullptr) return node->FirstChild();

@@ -18,6 +18,10 @@ struct BookPlace {
 // subheadings; none past either end. The book's own root is never one.
 SectionNode* HeadingNextTo(SectionNode* node, bool forward);
 
+// The first heading from node on (node itself included) in book order some clip of which names
+// audio; none when the rest of the book has none. Loads the clips of the headings it passes.
+SectionNode* HeadingWithAudioFrom(SectionNode* node);
+
 // The volume's headings in book order: a heading's id is its place in it, from 1.
 std::vector<SectionNode*> HeadingsInBookOrder(SectionNode* root);
 

@@ -82,7 +82,7 @@ void ReadingController::OnWhereAmI() {
   }
   if (sections.ClipCount() > 0) text += ". " + SpokenClip(sections.CurrentClipIndex(), sections.ClipCount());
   if (const std::optional<std::size_t> page = pages.PageAt(CurrentPlace())) {
-    text += ". " + SpokenPageOf(pages.Label(*page), pages.Count());
+    text += ". " + SpokenPageOf(pages.Label(*page), *page + 1, pages.Count());
   }
   if (timeline.Known() && sections.ClipCount() > 0) {
     text += ". " + SpokenMinute(timeline.TimeAt(CurrentPlace()), timeline.Total());
@@ -155,14 +155,26 @@ HRESULT ReadingController::StartReading(bool passOverUnplayable) {
   const BookVolume* volume = navigator.CurrentVolume();
   // From the title on, the search for sound covers the whole book.
   const bool fromTheTop = volume != nullptr && navigator.Sections().CurrentSection() == volume->root;
+  if (passOverUnplayable && NothingToHear()) {
+    // Passing over every clip would only carry the place to the book's end.
+    TellNothingToPlay();
+    return E_FAIL;
+  }
   if (Failed(navigator.StartPlayback())) {
     if (navigator.Sections().FailedOutsideTheBook()) return WaitForOutsideFault();
-    // A section with clips is current, so its sound could not be played.
-    const bool unplayable = navigator.CurrentVolume() != nullptr && navigator.Sections().ClipCount() > 0;
-    if (fromTheTop && !unplayable) TellNothingToPlay();
-    if (!unplayable || !passOverUnplayable) {
+    if (navigator.CurrentVolume() == nullptr) return E_FAIL;
+    if (!navigator.Sections().SectionHasAudio()) {
+      // No heading from here to the end has sound; the reading stays where it is.
+      if (fromTheTop) {
+        TellNothingToPlay();
+      } else {
+        view.Announce(kSpokenEndOfBook);
+      }
+      return E_FAIL;
+    }
+    if (!passOverUnplayable) {
       // A listener who hears nothing must be told why.
-      if (unplayable) services.ShowMessage(services.LoadString(kAudioFailedString), MessageKind::Error);
+      services.ShowMessage(services.LoadString(kAudioFailedString), MessageKind::Error);
       return E_FAIL;
     }
     PassOverUnplayable("the stored clip");
@@ -175,6 +187,16 @@ HRESULT ReadingController::StartReading(bool passOverUnplayable) {
   stopped = false;
   lastTick = std::chrono::steady_clock::now();
   return S_OK;
+}
+
+bool ReadingController::NothingToHear() {
+  const BookVolume* volume = navigator.CurrentVolume();
+  SectionPlayer& sections = navigator.Sections();
+  if (volume == nullptr || !sections.BookFolderReadable()) return false;
+  for (SectionNode* node = volume->root; node != nullptr; node = HeadingNextTo(node, true)) {
+    if (sections.HasSoundFile(node)) return false;
+  }
+  return true;
 }
 
 HRESULT ReadingController::WaitForOutsideFault() {
@@ -300,13 +322,20 @@ void ReadingController::RunOnToNextSection() {
     RefreshStatus();
     return;
   }
+  // Straight to the next heading with sound: none left is the end, at once.
+  SectionNode* current = navigator.Sections().CurrentSection();
+  SectionNode* next = current != nullptr ? HeadingNextTo(current, true) : nullptr;
+  next = next != nullptr ? HeadingWithAudioFrom(next) : nullptr;
   runningOn = true;
-  const HRESULT advanced = navigator.AdvanceToNextSection();
+  const HRESULT advanced =
+      next != nullptr ? navigator.SelectSectionItem(navigator.FindSectionItem(0, next->id, nullptr)) : E_FAIL;
   runningOn = false;
   if (Succeeded(advanced)) return;
-  // The book has been heard to its end: a later resume starts at its last clip.
+  // The book has been heard to its end. The position is its last clip; the place, where the
+  // window now stands and a later start resumes: the last heading's beginning, as after Stop.
   navigator.SavePosition();
   StopPlayback();
+  navigator.SaveOffset(0.0);
   // What was passed over since the last sound left nothing to hear: the listener is told.
   if (passedOverSinceSound) {
     view.ShowPlaybackError("");
@@ -368,13 +397,15 @@ HRESULT ReadingController::OnSectionSelected(SectionNode* node) {
     }
     return E_FAIL;
   }
-  RefreshStatus();
   if (playing == 1) {
     ApplySliders();
-    if (Failed(navigator.StartPlayback())) return E_FAIL;
-  } else if (!navigator.Opening()) {
+    const HRESULT started = navigator.StartPlayback();
+    RefreshStatus();
+    if (Failed(started)) return E_FAIL;
+  } else {
+    RefreshStatus();
     // Paused, a heading chosen is where a later start resumes.
-    navigator.SaveOffset();
+    if (!navigator.Opening()) navigator.SaveOffset();
   }
   return S_OK;
 }

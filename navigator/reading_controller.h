@@ -156,6 +156,9 @@ class ReadingController : private PlayerEventListener {
   void StepOverUnplayableClips(int direction, std::uint16_t from);
   // Leaves the playing state and tells the listener why (the file, when known).
   void StopForUnplayableSound(const std::string& file);
+  // Not one sound file of the book can be opened (a text-only book, or one whose audio files
+  // are all missing), while its folder can be read.
+  bool NothingToHear();
   // Leaves the playing state, saying nothing.
   void LeavePlaying();
   // A clip could not be opened through no fault of the book: the reading stays where it

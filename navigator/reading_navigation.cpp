@@ -51,7 +51,8 @@ void ReadingController::RefreshPageAndTime() {
     pageSection = section->id;
     pageClip = sections.CurrentClipIndex();
     const std::optional<std::size_t> page = pages.PageAt(CurrentPlace());
-    view.ShowPageStatus(PartOfWhole(page ? pages.Label(*page) : "\u2014", std::to_string(pages.Count())));
+    view.ShowPageStatus(page ? PageOfPages(pages.Label(*page), *page + 1, pages.Count())
+                             : PartOfWhole("\u2014", std::to_string(pages.Count())));
   }
   if (!timeline.Known() || section == nullptr || sections.ClipCount() == 0) {
     view.ShowTimeStatus(timeline.Known() ? TimeStatusText(0.0, timeline.Total()) : "\u2014");

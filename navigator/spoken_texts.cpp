@@ -89,8 +89,14 @@ std::string SpokenPage(const std::string& label) {
   return FillText(Said("Spoken", "Página %1"), {label});
 }
 
-std::string SpokenPageOf(const std::string& label, std::size_t count) {
-  return FillText(Said("Spoken", "Página %1 de %2"), {label, std::to_string(count)});
+std::string PageOfPages(const std::string& label, std::size_t number, std::size_t count) {
+  // A printed label apart from the page's place in the list («281» of 4 pages) shows both.
+  if (label == std::to_string(number)) return PartOfWhole(label, std::to_string(count));
+  return FillText(Said("Spoken", "%1 (%2 de %3)"), {label, std::to_string(number), std::to_string(count)});
+}
+
+std::string SpokenPageOf(const std::string& label, std::size_t number, std::size_t count) {
+  return SpokenPage(PageOfPages(label, number, count));
 }
 
 std::string SpokenNoSuchPage(const std::string& typed) {

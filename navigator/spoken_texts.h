@@ -47,7 +47,10 @@ std::string SpokenHeadingsEnd(bool last, int level);
 // «Página 12», by the page's label.
 std::string SpokenPage(const std::string& label);
 // «Página 12 de 240», by the page's label and the book's number of pages.
-std::string SpokenPageOf(const std::string& label, std::size_t count);
+// The page field: «12 de 240», or «281 (4 de 4)» where the printed label is not the page's number
+// in the book's list of pages (1-based).
+std::string PageOfPages(const std::string& label, std::size_t number, std::size_t count);
+std::string SpokenPageOf(const std::string& label, std::size_t number, std::size_t count);
 // «No hay ninguna página xii».
 std::string SpokenNoSuchPage(const std::string& typed);
 // «Minuto M de N»: the minute the reading is in, of the book's minutes.

@@ -111,6 +111,10 @@ bool FolderReadable(const std::string& folder) {
 
 }  // namespace
 
+bool SectionPlayer::BookFolderReadable() const {
+  return FolderReadable(bookFolder);
+}
+
 bool SectionPlayer::FailedOutsideTheBook() const {
   switch (player.LastFailure()) {
     case PlayFailure::Output:
@@ -139,6 +143,16 @@ HRESULT SectionPlayer::RetryClip() {
 HRESULT SectionPlayer::PassOver() {
   passingOver = true;
   return player.PlayNothing();
+}
+
+bool SectionPlayer::HasSoundFile(SectionNode* node) const {
+  if (node == nullptr || LoadSectionClips(node) == 0 || node->clips == nullptr) return false;
+  for (const AudioClip* audio = node->clips->head; audio != nullptr; audio = audio->next) {
+    if (!PlaysSomething(*audio)) continue;
+    const std::string path = AudioPathOf(*audio);
+    if (!path.empty() && access(path.c_str(), R_OK) == 0) return true;
+  }
+  return false;
 }
 
 bool SectionPlayer::SectionHasAudio() const {

@@ -49,6 +49,9 @@ class SectionPlayer : private PlayerEventListener {
   const std::string& FailedFile() const { return failedPath; }
   // Opens the current clip again, at the place its last opening wanted when that failed.
   HRESULT RetryClip();
+  bool BookFolderReadable() const;
+  // Some clip of the node (its clips loaded here) names an audio file that is there to be opened.
+  bool HasSoundFile(SectionNode* node) const;
   // At least one clip of the current section names an audio file.
   bool SectionHasAudio() const;
   HRESULT SetBookFolder(const std::string& folder);

@@ -277,7 +277,7 @@ TEST_F(MainWindowTest, ReopenedBookSetsSlidersFromItsSettingsEvenWithoutPlayable
     ShellOptions options;
     options.startBook = book.Folder();
     Start(std::move(options));
-    // Without sound the reading passes over every clip to the book's end and stops there.
+    // Without one sound file the reading does not start, and stays where it was.
     if (!audioPresent) {
       EXPECT_TRUE(WaitUntil([this] { return !messageBoxes.empty(); }));
     }
@@ -285,8 +285,7 @@ TEST_F(MainWindowTest, ReopenedBookSetsSlidersFromItsSettingsEvenWithoutPlayable
     // A listener who would hear nothing is told why.
     if (!audioPresent) {
       ASSERT_EQ(messageBoxes.size(), 1u);
-      EXPECT_TRUE(
-          messageBoxes[0].text.startsWith(QStringLiteral("No se puede reproducir el sonido del libro.")));
+      EXPECT_TRUE(messageBoxes[0].text.startsWith(QStringLiteral("Este libro no tiene nada que reproducir")));
       EXPECT_EQ(messageBoxes[0].title, QStringLiteral("Parlavoz"));
       messageBoxes.clear();
     } else {

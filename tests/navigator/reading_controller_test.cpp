@@ -201,8 +201,8 @@ TEST_F(ReadingControllerTest, AnUnplayableHeadingIsPassedOverOnTheRunButSaidWhen
   EXPECT_EQ(services.CaretNode()->id, 2u);
 }
 
-// More headings without clips than one turn passes over: the reading goes on to the sound
-// after them, or, with none, stops and says the book has nothing to play.
+// Many headings without clips: the reading goes straight on to the sound after them, or, with
+// none, does not start and says at once that the book has nothing to play.
 TEST_F(ReadingControllerTest, ManyHeadingsWithoutClipsArePassedOverToTheEnd) {
   for (const bool soundAtTheEnd : {true, false}) {
     SCOPED_TRACE(soundAtTheEnd ? "sound at the end" : "no sound at all");
@@ -211,10 +211,7 @@ TEST_F(ReadingControllerTest, ManyHeadingsWithoutClipsArePassedOverToTheEnd) {
     BookFixture book("Libro", headings);
     Restart();
     ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
-    ASSERT_EQ(controller->TogglePlay(), S_OK);
-    ASSERT_TRUE(RunMainContextUntil(
-        [this] { return navigator->Player().IsRunning() == 1 || !controller->IsPlaying(); }, 20.0))
-        << Standing();
+    EXPECT_EQ(controller->TogglePlay(), soundAtTheEnd ? S_OK : E_FAIL);
     EXPECT_EQ(controller->IsPlaying(), soundAtTheEnd);
     if (soundAtTheEnd) {
       EXPECT_EQ(Standing(), "1;2;451");
@@ -236,7 +233,8 @@ struct StartCase {
 };
 
 // At start-up the reading begins at the first clip at or after the stored place whose sound
-// plays, passing over the rest without a word; with nothing to play it says so once.
+// plays, passing over the rest without a word; with nothing to play it says so once, at once,
+// and stays where it was.
 TEST_F(ReadingControllerTest, StartUpBeginsAtTheFirstSoundAtOrAfterTheStoredPlace) {
   const StartCase cases[] = {
       {"the first heading's file missing", {{1, {1, 2}}}, nullptr, "1;2;2"},
@@ -257,9 +255,11 @@ TEST_F(ReadingControllerTest, StartUpBeginsAtTheFirstSoundAtOrAfterTheStoredPlac
       }
       std::ofstream(book.Folder() + "/" + SmilName(id)) << smil;
     }
+    // Each case's book has the same key: no place of the last case may stand.
+    RegDeleteKeyTree(HKEY_CURRENT_USER, book.BookKey().c_str());
     if (start.stored != nullptr) StoreString(book.BookKey(), kPositionValue, start.stored);
     Restart();
-    ASSERT_EQ(controller->OnPlayerStart(book.Folder()), S_OK);
+    ASSERT_EQ(controller->OnPlayerStart(book.Folder()), start.playsAt != nullptr ? S_OK : E_FAIL);
     const bool settled = RunMainContextUntil(
         [this] { return navigator->Player().IsRunning() == 1 || !controller->IsPlaying(); }, 10.0);
     ASSERT_TRUE(settled) << Standing();
@@ -269,11 +269,14 @@ TEST_F(ReadingControllerTest, StartUpBeginsAtTheFirstSoundAtOrAfterTheStoredPlac
       EXPECT_TRUE(view.playbackErrors.empty());
     } else {
       ExpectPlaying(false);
-      EXPECT_EQ(view.playbackErrors.size(), 1u);
+      EXPECT_TRUE(view.playbackErrors.empty());
+      EXPECT_EQ(view.laterMessages, std::vector<int>{128});
+      EXPECT_EQ(services.CaretNode()->id, 0u);
     }
     EXPECT_TRUE(services.messages.empty());
     controller->StopPlayback();
     view.playbackErrors.clear();
+    view.laterMessages.clear();
   }
 }
 

@@ -48,7 +48,7 @@ TEST_F(ReadingRunTest, PlaysFromOpenToTheEndAndResumesWhereItStopped) {
   ASSERT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 20.0)) << Standing();
   EXPECT_EQ(Steps(), (std::vector<std::string>{
                          "2;2;1 stored 1;2;1",
-                         "0;0;2 stored 1;2;1",  // no audio: the next tick passes on
+                         // the heading without audio is passed over unselected
                          "1;1;3 stored 1;1;3", "1;2;4 stored 1;2;4", "2;2;4 stored 1;2;4",
                          "1;2;4 stored 2;2;4",  // the end: stopped, ready to play the heading again
                      }));
@@ -57,11 +57,12 @@ TEST_F(ReadingRunTest, PlaysFromOpenToTheEndAndResumesWhereItStopped) {
   EXPECT_FALSE(view.TickRunning());
   EXPECT_NE(navigator->Player().IsRunning(), 1);
 
-  // A new start of the program resumes at the last clip heard and keeps the bookmark.
+  // A new start of the program resumes where the window stood, at the last heading's
+  // beginning, and keeps the bookmark.
   view.onClipStatus = nullptr;
   Restart();
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
-  EXPECT_EQ(Standing(), "2;2;4");
+  EXPECT_EQ(Standing(), "1;2;4");
   EXPECT_EQ(navigator->BookmarkCount(), 1u);
   ASSERT_EQ(navigator->NextBookmark(), S_OK);
   EXPECT_EQ(Standing(), "2;2;1");

@@ -123,11 +123,12 @@ TEST_F(StructureTest, StartPlaybackPassesOverHeadingsWithoutAudio) {
   EXPECT_EQ(navigator->Player().IsRunning(), 1);
 }
 
+// With no sound from here to the end the reading stays where it is.
 TEST_F(StructureTest, StartPlaybackFailsOnlyAtTheEndOfTheBook) {
   BookFixture book("Libro", {{1, "Uno", 0, SectionAudio::NoClips}, {1, "Dos", 2, SectionAudio::MissingSmil}});
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   EXPECT_EQ(navigator->StartPlayback(), E_FAIL);
-  EXPECT_EQ(services.CaretNode()->id, 2u);
+  EXPECT_EQ(services.CaretNode()->id, 0u);
   EXPECT_NE(navigator->Player().IsRunning(), 1);
 }
 

@@ -290,15 +290,15 @@ TEST_F(TimedNavigationTest, PagesByKeyAndByLabel) {
   Start(book);
   ASSERT_EQ(controller->TogglePlay(), S_OK);
   Said();
-  EXPECT_EQ(view.pageText, "i de 4");
+  EXPECT_EQ(view.pageText, "i (1 de 4)");
   controller->OnNextPage();
   EXPECT_EQ(Place(), "2;2;1 @0");
-  EXPECT_EQ(view.pageText, "1 de 4");
+  EXPECT_EQ(view.pageText, "1 (2 de 4)");
   controller->OnNextPage();
   EXPECT_EQ(Place(), "1;2;3 @0");
   controller->OnNextPage();
   EXPECT_EQ(Place(), "2;2;3 @0");
-  EXPECT_EQ(view.pageText, "A de 4");
+  EXPECT_EQ(view.pageText, "A (4 de 4)");
   EXPECT_EQ(Said(), (std::vector<std::string>{"Página 1", "Página 2", "Página A"}));
   controller->OnNextPage();
   EXPECT_EQ(services.beeps, 1);
@@ -325,7 +325,7 @@ TEST_F(TimedNavigationTest, PagesByKeyAndByLabel) {
   }
   controller->OnWhereAmI();
   EXPECT_EQ(Said(),
-            std::vector<std::string>{"Tonos. Dos, nivel 1. Párrafo 2 de 2. Página A de 4. Minuto 1 de 1. "
+            std::vector<std::string>{"Tonos. Dos, nivel 1. Párrafo 2 de 2. Página A (4 de 4). Minuto 1 de 1. "
                                      "Sin marcadores"});
 }
 
