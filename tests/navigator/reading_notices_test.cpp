@@ -1,6 +1,7 @@
 // What the listener is told when the reading cannot do what it would: settings that are not
 // saved, a start-up with nothing to open, a book with nothing to play.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -195,6 +196,39 @@ TEST_F(ReadingNoticesTest, AStoreThatTakesNoWritesStillReopensTheLastBookWhereIt
     }
     Restart();
   }
+}
+
+// A FIFO, a device or a link in the store's place is never opened: the program starts, a book
+// opened by hand plays, and the listener hears once that settings are not saved.
+TEST_F(ReadingNoticesTest, AStoreThatIsNotARegularFileIsToldOnceAndTheReadingGoesOn) {
+  const std::pair<const char*, void (*)(const std::string&)> cases[] = {
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+      {"a link to /dev/null",
+       [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); }},
+  };
+  BookFixture book("Libro", {{1, "Uno", 2}, {1, "Dos", 3}});
+  for (const auto& [what, make] : cases) {
+    SCOPED_TRACE(what);
+    controller.reset();
+    CloseSettingsDatabase();
+    std::filesystem::remove_all(SettingsFolder());
+    std::filesystem::create_directories(SettingsFolder());
+    make(SettingsDatabasePath());
+    view.laterMessages.clear();
+    Restart();
+
+    EXPECT_EQ(controller->OnPlayerStart(""), E_FAIL) << "nothing stored to reopen";
+    ASSERT_EQ(controller->OnPlayerStart(book.Folder()), S_OK);
+    ExpectPlaying(true);
+    controller->OnVolumeMoved(-1000);
+    EXPECT_EQ(controller->OnDefineBookmark(), E_FAIL);
+    EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSaved});
+    controller->StopPlayback();
+  }
+  controller.reset();
+  CloseSettingsDatabase();
+  std::filesystem::remove_all(SettingsFolder());
+  Restart();
 }
 
 // A book that loads but whose headings have no clip at all says so once, and the window shows
