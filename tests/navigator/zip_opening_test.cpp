@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "book/zip_book.h"
+#include "book/zip_cache.h"
 #include "navigator/book_settings.h"
 #include "navigator/recent_books.h"
 #include "tests/navigator/book_fixture.h"
@@ -129,6 +135,123 @@ TEST_F(ZipOpeningTest, AZipThatCannotBeOpenedSaysWhyAndKeepsTheBookOnShow) {
   TempFolder empty;
   EXPECT_EQ(navigator->OpenBookFolder(empty.Path().c_str()), E_FAIL);
   EXPECT_EQ(navigator->OpenFailureMessage(), "No se ha podido abrir el libro.");
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Escape while a book opens, at any point of it: the book on show stays, at its place, and
+// the listener is told the opening was cancelled; nothing half extracted stays behind.
+TEST_F(ZipOpeningTest, ACancelledOpeningLeavesTheBookOnShowAtItsPlace) {
+  BookFixture shown("Mostrado", {{1, "Uno", 3}});
+  BookFixture other("Otro", {{1, "A", 2}, {1, "B", 2}, {2, "C", 2}});
+  const std::string zip = ZipOf(other, "otro.zip");
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(other.Folder())) files += entry.is_regular_file();
+  struct Case {
+    const char* name;
+    std::string path;
+    int cancelAfterSteps;
+  };
+  const std::vector<Case> cases = {
+      {"a zip, before anything", zip, 0},
+      {"a zip, in its checksum", zip, 1},
+      {"a zip, while its entries are checked", zip, 3},
+      {"a zip, while it is extracted", zip, files + 2},
+      {"a folder, while its tree is built", other.Folder(), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    StoreString(shown.BookKey(), kPositionValue, "2;3;1");
+    ASSERT_EQ(navigator->OpenBookFolder(shown.Folder().c_str()), S_OK);
+    const std::string outline = services.TreeOutline();
+    services.cancelAfterProgressSteps = c.cancelAfterSteps;
+    EXPECT_EQ(navigator->OpenBookFolder(c.path.c_str()), E_FAIL);
+    services.cancelAfterProgressSteps = -1;
+    EXPECT_EQ(navigator->OpenFailureMessage(), "Se ha cancelado la apertura del libro.");
+    EXPECT_EQ(navigator->BookKey(), shown.BookKey());
+    EXPECT_EQ(services.TreeOutline(), outline);
+    EXPECT_EQ(Standing(), "2;3;1");
+    EXPECT_EQ(StoredString(shown.BookKey(), kPositionValue), "2;3;1");
+    EXPECT_EQ(StoredString(other.BookKey(), kPositionValue), std::nullopt);
+    EXPECT_EQ(FolderNames(cache.Path() + "/parlavoz"), std::vector<std::string>{});
+  }
+  // From the dialog, the listener hears it too; the next try opens the book.
+  services.cancelAfterProgressSteps = 1;
+  services.fileChoice = {zip, "otro.zip"};
+  services.messages.clear();
+  EXPECT_EQ(navigator->OpenBookFromDialog(), E_FAIL);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Se ha cancelado la apertura del libro."});
+  services.cancelAfterProgressSteps = -1;
+  EXPECT_EQ(navigator->OpenBookFolder(zip.c_str()), S_OK);
+  EXPECT_EQ(navigator->BookKey(), other.BookKey());
+  EXPECT_EQ(services.backgroundLabels.back(), "Abriendo otro.zip\u2026");
+}
+
+// Nothing re-enters an opening under way: a second one asked for meanwhile is refused, and
+// the first one ends as it would have.
+TEST_F(ZipOpeningTest, AnOpeningAskedForWhileAnotherRunsIsRefused) {
+  BookFixture first("Primero", {{1, "Uno", 2}});
+  BookFixture second("Segundo", {{1, "Uno", 2}});
+  const std::string zip = ZipOf(first, "primero.zip");
+  HRESULT meanwhile = S_OK;
+  services.duringBackgroundWork = [&] {
+    meanwhile = navigator->OpenBookFolder(second.Folder().c_str());
+    services.duringBackgroundWork = nullptr;
+  };
+  EXPECT_EQ(navigator->OpenBookFolder(zip.c_str()), S_OK);
+  EXPECT_EQ(meanwhile, E_FAIL);
+  EXPECT_EQ(navigator->BookKey(), first.BookKey());
+  EXPECT_EQ(services.backgroundLabels, std::vector<std::string>{"Abriendo primero.zip\u2026"});
+}
+
+// The zip on show keeps its extracted folder from the trim of any instance; once another book
+// is on show, the folder may go.
+TEST_F(ZipOpeningTest, TheZipOnShowKeepsItsFolderFromTheCacheTrim) {
+  BookFixture zipped("Comprimido", {{1, "Uno", 2}});
+  BookFixture plain("Carpeta", {{1, "Uno", 2}});
+  BookFixture trimmer("Recortador", {{1, "Uno", 2}});
+  const std::string zip = ZipOf(zipped, "comprimido.zip");
+  const std::string otherZip = ZipOf(trimmer, "recortador.zip");
+  ASSERT_EQ(navigator->OpenBookFolder(zip.c_str()), S_OK);
+  const std::string extracted = navigator->CurrentVolume()->nccPath;
+  ZipLimits noRoom;
+  noRoom.cacheBytes = 0;
+  // As another instance opening a zip with no room to spare would.
+  ASSERT_EQ(OpenZipBook(otherZip, cache.Path() + "/parlavoz", noRoom).outcome, ZipOutcome::Opened);
+  EXPECT_TRUE(fs::exists(extracted));
+
+  ASSERT_EQ(navigator->OpenBookFolder(plain.Folder().c_str()), S_OK);
+  TrimZipCache(cache.Path() + "/parlavoz", 0, "");
+  EXPECT_FALSE(fs::exists(extracted));
+}
+
+TEST_F(ZipOpeningTest, AFullDiskIsSaidAsSuch) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  const std::string disk = cache.Path() + "/parlavoz";
+  fs::create_directories(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+  BookFixture book("Grande", {{1, "Uno", 2}});
+  std::string noise(1 << 20, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  std::vector<ZipEntry> entries = EntriesOfFolder(book.Folder(), "");
+  entries.push_back({"ruido.wav", noise, ZipEntryKind::File, true});
+  const std::string zip = zips.Path() + "/grande.zip";
+  ASSERT_TRUE(WriteZip(zip, entries));
+  services.fileChoice = {zip, "grande.zip"};
+  EXPECT_EQ(navigator->OpenBookFromDialog(), E_FAIL);
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"No se ha abierto el archivo ZIP grande.zip: no queda espacio en el "
+                                     "disco para descomprimirlo."});
+  ::umount2(disk.c_str(), MNT_DETACH);
 }
 
 // Any name of the book given at start-up opens it: its folder, its files, its zip.
