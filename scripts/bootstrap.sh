@@ -11,7 +11,7 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
   libsqlite3-dev sqlite3 locales libarchive-dev
-  xvfb xauth xdotool fonts-dejavu-core dbus dbus-x11 at-spi2-core python3-pyatspi playerctl
+  xvfb xauth xdotool openbox fonts-dejavu-core dbus dbus-x11 at-spi2-core python3-pyatspi playerctl
   pulseaudio pulseaudio-utils sox espeak-ng lame
   orca speech-dispatcher qt6-translations-l10n qt6-l10n-tools
   dpkg-dev lintian man-db groff-base desktop-file-utils
