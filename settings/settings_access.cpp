@@ -67,7 +67,7 @@ SettingsDatabase* Keep(AccessState& state, std::unique_ptr<SettingsDatabase> dat
   return state.database.get();
 }
 
-// A file that cannot be opened for writing (a read-only folder, a newer version) is still read:
+// A file that cannot be opened for writing (a read-only folder, a full disk, a newer version) is still read:
 // the listener's books and positions are there.
 std::unique_ptr<SettingsDatabase> OpenForReadingOnly(const std::string& path,
                                                      SettingsDatabase::OpenResult* result) {
