@@ -480,8 +480,8 @@
         <translation>%1 of %2</translation>
     </message>
     <message>
-        <source>Página %1 de %2</source>
-        <translation>Page %1 of %2</translation>
+        <source>%1 (%2 de %3)</source>
+        <translation>%1 (%2 of %3)</translation>
     </message>
     <message>
         <source>No hay ninguna página %1</source>
