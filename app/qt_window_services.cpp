@@ -67,7 +67,10 @@ class BackgroundInputGuard : public QObject {
       default:
         return false;
     }
-    auto* widget = qobject_cast<QWidget*>(watched);
+    // A shortcut of the dialog's (its Escape) is an object of its own inside it.
+    QObject* inside = watched;
+    while (inside != nullptr && !inside->isWidgetType()) inside = inside->parent();
+    auto* widget = static_cast<QWidget*>(inside);
     if (widget != nullptr && dialog->isVisible() && (widget == dialog || dialog->isAncestorOf(widget)))
       return false;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
@@ -319,6 +322,8 @@ BackgroundRun QtWindowServices::RunInBackground(const std::string& label,
     announce(ProgramString(kCancellingString));
   };
   QObject::connect(&dialog, &QProgressDialog::canceled, cancel);
+  // Escape reaches the dialog as a rejection when its cancel shortcut does not take it.
+  QObject::connect(&dialog, &QDialog::rejected, cancel);
   const BackgroundInputGuard guard(owner, &dialog, cancel);
 
   QEventLoop loop;

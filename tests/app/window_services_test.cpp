@@ -1,11 +1,14 @@
 // The Qt window services on their own: the open dialog's filters, names typed in it and its
-// Spanish texts, and the tree's item walk, selection notification and the items a screen
-// reader finds.
+// Spanish texts, the tree's item walk, selection notification and the items a screen
+// reader finds, and work run beside the window behind its progress bar.
 #include "app/qt_window_services.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
@@ -20,6 +23,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QProgressDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 
@@ -302,6 +307,91 @@ TEST(QtWindowServicesTest, HeadingsAddedToAShownItemAppear) {
   QApplication::processEvents();
   EXPECT_EQ(AccessibleItems(tree),
             (QStringList{"Libro|libro", "Uno|nivel 1", "Uno uno|nivel 2", "Dos|nivel 1"}));
+}
+
+// Counts the keys that reach a widget past the application's own filters.
+class KeyCounter : public QObject {
+ public:
+  int keys = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) ++keys;
+    return false;
+  }
+};
+
+// Work waits for the listener: quick work shows and says nothing; longer work shows a
+// window-modal bar named for it, says its start and its end; Escape gives it up, before the
+// bar shows or on it; no key reaches the window meanwhile, and no second work starts.
+TEST(QtWindowServicesTest, BackgroundWorkShowsANamedBarAndEscapeGivesItUp) {
+  QWidget window;
+  window.show();
+  KeyCounter counter;
+  window.installEventFilter(&counter);
+  QtWindowServices services(&window, nullptr, nullptr, {});
+  std::vector<QString> said;
+  services.SetAnnouncer([&](const QString& text) { said.push_back(text); });
+  const std::string label = "Abriendo libro.zip\u2026";
+  const auto untilCancelled = [](WorkHandle& work) {
+    while (!work.Cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  const auto shownBar = [&] {
+    auto* dialog = window.findChild<QProgressDialog*>();
+    return dialog != nullptr && dialog->isVisible() ? dialog : nullptr;
+  };
+
+  EXPECT_EQ(services.RunInBackground("rápido", [](WorkHandle&) {}), BackgroundRun::Finished);
+  EXPECT_TRUE(said.empty());
+
+  // Escape on the window before the bar shows.
+  QTimer::singleShot(50, [&] {
+    QTest::keyClick(&window, Qt::Key_P);
+    QTest::keyClick(&window, Qt::Key_Escape);
+  });
+  EXPECT_EQ(services.RunInBackground(label, untilCancelled), BackgroundRun::Cancelled);
+  EXPECT_EQ(counter.keys, 0);
+  EXPECT_EQ(said, std::vector<QString>{QStringLiteral("Cancelando\u2026")});
+
+  // Escape on the bar.
+  said.clear();
+  QString barName;
+  bool modal = false;
+  BackgroundRun nested = BackgroundRun::Finished;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QProgressDialog* dialog = shownBar();
+    if (dialog == nullptr) return;
+    watch.stop();
+    barName = dialog->findChild<QProgressBar*>()->accessibleName();
+    modal = dialog->windowModality() == Qt::WindowModal;
+    nested = services.RunInBackground("otro", [](WorkHandle&) {});
+    QTest::keyClick(&window, Qt::Key_P);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  watch.start(20);
+  EXPECT_EQ(services.RunInBackground(label, untilCancelled), BackgroundRun::Cancelled);
+  EXPECT_EQ(barName, QString::fromStdString(label));
+  EXPECT_TRUE(modal);
+  EXPECT_EQ(nested, BackgroundRun::Refused);
+  EXPECT_EQ(counter.keys, 0);
+  EXPECT_EQ(said, (std::vector<QString>{QString::fromStdString(label), QStringLiteral("Cancelando\u2026")}));
+
+  // Work that ends once its bar is up says so.
+  said.clear();
+  std::atomic<bool> barUp = false;
+  QTimer seen;
+  QObject::connect(&seen, &QTimer::timeout, [&] { barUp = barUp || shownBar() != nullptr; });
+  seen.start(20);
+  EXPECT_EQ(services.RunInBackground(label,
+                                     [&](WorkHandle& work) {
+                                       work.SetProgress(1, 2);
+                                       while (!barUp)
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                     }),
+            BackgroundRun::Finished);
+  EXPECT_EQ(said, (std::vector<QString>{QString::fromStdString(label), QStringLiteral("Terminado.")}));
+  EXPECT_FALSE(services.RunningInBackground());
 }
 
 }  // namespace
