@@ -344,7 +344,7 @@ BackgroundRun QtWindowServices::RunInBackground(const std::string& label,
   bool ended = false;
   std::thread worker([&] {
     work(handle);
-    // Delivered inside loop.exec() below, the only place this thread's events are handled meanwhile.
+    // Handled on the UI thread by the loop below, which waits for nothing else.
     QMetaObject::invokeMethod(
         &loop,
         [&] {

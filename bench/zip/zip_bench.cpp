@@ -1,10 +1,13 @@
 // Opening a 200 MB zipped book to its tree: the first time (checksum, check, extraction,
-// load, tree) and once extracted (checksum, load, tree). The audio is random bytes, stored,
-// as MP3 files hardly compress; 100 headings, each with its SMIL file and a 2 MB sound.
+// load, tree) and once extracted (checksum, load, tree), also with the extracted folder of a
+// book of 100,000 files beside it in the cache, which the cache trim must weigh. The audio is
+// random bytes, stored, as MP3 files hardly compress; 100 headings, each with its SMIL file
+// and a 2 MB sound.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,6 +96,24 @@ void BM_ReusedOpening(benchmark::State& state) {
       static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(book.zip)));
 }
 BENCHMARK(BM_ReusedOpening)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+constexpr int kCachedFiles = 100000;
+
+void BM_ReusedOpeningBesideManyFiles(benchmark::State& state) {
+  const ZippedBook& book = Book();
+  book.OpenToTree(state);
+  // As an earlier version left it: no count of its bytes written down.
+  const std::filesystem::path many = std::filesystem::path(book.cache) / "zip-0000000000000000-1";
+  if (!std::filesystem::exists(many)) {
+    for (int i = 0; i < kCachedFiles; ++i) {
+      const std::filesystem::path file = many / std::to_string(i / 1000) / (std::to_string(i) + ".txt");
+      std::filesystem::create_directories(file.parent_path());
+      std::ofstream(file) << 'x';
+    }
+  }
+  for (auto _ : state) book.OpenToTree(state);
+}
+BENCHMARK(BM_ReusedOpeningBesideManyFiles)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
 
