@@ -15,7 +15,7 @@ import subprocess
 import sys
 import tempfile
 
-from measure import ROOT, desktop_session as ds, first_sound_after_start, start_accessibility_bus, summary
+from measure import ROOT, desktop_session as ds, first_sound_after_start, summary
 from startup_to_sound import leading_silence
 
 
@@ -60,7 +60,7 @@ def bench(desktop, rest):
     lead = leading_silence(book, first_smil(book), 1)
     print(f"book: {described}; a new settings store each run opens it at its first clip, whose own speech "
           f"starts {lead * 1000:.1f} ms into the clip")
-    desktop.start_display()
+    desktop.start_display(accessibility=False)
     desktop.start_sound()
 
     # The first start ever also builds GStreamer's plugin registry in the fresh home: shown, not counted.
@@ -69,7 +69,7 @@ def bench(desktop, rest):
 
     # Without the bus first: a bus launcher once started leaves its address on the display.
     without_bus = series(desktop, book, "without the AT-SPI bus", runs)
-    start_accessibility_bus(desktop)
+    desktop.start_accessibility()
     with_bus = series(desktop, book, "with the AT-SPI bus", runs)
     print("cold start to first sound, without the AT-SPI bus: " + summary(without_bus))
     print("cold start to first sound, with the AT-SPI bus: " + summary(with_bus))

@@ -3,7 +3,6 @@ recording's samples to the clock, and figures."""
 
 import os
 import statistics
-import subprocess
 import sys
 import time
 
@@ -14,34 +13,6 @@ import desktop_session  # noqa: E402,F401
 import tones  # noqa: E402,F401
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-
-
-def _session_call(desktop, *call):
-    r = subprocess.run(["dbus-send", "--session", "--print-reply=literal", *call], env=desktop.env,
-                       capture_output=True, text=True)
-    return r.stdout.strip() if r.returncode == 0 else ""
-
-
-def start_accessibility_bus(desktop):
-    """Starts the AT-SPI bus (its launcher on the session bus, the registry daemon on the
-    accessibility bus) as a desktop session does at login, with no screen reader attached.
-    The launcher is ended with the desktop and takes its bus and the registry with it."""
-    desktop._start("at-spi-bus-launcher", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-    # Asked before the launcher owns its name, the session bus would start a second one.
-    desktop_session.wait_for(
-        lambda: _session_call(desktop, "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                              "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus").endswith("true"),
-        10, "the AT-SPI bus launcher")
-    address = _session_call(desktop, "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
-    if not address:
-        desktop_session.fail("the AT-SPI bus has no address")
-    # The registry daemon starts on its first call; a program started later finds it waiting.
-    r = subprocess.run(["dbus-send", f"--bus={address}", "--print-reply", "--dest=org.a11y.atspi.Registry",
-                        "/org/a11y/atspi/registry", "org.freedesktop.DBus.Peer.Ping"], env=desktop.env,
-                       capture_output=True, text=True)
-    if r.returncode != 0:
-        desktop_session.fail(f"the AT-SPI registry did not start: {r.stderr.strip()}")
-    return address
 
 
 def first_sound(samples, threshold=300, after=0):

@@ -77,7 +77,36 @@ class Desktop:
         self.processes.append((name, process))
         return process
 
-    def start_display(self):
+    def _session_call(self, *call):
+        r = subprocess.run(["dbus-send", "--session", "--print-reply=literal", *call], env=self.env,
+                           capture_output=True, text=True)
+        return r.stdout.strip() if r.returncode == 0 else ""
+
+    def start_accessibility(self):
+        """Starts the AT-SPI bus (its launcher on the session bus, the registry daemon on the
+        accessibility bus) as a desktop session does at login, with no screen reader attached.
+        Started on demand instead, the bus would take the session bus's environment and so a
+        socket path every test desktop of the user shares: a program started later could join
+        another test's bus. The launcher is ended with the desktop and takes the bus with it."""
+        self._start("at-spi-bus-launcher", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        # Asked before the launcher owns its name, the session bus would start a second one.
+        wait_for(lambda: self._session_call("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                            "org.freedesktop.DBus.NameHasOwner",
+                                            "string:org.a11y.Bus").endswith("true"),
+                 10, "the AT-SPI bus launcher")
+        address = self._session_call("--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+        if not address:
+            fail("the AT-SPI bus has no address")
+        # The registry daemon starts on its first call; a program started later finds it waiting.
+        r = subprocess.run(["dbus-send", f"--bus={address}", "--print-reply", "--dest=org.a11y.atspi.Registry",
+                            "/org/a11y/atspi/registry", "org.freedesktop.DBus.Peer.Ping"], env=self.env,
+                           capture_output=True, text=True)
+        if r.returncode != 0:
+            fail(f"the AT-SPI registry did not start: {r.stderr.strip()}")
+        return address
+
+    def start_display(self, accessibility=True):
+        """Xvfb and, unless told not to, the desktop's own AT-SPI bus."""
         read_end, write_end = os.pipe()
         self._start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
                              "-nolisten", "tcp", "-noreset"],
@@ -89,6 +118,8 @@ class Desktop:
             fail("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number
         os.environ["DISPLAY"] = self.env["DISPLAY"]
+        if accessibility:
+            self.start_accessibility()
 
     def start_sound(self):
         """The shared private PulseAudio server; the program's default sink is its null sink."""

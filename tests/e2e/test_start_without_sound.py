@@ -15,9 +15,6 @@ from test_keys_memory import close_window, open_window
 from test_navigation_sound import stored_values
 from test_sound_output_lost import play_button
 
-sys.path.insert(0, os.path.join(ds.HERE, "..", "..", "bench", "e2e"))
-from measure import start_accessibility_bus  # noqa: E402
-
 SECONDS = 5.0
 TONES = [400, 500, 620, 750, 1000, 1200, 1450]
 # Three clips under the first heading, four under the second: «2 de 4» is only ever the
@@ -68,9 +65,6 @@ def test(desktop, rest):
     tones.write_tone_book(book, {"tonos.wav": clips},
                           [(level, title, [("tonos.wav", i) for i in refs]) for level, title, refs in SECTIONS])
     desktop.start_display()
-    # A bus of this desktop's own: one started on demand lives at a path shared by every test
-    # desktop of the user, and a program started later may join another test's bus.
-    start_accessibility_bus(desktop)
     desktop.start_sound()
     position, instant = first_run(desktop, book, inspect)
     moment = int(instant.rsplit(";", 1)[1]) / 1000
