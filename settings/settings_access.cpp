@@ -187,6 +187,7 @@ int RunSettingsCall(SettingsAccess access, const std::function<int(SettingsDatab
     if (database->Execute(Writes(access) ? "BEGIN IMMEDIATE" : "BEGIN")) {
       int result = body(*database);
       if (!database->Failed() && database->Execute("COMMIT")) {
+        database->NoteCallLanded();
         NoteWriteLanded(state, access);
         return result;
       }

@@ -10,9 +10,11 @@
 
 namespace {
 
-// Long enough for another Parlavoz's commit (one log sync) to finish; short enough that a store
-// held by some other program costs the UI thread no more than this per call.
-constexpr int kBusyTimeoutMs = 150;
+// Long enough for another writer's commit to finish on a busy machine, where a failed write is a
+// lost place; once another program has held the store that long, each call waits no more than
+// the short time until a call lands again, so a held store costs the UI thread little.
+constexpr int kBusyTimeoutMs = 1000;
+constexpr int kHeldStoreTimeoutMs = 150;
 
 // A write-ahead log begins with a 32-byte header; a frame follows it only once something was written.
 constexpr off_t kLogHeaderSize = 32;
@@ -204,6 +206,16 @@ void SettingsDatabase::NoteResult(int code) {
   failed_ = true;
   faultCode_ = code;
   if (IsCorruption(code)) corrupt_ = true;
+  if ((code & 0xff) == SQLITE_BUSY && !held_) {
+    held_ = true;
+    sqlite3_busy_timeout(handle_, kHeldStoreTimeoutMs);
+  }
+}
+
+void SettingsDatabase::NoteCallLanded() {
+  if (!held_) return;
+  held_ = false;
+  sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
 }
 
 bool MoveDatabaseAside(const std::string& path) {

@@ -45,6 +45,8 @@ class SettingsDatabase {
 
   // Every SQLite result passes through here, so a call can tell failure and corruption apart.
   void NoteResult(int code);
+  // A call has landed: the store is no longer held by another program.
+  void NoteCallLanded();
   void ClearFaults() {
     failed_ = corrupt_ = false;
     faultCode_ = SQLITE_OK;
@@ -65,6 +67,8 @@ class SettingsDatabase {
   bool corrupt_ = false;
   int faultCode_ = SQLITE_OK;
   bool readOnly_ = false;
+  // Another program held the store past the busy timeout: calls wait the short time.
+  bool held_ = false;
 };
 
 // Renames a damaged database and its journal files aside, next to it, with the time in the name, and
