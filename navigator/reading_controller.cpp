@@ -363,7 +363,7 @@ void ReadingController::OnPlayerEvent(const PlayerEvent& event) {
     // The pipeline has already stopped (the engine logged why): no silence that still looks
     // like playing. The clip that failed is where the reading resumes; Play renders it afresh.
     if (playing == 0) return;
-    navigator.SavePosition();
+    navigator.SavePosition(navigator.Sections().ClipOffset());
     StopForUnplayableSound(event.file);
     return;
   }

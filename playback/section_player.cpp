@@ -68,8 +68,10 @@ std::uint16_t SectionPlayer::ClipCount() const {
 
 double SectionPlayer::ClipOffset() {
   double position = 0.0;
-  if (clip == nullptr || !PlaysSomething(*clip) || !player.GetPosition(&position)) return 0.0;
-  return std::max(position - clip->clipBegin, 0.0);
+  if (clip == nullptr || !PlaysSomething(*clip)) return 0.0;
+  // A file lost to an error leaves the moment last known of it.
+  if (player.GetPosition(&position)) knownOffset = std::max(position - clip->clipBegin, 0.0);
+  return knownOffset;
 }
 
 HRESULT SectionPlayer::SelectClip(std::uint16_t index, double offset) {
@@ -87,7 +89,8 @@ HRESULT SectionPlayer::SelectClip(std::uint16_t index, double offset) {
   player.SetStopTime(clip->clipEnd);
   // An offset at or past the clip's end would end it unheard: the clip plays whole instead.
   const bool within = offset > 0.0 && (clip->clipEnd == 0.0 || clip->clipBegin + offset < clip->clipEnd);
-  player.SetPosition(clip->clipBegin + (within ? offset : 0.0));
+  knownOffset = within ? offset : 0.0;
+  player.SetPosition(clip->clipBegin + knownOffset);
   if (running) player.Play();
   endState = EndNone;
   return S_OK;
@@ -137,7 +140,7 @@ bool SectionPlayer::FailedOutsideTheBook() const {
 HRESULT SectionPlayer::RetryClip() {
   const std::uint16_t index = CurrentClipIndex();
   if (index == 0) return E_FAIL;
-  return SelectClip(index, failedPath.empty() ? 0.0 : failedOffset);
+  return SelectClip(index, failedPath.empty() ? knownOffset : failedOffset);
 }
 
 HRESULT SectionPlayer::PassOver() {

@@ -36,7 +36,8 @@ class SectionPlayer : private PlayerEventListener {
   std::uint16_t ClipCount() const;
   // Plays the clip from its beginning, or from `offset` seconds into it.
   HRESULT SelectClip(std::uint16_t index, double offset = 0.0);
-  // Seconds from the current clip's beginning to where playback stands; 0 when unknown.
+  // Seconds from the current clip's beginning to where playback stands; where it was last known
+  // to stand once an error took the file.
   double ClipOffset();
   // Nothing of the current clip (or of the section, when it has none) is heard: its end
   // follows on the next main-loop turn, as a played clip's would.
@@ -47,7 +48,8 @@ class SectionPlayer : private PlayerEventListener {
   bool FailedOutsideTheBook() const;
   // The file of the last opening that failed; empty after one that succeeded.
   const std::string& FailedFile() const { return failedPath; }
-  // Opens the current clip again, at the place its last opening wanted when that failed.
+  // Opens the current clip again: at the place its last opening wanted when that failed, else
+  // where playback was last known to stand in it.
   HRESULT RetryClip();
   bool BookFolderReadable() const;
   // Some clip of the node (its clips loaded here) names an audio file that is there to be opened.
@@ -74,6 +76,8 @@ class SectionPlayer : private PlayerEventListener {
   // The file and the offset of the last opening that failed, for the retry and its reason.
   std::string failedPath;
   double failedOffset = 0.0;
+  // Where in the current clip playback was last known to stand.
+  double knownOffset = 0.0;
   EndState endState = EndNone;
   bool passingOver = false;
   PlayerEventListener* ownerWindow;
