@@ -38,17 +38,18 @@ def xdotool(desktop, *args):
     return r.stdout.strip() if r.returncode == 0 else None
 
 
+def shown_windows(desktop, pid):
+    return (xdotool(desktop, "search", "--onlyvisible", "--pid", str(pid), "--name", "^Parlavoz$") or "").split()
+
+
 def window_of(desktop, pid):
-    def find():
-        ids = (xdotool(desktop, "search", "--onlyvisible", "--pid", str(pid), "--name", "^Parlavoz$") or "").split()
-        return ids[0] if ids else None
-    return ds.wait_for(find, 20, f"the window of the program {pid}", interval=0.05)
+    ids = ds.wait_for(lambda: shown_windows(desktop, pid), 20, f"the window of the program {pid}", interval=0.05)
+    return ids[0]
 
 
 def window_hidden(desktop, window, pid):
     """Minimised: the window manager has taken it off the screen."""
-    shown = (xdotool(desktop, "search", "--onlyvisible", "--pid", str(pid), "--name", "^Parlavoz$") or "").split()
-    return window not in shown
+    return window not in shown_windows(desktop, pid)
 
 
 def is_active(desktop, window):
@@ -132,6 +133,10 @@ def test(desktop, rest):
     other = subprocess.Popen([desktop.program, first_book], env=other_env, preexec_fn=ds._die_with_parent,
                              stdout=desktop.program_log, stderr=subprocess.STDOUT)
     desktop.processes.append(("parlavoz on another store", other))
+    ds.wait_for(lambda: other.poll() is not None or shown_windows(desktop, other.pid), 60,
+                "the program on another store to show its window")
+    if other.poll() is not None:
+        fail(f"the program on another store ended with status {other.returncode} instead of running")
     other_window = ax.main_window(ax.application(other.pid))
     ax.wait_text(ax.field(other_window, "Título"), FIRST_TITLE, 20, "the program on another store to open its book")
     if desktop.app.poll() is not None or other.poll() is not None:
