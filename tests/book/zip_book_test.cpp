@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <chrono>
@@ -473,6 +476,45 @@ TEST_F(ZipBookTest, TheFoldersOfKilledExtractionsGoAndThoseUnderWayCount) {
   EXPECT_TRUE(fs::exists(underWay));
   // 300,000 under way and 100,000 opened leave no room for the older book.
   EXPECT_FALSE(fs::exists(old.folder));
+}
+
+// The real thing: a process killed in the middle of writing the book.
+TEST_F(ZipBookTest, AnExtractionKilledMidwayLeavesNothingOnceAnotherOpens) {
+  const std::string zip =
+      Zip("libro.zip", {{"NCC.HTML", kNcc}, {"a.mp3", RandomBytes(300000, 41), ZipEntryKind::File, true}});
+  const std::string other = Zip("otro.zip", {{"NCC.HTML", kNcc}, {"b.mp3", RandomBytes(1000, 42)}});
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    WorkHandle extraction;
+    bool surveyed = false;
+    extraction.onProgress = [&](std::uint64_t done, std::uint64_t total) {
+      surveyed = surveyed || total == 0;
+      if (!surveyed || total == 0 || done == 0) return;
+      // Some bytes are written: the parent may kill now.
+      const char byte = 1;
+      if (::write(ready[1], &byte, 1) != 1) ::_exit(2);
+      for (;;) ::pause();
+    };
+    (void)OpenZipBook(zip, cache, {}, &extraction);
+    ::_exit(1);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(CacheNames(cache).size(), 1u);
+  EXPECT_TRUE(CacheNames(cache)[0].starts_with(".partial-"));
+
+  const ZipBook book = Open(other);
+  ASSERT_EQ(book.outcome, ZipOutcome::Opened);
+  EXPECT_EQ(CacheNames(cache),
+            std::vector<std::string>{fs::path(book.folder).parent_path().filename().string()});
 }
 
 // Given up at any point, an opening leaves the cache as it found it.
