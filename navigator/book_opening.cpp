@@ -196,9 +196,15 @@ HRESULT BookNavigator::OpenBookFromDialog() {
     if (Failed(opened)) mainWindow->ShowMessage(OpenFailureMessage(), MessageKind::Error);
     return opened;
   }
+  // Of the other failures it says nothing, but a cancel is confirmed as the zip's is.
+  const auto toldIfCancelled = [this](HRESULT opened) {
+    if (Failed(opened) && lastFailure == OpenFailure::Cancelled)
+      mainWindow->ShowMessage(OpenFailureMessage(), MessageKind::Information);
+    return opened;
+  };
   // An NCC chosen by name is the book wanted, whatever library lies beside it.
   if (EqualsIgnoringAsciiCase(fileName, "NCC.HTML") && fullPath.ends_with(fileName))
-    return OpenNccFile(fullPath.c_str());
+    return toldIfCancelled(OpenNccFile(fullPath.c_str()));
   // The folder keeps its trailing "/"; a name that is not the path's end gives the path's folder.
   std::string folder;
   if (!fileName.empty() && fullPath.size() > fileName.size() && fullPath.ends_with(fileName)) {
@@ -207,7 +213,7 @@ HRESULT BookNavigator::OpenBookFromDialog() {
     folder = fullPath.substr(0, fullPath.find_last_of('/') + 1);
   }
   if (folder.empty()) return E_FAIL;
-  return OpenBookFolder(folder.c_str());
+  return toldIfCancelled(OpenBookFolder(folder.c_str()));
 }
 
 HRESULT BookNavigator::OpenBookFromDrives() {

@@ -189,6 +189,11 @@ TEST_F(ZipOpeningTest, ACancelledOpeningLeavesTheBookOnShowAtItsPlace) {
   services.messages.clear();
   EXPECT_EQ(navigator->OpenBookFromDialog(), E_FAIL);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Se ha cancelado la apertura del libro."});
+  // A book chosen by its NCC as well, though the dialog says nothing of its other failures.
+  services.fileChoice = {other.NccPath(), "NCC.HTML"};
+  services.messages.clear();
+  EXPECT_EQ(navigator->OpenBookFromDialog(), E_FAIL);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Se ha cancelado la apertura del libro."});
   services.cancelAfterProgressSteps = -1;
   EXPECT_EQ(navigator->OpenBookFolder(zip.c_str()), S_OK);
   EXPECT_EQ(navigator->BookKey(), other.BookKey());
