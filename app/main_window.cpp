@@ -122,6 +122,10 @@ void MainWindow::ShowMessageLater(int stringId) {
   if (services) QueueMessage(services->LoadString(stringId));
 }
 
+void MainWindow::ShowTextLater(const std::string& text) {
+  QueueMessage(text);
+}
+
 void MainWindow::QueueMessage(std::string text) {
   // A modal box from inside the player's event would hold back its further events.
   QMetaObject::invokeMethod(

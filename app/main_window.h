@@ -98,6 +98,7 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   void ShowTimeStatus(const std::string& text) override;
   void ShowPlaybackError(const std::string& file) override;
   void ShowMessageLater(int stringId) override;
+  void ShowTextLater(const std::string& text) override;
   void Announce(const std::string& text) override { announcer->Announce(QString::fromUtf8(text)); }
   std::int32_t VolumePosition() const override { return volumeSlider.GetPos(); }
   std::int32_t SpeedPosition() const override { return speedSlider.GetPos(); }

@@ -219,8 +219,8 @@ HRESULT ReadingController::WaitForOutput() {
   }
   LogWarning(LogArea::Playback, "no audio output; the reading waits at its place until one is back");
   outputWatch.Start([this] { OnOutputBack(); });
-  services.ShowMessage(FillText(services.LoadString(kNoOutputString), {AudioOutputName()}),
-                       MessageKind::Error);
+  // Also from inside the player's event, whose further events a modal box would hold back.
+  view.ShowTextLater(FillText(services.LoadString(kNoOutputString), {AudioOutputName()}));
   return E_FAIL;
 }
 
@@ -363,6 +363,14 @@ void ReadingController::OnPlayerEvent(const PlayerEvent& event) {
     // The pipeline has already stopped (the engine logged why): no silence that still looks
     // like playing. The clip that failed is where the reading resumes; Play renders it afresh.
     if (playing == 0) return;
+    if (navigator.Sections().FailedOutsideTheBook()) {
+      // The output went away: only the place moves, to the moment heard last, and the reading
+      // goes on from there by itself once the output is back.
+      navigator.SaveOffset(navigator.Sections().ClipOffset());
+      LeavePlaying();
+      WaitForOutput();
+      return;
+    }
     navigator.SavePosition(navigator.Sections().ClipOffset());
     StopForUnplayableSound(event.file);
     return;

@@ -28,6 +28,8 @@ class ReadingView {
   // Tells the listener the string table's text of that id in an error box, likewise shown once
   // the event being handled is done.
   virtual void ShowMessageLater(int stringId) = 0;
+  // The same for a text of its own (a message with its values filled in).
+  virtual void ShowTextLater(const std::string& text) = 0;
 
   // Says the text through the screen reader once, without moving the focus. A view without
   // speech says nothing.

@@ -117,7 +117,7 @@ void AudioEngine::DestroyPipeline() {
     pipeline = nullptr;
   }
   prerolling = false;
-  decoder = chainInput = volumeElement = nullptr;
+  decoder = chainInput = volumeElement = outputElement = nullptr;
   hasFile = hasTempo = false;
 }
 
@@ -144,6 +144,7 @@ bool AudioEngine::BuildChain(const std::string& uri, double gain, GstElement** s
   GstElement* resample = gst_element_factory_make("audioresample", nullptr);
   volumeElement = gst_element_factory_make("volume", nullptr);
   *sink = MakeAudioSink(isDesktopDefault);
+  outputElement = *sink;
   // The bin takes each element that exists, so every path out releases them with it.
   for (GstElement* element : {decoder, chainInput, tempo, convertOut, resample, volumeElement, *sink}) {
     if (element != nullptr) gst_bin_add(GST_BIN(pipeline), element);
@@ -246,7 +247,7 @@ void AudioEngine::FinishPreroll() {
   const double start = queuedStart;
   queuedStart = -1.0;
   if (start >= 0.0 && !Seek(start, true)) {
-    Fail("cannot move to " + std::to_string(start) + " s");
+    Fail("cannot move to " + std::to_string(start) + " s", false);
     return;
   }
   if (wantRunning && !idle && !ended) {
@@ -597,8 +598,14 @@ gboolean AudioEngine::OnBusMessage(GstBus*, GstMessage* message, gpointer self) 
     GError* error = nullptr;
     gst_message_parse_error(message, &error, nullptr);
     const std::string text = error != nullptr ? error->message : "";
+    // A resource of the output failing (its sound server gone) is no fault of the file.
+    GstObject* source = GST_MESSAGE_SRC(message);
+    const bool fromOutput = error != nullptr && error->domain == GST_RESOURCE_ERROR &&
+                            engine->outputElement != nullptr &&
+                            (source == GST_OBJECT(engine->outputElement) ||
+                             gst_object_has_as_ancestor(source, GST_OBJECT(engine->outputElement)));
     g_clear_error(&error);
-    engine->Fail(text);
+    engine->Fail(text, fromOutput);
   } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE && engine->prerolling &&
              GST_MESSAGE_SRC(message) == GST_OBJECT(engine->pipeline)) {
     engine->FinishPreroll();
@@ -606,8 +613,9 @@ gboolean AudioEngine::OnBusMessage(GstBus*, GstMessage* message, gpointer self) 
   return G_SOURCE_CONTINUE;
 }
 
-void AudioEngine::Fail(const std::string& reason) {
+void AudioEngine::Fail(const std::string& reason, bool fromOutput) {
   LogWarning(LogArea::Playback, "cannot play " + path + ": " + reason);
+  failure = fromOutput ? PlayFailure::Output : PlayFailure::Stream;
   // The file can no longer play; the player renders it afresh when it is opened again.
   DisarmWatchdog();
   CancelStopApply();
@@ -627,7 +635,7 @@ void AudioEngine::Fail(const std::string& reason) {
 gboolean AudioEngine::OnPrerollLimit(gpointer self) {
   auto* engine = static_cast<AudioEngine*>(self);
   ForgetFiredSource(&engine->prerollLimit);
-  engine->Fail("no sound came within " + std::to_string(kPrerollLimitMillis / 1000) + " s");
+  engine->Fail("no sound came within " + std::to_string(kPrerollLimitMillis / 1000) + " s", false);
   return G_SOURCE_REMOVE;
 }
 

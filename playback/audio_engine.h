@@ -67,7 +67,8 @@ class AudioEngine {
   void FinishPreroll();
   void CancelPrerollLimit();
   // Last in every caller: the listener may destroy this engine.
-  void Fail(const std::string& reason);
+  // fromOutput: the audio output failed (its server went away), not the file.
+  void Fail(const std::string& reason, bool fromOutput);
   bool Seek(double start, bool flush);
   bool Reprime(double start);
   bool StillSounding();
@@ -97,6 +98,7 @@ class AudioEngine {
   GstElement* decoder = nullptr;
   GstElement* chainInput = nullptr;
   GstElement* volumeElement = nullptr;
+  GstElement* outputElement = nullptr;  // the sink, owned by the pipeline
   GSource* busWatch = nullptr;
   GSource* watchdog = nullptr;
   GSource* stopApply = nullptr;

@@ -1,6 +1,6 @@
 """The sound server goes away while a book plays and comes back: the program does not hang,
-says why once, leaves the playing state with its place kept, and plays on from there when
-Play is pressed again with an output back."""
+says why once (naming the output), leaves the playing state with its place kept, and plays on
+from there by itself once the output is back."""
 
 import os
 import subprocess
@@ -11,7 +11,8 @@ import accessible as ax
 import desktop_session as ds
 import tones
 from desktop_session import fail, log
-from test_keys_memory import open_window, stored_position
+from test_keys_memory import open_window
+from test_navigation_sound import stored_values
 
 CLIPS = 3
 
@@ -57,16 +58,15 @@ def test(desktop, rest):
     time.sleep(2.0)
     if message_boxes(app):
         fail(f"a second message came without anything pressed: {message_boxes(app)}")
-    position = stored_position(inspect, desktop.env)
-    if position != f"2;{CLIPS};1":
-        fail(f"the stored position is {position!r} with the sound gone, wanted '2;{CLIPS};1'")
+    instant = stored_values(inspect, desktop.env).get("UltimoInstante", "")
+    if not instant.startswith(f"2;{CLIPS};1;"):
+        fail(f"the stored place is {instant!r} with the sound gone, wanted one in '2;{CLIPS};1'")
 
-    log("starting the sound server again and pressing Play")
+    log("starting the sound server again: the reading goes on by itself")
     desktop.pulse_pid = None
     desktop.start_sound()
     recording = desktop.start_recording()
-    ax.press(button)
-    ds.wait_for(lambda: ax.name(button) == "Pausa", 10, "Play to play again")
+    ds.wait_for(lambda: ax.name(button) == "Pausa", 10, "the reading to go on by itself")
     ds.wait_for(lambda: os.path.getsize(recording) > 2 * ds.SAMPLE_RATE * 2, 10, "two seconds of recording")
     desktop.stop_recording()
     heard = tones.segments(tones.read_recording(recording), ds.SAMPLE_RATE)

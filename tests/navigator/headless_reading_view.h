@@ -33,6 +33,7 @@ class HeadlessReadingView : public ReadingView {
   std::int32_t speed = 100;
   std::vector<std::string> playbackErrors;
   std::vector<int> laterMessages;  // string ids
+  std::vector<std::string> laterTexts;
   std::vector<std::string> announcements;
 
   bool TickRunning() const { return tick != nullptr; }
@@ -47,6 +48,7 @@ class HeadlessReadingView : public ReadingView {
   void ShowTimeStatus(const std::string& text) override { timeText = text; }
   void ShowPlaybackError(const std::string& file) override { playbackErrors.push_back(file); }
   void ShowMessageLater(int stringId) override { laterMessages.push_back(stringId); }
+  void ShowTextLater(const std::string& text) override { laterTexts.push_back(text); }
   void Announce(const std::string& text) override { announcements.push_back(text); }
   std::int32_t VolumePosition() const override { return volume; }
   std::int32_t SpeedPosition() const override { return speed; }

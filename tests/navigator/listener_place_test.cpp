@@ -43,9 +43,10 @@ TEST_F(ListenerPlaceTest, AStartWithoutOutputKeepsThePlaceAndPlaysThereOnceTheOu
   EXPECT_EQ(controller->OnPlayerStart(book.Folder()), E_FAIL);
   EXPECT_FALSE(controller->IsPlaying());
   EXPECT_EQ(Standing(), "2;3;2");
-  ASSERT_EQ(services.messages.size(), 1u);
-  EXPECT_NE(services.messages[0].text.find("salida de sonido"), std::string::npos);
+  ASSERT_EQ(view.laterTexts.size(), 1u);
+  EXPECT_NE(view.laterTexts[0].find("salida de sonido"), std::string::npos);
   EXPECT_TRUE(view.playbackErrors.empty());
+  EXPECT_TRUE(services.messages.empty());
   // Some time without an output passes nothing over and writes nothing of the place.
   RunMainContextFor(2.5);
   EXPECT_EQ(Standing(), "2;3;2");
@@ -56,14 +57,14 @@ TEST_F(ListenerPlaceTest, AStartWithoutOutputKeepsThePlaceAndPlaysThereOnceTheOu
   Said();
   EXPECT_EQ(controller->TogglePlay(), E_FAIL);
   EXPECT_EQ(Said(), std::vector<std::string>{"No hay salida de sonido"});
-  EXPECT_EQ(services.messages.size(), 1u);
+  EXPECT_EQ(view.laterTexts.size(), 1u);
 
   BringTheOutputBack();
   ASSERT_TRUE(RunMainContextUntil([this] { return controller->IsPlaying(); }, 6.0));
   EXPECT_EQ(StoredClip(book), "2;3;2");
   const std::string place = StoredPlace(book);
   EXPECT_GE(std::stoul(place.substr(place.rfind(';') + 1)), 50u) << place;
-  EXPECT_EQ(services.messages.size(), 1u);
+  EXPECT_EQ(view.laterTexts.size(), 1u);
 }
 
 TEST_F(ListenerPlaceTest, AListenerWhoMovedWhileTheOutputWasGoneIsNotStartedByItsReturn) {
