@@ -18,12 +18,13 @@
 #include "book/section_tree.h"
 #include "heap_counter.h"
 #include "logging/log.h"
+#include "quick_mode.h"
 
 namespace {
 
-constexpr int kHeadings = 10000;
-constexpr int kClips = 10000;
-constexpr int kCrowd = 100000;
+const int kHeadings = FullOrQuick(10000, 100);
+const int kClips = FullOrQuick(10000, 100);
+const int kCrowd = FullOrQuick(100000, 1000);
 
 // A book folder holding NCC.HTML with kHeadings headings (levels 1, 2, 3, 2, 3, ...)
 // and one SMIL file of kClips clips, written once per process and removed at its end.
@@ -56,7 +57,8 @@ void WriteBook(const std::string& folder, bool lineLayout) {
   }
   ncc << "</body></html>\r\n";
   std::ofstream smil(folder + "/clips.smil", std::ios::binary);
-  smil << "<smil><body>\r\n" << (lineLayout ? "<seq>" : "<seq dur=\"10001s\">") << "\r\n";
+  smil << "<smil><body>\r\n"
+       << (lineLayout ? "<seq>" : "<seq dur=\"" + std::to_string(kClips + 1) + "s\">") << "\r\n";
   for (int i = 0; i < kClips; ++i) {
     if (!lineLayout) smil << "<par endsync=\"last\">\r\n<text src=\"c.html#t" << i << "\"/>\r\n";
     smil << "<audio src=\"a" << (i / 100) << ".mp3\" clip-begin=\"npt=" << i
@@ -175,5 +177,3 @@ void BM_LoadSmilClips(benchmark::State& state) {
 BENCHMARK(BM_LoadSmilClips)->ArgName("lineLayout")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

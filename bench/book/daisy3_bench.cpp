@@ -12,10 +12,11 @@
 #include "book/clip_reader.h"
 #include "book/section_tree.h"
 #include "heap_counter.h"
+#include "quick_mode.h"
 
 namespace {
 
-constexpr int kHeadings = 10000;
+const int kHeadings = FullOrQuick(10000, 300);
 constexpr int kHeadingsPerSmil = 100;
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
@@ -117,5 +118,3 @@ void BM_OpenToFirstClip(benchmark::State& state) {
 BENCHMARK(BM_OpenToFirstClip)->ArgName("daisy")->Arg(3)->Arg(202)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

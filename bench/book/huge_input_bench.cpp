@@ -14,13 +14,14 @@
 #include "book/clip_reader.h"
 #include "book/section_tree.h"
 #include "logging/log.h"
+#include "quick_mode.h"
 #include "tools/report/book_report.h"
 
 namespace {
 
-constexpr int kVolumes = 70000;
-constexpr int kHeadings = 1000000;
-constexpr std::size_t kLineBytes = 50u << 20;
+const int kVolumes = FullOrQuick(70000, 700);
+const int kHeadings = FullOrQuick(1000000, 10000);
+const std::size_t kLineBytes = FullOrQuick<std::size_t>(50u << 20, 1u << 20);
 
 struct HugeInputs {
   HugeInputs();
@@ -146,5 +147,3 @@ void BM_LoadOneLineSmil(benchmark::State& state) {
 BENCHMARK(BM_LoadOneLineSmil)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
-
-BENCHMARK_MAIN();

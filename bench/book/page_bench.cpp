@@ -119,5 +119,3 @@ void BM_ResolvePage900Clip(benchmark::State& state) {
 BENCHMARK(BM_ResolvePage900Clip)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "book/timeline_reader.h"
+#include "quick_mode.h"
 
 namespace {
 
-constexpr int kSmilFiles = 1000;
+const int kSmilFiles = FullOrQuick(1000, 20);
 constexpr int kClipsPerFile = 20;
 
 // Written once per process in the layout of the common production tools, and removed at its end.
@@ -101,5 +102,3 @@ void BM_TimelineOfABook(benchmark::State& state) {
 BENCHMARK(BM_TimelineOfABook)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -2,7 +2,8 @@
 // the silence inserted between contiguous clips (fake sink and, when pulseaudio is
 // installed, a real PulseAudio server), the time from opening a file to its first sample
 // at the sink, and how long a new position takes to sound.
-// Run on purpose: build-dir/bench/playback/playback_bench
+// Run on purpose: build-dir/bench/playback/playback_bench; it exits 1 when a figure could not
+// be measured in full. PARLAVOZ_BENCH_QUICK=1: fewer repeats and a 2-minute "long" mp3.
 #include <glib.h>
 
 #include <algorithm>
@@ -19,11 +20,20 @@
 #include "playback/audio_sink_for_tests.h"
 #include "playback/media_player.h"
 #include "pulse_server.h"
+#include "quick_mode.h"
 #include "tone_files.h"
 
 namespace {
 
 std::string folder;
+
+const int kRepeats = FullOrQuick(10, 2);
+const int kJoins = FullOrQuick(8, 3);
+const int kPositionings = FullOrQuick(8, 2);
+const double kLongSeconds = FullOrQuick(1800.0, 120.0);
+
+// Set when a figure could not be measured in full: the run did not get to its end.
+bool unfinished = false;
 
 std::int64_t SampleAt(double seconds) {
   return std::llround(seconds * kToneSampleRate);
@@ -35,7 +45,9 @@ double NowSeconds() {
 
 struct Figures {
   std::vector<double> values;
+  int missed = 0;
   void Add(double value) { values.push_back(value); }
+  void Miss() { ++missed; }
   double Min() const { return *std::min_element(values.begin(), values.end()); }
   double Max() const { return *std::max_element(values.begin(), values.end()); }
   double Mean() const {
@@ -45,13 +57,20 @@ struct Figures {
   }
 };
 
-void Print(const char* what, const char* unit, const Figures& figures) {
-  if (figures.values.empty()) {
-    std::printf("%-66s  (no figures)\n", what);
-    return;
+void NotMeasured(const std::string& what) {
+  std::printf("%-66s  (not measured)\n", what.c_str());
+  unfinished = true;
+}
+
+void Print(const std::string& what, const char* unit, const Figures& figures) {
+  if (figures.values.empty()) return NotMeasured(what);
+  std::printf("%-66s %9.2f %9.2f %9.2f  %s  (n=%zu", what.c_str(), figures.Min(), figures.Mean(),
+              figures.Max(), unit, figures.values.size());
+  if (figures.missed > 0) {
+    std::printf(", %d did not finish", figures.missed);
+    unfinished = true;
   }
-  std::printf("%-66s %9.2f %9.2f %9.2f  %s  (n=%zu)\n", what, figures.Min(), figures.Mean(), figures.Max(),
-              unit, figures.values.size());
+  std::printf(")\n");
 }
 
 // Counts the ends that the players of this program report; each wait takes one.
@@ -81,19 +100,25 @@ void ClipBoundaryError(const char* label, const std::string& file, std::size_t c
   AudioCapture capture(false);
   MediaPlayer player;
   player.RegisterNotifyWindow(&endCounter);
-  if (Failed(player.OpenAudioFile(file))) return;
+  if (Failed(player.OpenAudioFile(file))) return NotMeasured(std::string("clip errors, ") + label);
   Figures starts, ends;
-  for (int k = 0; k < 10; ++k) {
+  for (int k = 0; k < kRepeats; ++k) {
     const double begin = 0.37 + 0.5 * k;
     const double end = begin + 0.29;
     player.SetStopTime(end);
     player.SetPosition(begin);
     capture.Clear();
     player.Play();
-    if (!WaitForEnd(10.0)) continue;
+    if (!WaitForEnd(10.0)) {
+      starts.Miss();
+      continue;
+    }
     RunMainContextFor(0.05);
     const std::vector<std::int16_t> heard = capture.Samples();
-    if (heard.size() < 2 * compared) continue;
+    if (heard.size() < 2 * compared) {
+      starts.Miss();
+      continue;
+    }
     const std::int64_t start = LocateInToneFile(heard.data(), compared, SampleAt(begin), 3000);
     const std::int64_t tail = static_cast<std::int64_t>(compared);
     const std::int64_t last =
@@ -101,22 +126,26 @@ void ClipBoundaryError(const char* label, const std::string& file, std::size_t c
     starts.Add(static_cast<double>(std::llabs(start - SampleAt(begin))));
     ends.Add(static_cast<double>(std::llabs(last - SampleAt(end))));
   }
-  Print((std::string("clip begin error, ") + label).c_str(), "samples", starts);
-  Print((std::string("clip end error, ") + label).c_str(), "samples", ends);
+  Print(std::string("clip begin error, ") + label, "samples", starts);
+  Print(std::string("clip end error, ") + label, "samples", ends);
 }
 
-// Eight contiguous clips of one file, each stepped to `delay` seconds after its end is reported.
+// kJoins + 1 contiguous clips of one file, each stepped to `delay` seconds after its end is reported.
 void SilenceBetweenClips(const char* label, double delay) {
   AudioCapture capture(true);
   MediaPlayer player;
   player.RegisterNotifyWindow(&endCounter);
-  if (Failed(player.OpenAudioFile(folder + "/tone.wav"))) return;
+  const std::string what = std::string("silence between contiguous clips, fake sink, ") + label;
+  if (Failed(player.OpenAudioFile(folder + "/tone.wav"))) return NotMeasured(what);
   player.SetStopTime(1.3);
   player.SetPosition(1.0);
   player.Play();
   Figures gaps;
-  for (int k = 1; k <= 8; ++k) {
-    if (!WaitForEnd(10.0)) return;
+  for (int k = 1; k <= kJoins; ++k) {
+    if (!WaitForEnd(10.0)) {
+      gaps.Miss();
+      break;
+    }
     if (delay > 0.0) RunMainContextFor(delay);
     const std::size_t before = capture.Chunks().size();
     player.SetStopTime(1.3 + 0.3 * k);
@@ -126,28 +155,34 @@ void SilenceBetweenClips(const char* label, double delay) {
     gaps.Add(1000.0 * LongestGap({chunks.begin() + static_cast<std::ptrdiff_t>(before) - 1, chunks.end()}));
   }
   WaitForEnd(10.0);
-  Print((std::string("silence between contiguous clips, fake sink, ") + label).c_str(), "ms", gaps);
+  Print(what, "ms", gaps);
 }
 
 void SilenceThroughPulseAudio() {
   PrivatePulseServer server;
   if (!server.Start(folder + "/pulse")) {
     std::printf("%-66s  (pulseaudio could not be started)\n", "silence between contiguous clips, PulseAudio");
+    unfinished = true;
     return;
   }
   SetAudioSinkForTests("");
   setenv("JACK_NO_START_SERVER", "1", 1);
   const std::string recording = folder + "/recording.raw";
+  const std::string joins = std::to_string(kJoins) + " joins, PulseAudio";
   Figures silences;
   {
     MediaPlayer player;
     player.RegisterNotifyWindow(&endCounter);
-    if (Failed(player.OpenAudioFile(folder + "/tone.wav")) || !server.StartRecording(recording)) return;
+    if (Failed(player.OpenAudioFile(folder + "/tone.wav")) || !server.StartRecording(recording))
+      return NotMeasured("silence inserted in " + joins);
     player.SetStopTime(1.3);
     player.SetPosition(1.0);
     player.Play();
-    for (int k = 1; k <= 8; ++k) {
-      if (!WaitForEnd(10.0)) break;
+    for (int k = 1; k <= kJoins; ++k) {
+      if (!WaitForEnd(10.0)) {
+        silences.Miss();
+        break;
+      }
       player.SetStopTime(1.3 + 0.3 * k);
       player.SetPosition(1.0 + 0.3 * k);
     }
@@ -158,53 +193,62 @@ void SilenceThroughPulseAudio() {
   server.Stop();
   const InnerSilence silence = MeasureInnerSilence(ReadRawSamples(recording));
   silences.Add(1000.0 * silence.inserted);
-  Print("silence inserted in 8 joins, PulseAudio (total)", "ms", silences);
+  Print("silence inserted in " + joins + " (total)", "ms", silences);
   Figures longestRun;
   longestRun.Add(1000.0 * silence.longest);
-  Print("longest silence in 8 joins, PulseAudio", "ms", longestRun);
+  Print("longest silence in " + joins, "ms", longestRun);
   SetAudioSinkForTests("");
 }
 
 // From OpenAudioFile to the first sample at the sink, alternating two files so each opens afresh.
-void OpenToFirstSample(const char* label, const std::string& fileA, const std::string& fileB, double at) {
+void OpenToFirstSample(const std::string& label, const std::string& fileA, const std::string& fileB,
+                       double at) {
   AudioCapture capture(true);
   Figures figures;
   MediaPlayer player;
   player.RegisterNotifyWindow(&endCounter);
-  for (int k = 0; k < 10; ++k) {
+  const std::string what = std::string("OpenAudioFile to first sample, ") + label;
+  for (int k = 0; k < kRepeats; ++k) {
     capture.Clear();
     const double start = NowSeconds();
-    if (Failed(player.OpenAudioFile(k % 2 == 0 ? fileA : fileB))) return;
+    if (Failed(player.OpenAudioFile(k % 2 == 0 ? fileA : fileB))) return NotMeasured(what);
     player.SetStopTime(at + 0.2);
     player.SetPosition(at);
     player.Play();
-    if (!RunMainContextUntil([&] { return capture.SampleCount() > 0; }, 10.0)) continue;
+    if (!RunMainContextUntil([&] { return capture.SampleCount() > 0; }, 10.0)) {
+      figures.Miss();
+      continue;
+    }
     figures.Add(1000.0 * (static_cast<double>(capture.Chunks().front().arrival) / G_USEC_PER_SEC - start));
     WaitForEnd(10.0);
   }
-  Print((std::string("OpenAudioFile to first sample, ") + label).c_str(), "ms", figures);
+  Print(what, "ms", figures);
 }
 
 // From SetPosition to the first sample of the new position at the sink.
-void PositioningLatency(const char* label, const std::string& file,
+void PositioningLatency(const std::string& label, const std::string& file,
                         const std::function<void(MediaPlayer&)>& before,
                         const std::function<double(int)>& positionOf) {
   AudioCapture capture(true);
   Figures figures;
-  for (int k = 0; k < 8; ++k) {
+  const std::string what = std::string("positioning latency, ") + label;
+  for (int k = 0; k < kPositionings; ++k) {
     MediaPlayer player;
     player.RegisterNotifyWindow(&endCounter);
-    if (Failed(player.OpenAudioFile(file))) return;
+    if (Failed(player.OpenAudioFile(file))) return NotMeasured(what);
     before(player);
     const double at = positionOf(k);
     const double start = NowSeconds();
     player.SetStopTime(at + 0.3);
     player.SetPosition(at);
     capture.Clear();
-    if (!RunMainContextUntil([&] { return capture.SampleCount() > 0; }, 10.0)) continue;
+    if (!RunMainContextUntil([&] { return capture.SampleCount() > 0; }, 10.0)) {
+      figures.Miss();
+      continue;
+    }
     figures.Add(1000.0 * (static_cast<double>(capture.Chunks().front().arrival) / G_USEC_PER_SEC - start));
   }
-  Print((std::string("positioning latency, ") + label).c_str(), "ms", figures);
+  Print(what, "ms", figures);
 }
 
 void PlayFor(MediaPlayer& player, double seconds) {
@@ -231,12 +275,13 @@ int main() {
   WriteToneWav(wav, 6.0);
   WriteToneWav(wavB, 6.0);
   const bool lame = LameAvailable();
+  const std::string longMp3 = std::to_string(static_cast<int>(kLongSeconds / 60.0)) + "-min";
   if (lame) {
     WriteToneMp3(folder + "/cbr.mp3", 6.0, Mp3Kind::kConstantBitRate, false);
     WriteToneMp3(folder + "/vbr.mp3", 6.0, Mp3Kind::kVariableBitRate, true);
-    std::printf("encoding a 30-minute VBR mp3 ...\n");
-    WriteToneMp3(folder + "/long.mp3", 1800.0, Mp3Kind::kVariableBitRate, false);
-    WriteToneMp3(folder + "/long-b.mp3", 1800.0, Mp3Kind::kVariableBitRate, false);
+    std::printf("encoding a %s VBR mp3 ...\n", longMp3.c_str());
+    WriteToneMp3(folder + "/long.mp3", kLongSeconds, Mp3Kind::kVariableBitRate, false);
+    WriteToneMp3(folder + "/long-b.mp3", kLongSeconds, Mp3Kind::kVariableBitRate, false);
   }
   std::printf("%-66s %9s %9s %9s\n", "figure", "min", "mean", "max");
 
@@ -250,8 +295,10 @@ int main() {
   SilenceThroughPulseAudio();
   OpenToFirstSample("wav", wav, wavB, 1.0);
   if (lame) {
-    OpenToFirstSample("30-min VBR mp3, at its start", folder + "/long.mp3", folder + "/long-b.mp3", 0.0);
-    OpenToFirstSample("30-min VBR mp3, at 25 min", folder + "/long.mp3", folder + "/long-b.mp3", 1500.0);
+    OpenToFirstSample(longMp3 + " VBR mp3, at its start", folder + "/long.mp3", folder + "/long-b.mp3", 0.0);
+    const double late = kLongSeconds * 5.0 / 6.0;
+    OpenToFirstSample(longMp3 + " VBR mp3, at " + std::to_string(static_cast<int>(late)) + " s",
+                      folder + "/long.mp3", folder + "/long-b.mp3", late);
   }
   PositioningLatency(
       "wav, while playing (flushing)", wav, [](MediaPlayer& p) { PlayFor(p, 0.3); },
@@ -260,9 +307,10 @@ int main() {
                      [](int k) { return 1.0 + 0.5 * k; });
   if (lame) {
     PositioningLatency(
-        "30-min VBR mp3, first far seek while playing", folder + "/long.mp3",
-        [](MediaPlayer& p) { PlayFor(p, 0.3); }, [](int k) { return 600.0 + 150.0 * k; });
+        longMp3 + " VBR mp3, first far seek while playing", folder + "/long.mp3",
+        [](MediaPlayer& p) { PlayFor(p, 0.3); },
+        [](int k) { return kLongSeconds * (600.0 + 150.0 * k) / 1800.0; });
   }
   std::filesystem::remove_all(folder);
-  return 0;
+  return unfinished ? 1 : 0;
 }

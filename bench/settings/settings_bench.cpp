@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <string>
 
+#include "quick_mode.h"
+#include "run_benchmarks.h"
 #include "settings/registry_store.h"
 
 namespace {
 
 constexpr const char* kBookKey = "Software\\Parlavoz\\2204187651";
-constexpr int kCalls = 10000;
+const int kCalls = FullOrQuick(10000, 10);
 
 void PutPosition(benchmark::State& state) {
   unsigned clip = 0;
@@ -50,11 +52,9 @@ int main(int argc, char** argv) {
   if (mkdtemp(folder.data()) == nullptr) return 1;
   setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int result = RunBenchmarks(argc, argv);
 
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
-  return 0;
+  return result;
 }

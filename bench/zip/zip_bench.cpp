@@ -16,12 +16,14 @@
 #include "book/section_tree.h"
 #include "book/zip_book.h"
 #include "logging/log.h"
+#include "quick_mode.h"
+#include "run_benchmarks.h"
 #include "zip_writer.h"
 
 namespace {
 
-constexpr int kHeadings = 100;
-constexpr std::size_t kSoundBytes = 2 << 20;
+const int kHeadings = FullOrQuick(100, 3);
+const std::size_t kSoundBytes = FullOrQuick<std::size_t>(2u << 20, 64u << 10);
 
 struct ZippedBook {
   ZippedBook() : folder((std::filesystem::temp_directory_path() / "parlavoz-zip-bench-XXXXXX").string()) {
@@ -86,7 +88,7 @@ void BM_FirstOpening(benchmark::State& state) {
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(book.zip)));
 }
-BENCHMARK(BM_FirstOpening)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_FirstOpening)->Unit(benchmark::kMillisecond)->Iterations(FullOrQuick(5, 1))->UseRealTime();
 
 void BM_ReusedOpening(benchmark::State& state) {
   const ZippedBook& book = Book();
@@ -95,9 +97,9 @@ void BM_ReusedOpening(benchmark::State& state) {
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(book.zip)));
 }
-BENCHMARK(BM_ReusedOpening)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_ReusedOpening)->Unit(benchmark::kMillisecond)->Iterations(FullOrQuick(10, 1))->UseRealTime();
 
-constexpr int kCachedFiles = 100000;
+const int kCachedFiles = FullOrQuick(100000, 1000);
 
 void BM_ReusedOpeningBesideManyFiles(benchmark::State& state) {
   const ZippedBook& book = Book();
@@ -113,14 +115,14 @@ void BM_ReusedOpeningBesideManyFiles(benchmark::State& state) {
   }
   for (auto _ : state) book.OpenToTree(state);
 }
-BENCHMARK(BM_ReusedOpeningBesideManyFiles)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_ReusedOpeningBesideManyFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(FullOrQuick(10, 1))
+    ->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   SetLogHandler([](LogArea, std::string_view) {});
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv);
 }

@@ -1,0 +1,5 @@
+#include "run_benchmarks.h"
+
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv);
+}
