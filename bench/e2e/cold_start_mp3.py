@@ -5,7 +5,8 @@ on the session bus, no screen reader attached).
 
 Run (Debian's python3, a D-Bus session of its own):
     dbus-run-session -- /usr/bin/python3 bench/e2e/cold_start_mp3.py --program build/parlavoz
-Another DAISY 2.02 book with MP3 audio, measured on a copy: --book FOLDER.
+Another DAISY 2.02 book with MP3 audio, measured on a copy: --book FOLDER. --runs N (default
+10); --quick: one run of each.
 """
 
 import os
@@ -15,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-from measure import ROOT, desktop_session as ds, first_sound_after_start, summary
+from measure import ROOT, desktop_session as ds, first_sound_after_start, quick, summary
 from startup_to_sound import leading_silence
 
 
@@ -45,7 +46,7 @@ def series(desktop, book, label, runs):
 
 
 def bench(desktop, rest):
-    runs = int(rest[rest.index("--runs") + 1]) if "--runs" in rest else 10
+    runs = 1 if quick(rest) else int(rest[rest.index("--runs") + 1]) if "--runs" in rest else 10
     if "--book" in rest:
         source = os.path.abspath(rest[rest.index("--book") + 1])
         described = source

@@ -15,6 +15,13 @@ import tones  # noqa: E402,F401
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 
+def quick(rest):
+    """--quick: the benchmark's smoke run, as the test command runs it: one run of each
+    measurement on the smallest inputs that take every path of the full run; its figures say
+    nothing, only that it still runs to its end."""
+    return "--quick" in rest
+
+
 def first_sound(samples, threshold=300, after=0):
     """Index of the first sample above the threshold at or after `after`, or None."""
     for i in range(after, len(samples)):

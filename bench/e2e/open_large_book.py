@@ -1,10 +1,11 @@
-"""Opening books of 10,000 and 100,000 headings with a stored position (clip 2 of the last
-heading): the time from starting the program to the stored clip's first sound, and the peak
+"""Opening books of 10,000 and 100,000 headings with a stored place (clip 3 of the last
+heading, at the moment it was left): the time from starting the program to the stored clip's first sound, and the peak
 memory, next to the same figures for a book of 10 headings, whose difference is the cost of
 the headings.
 
 Run (Debian's python3, a D-Bus session of its own):
     dbus-run-session -- /usr/bin/python3 bench/e2e/open_large_book.py --program build/parlavoz
+Options: --quick (one run each, books of 10 and 1,000 headings).
 """
 
 import os
@@ -12,9 +13,8 @@ import statistics
 import sys
 import time
 
-from measure import accessible as ax, desktop_session as ds, first_sound, sample_clock, summary, tones
+from measure import accessible as ax, desktop_session as ds, first_sound, quick, sample_clock, summary, tones
 
-RUNS = 5
 LEVELS = [1, 2, 3, 3, 2, 3, 1, 2]
 
 
@@ -47,10 +47,11 @@ def peak_memory(pid):
     return 0
 
 
-def measure(desktop, headings):
+def measure(desktop, headings, runs):
     book = os.path.join(desktop.dir, f"libro{headings}")
     write_book(book, headings)
-    # Store clip 2 of the last heading: End selects it and plays it, each P stores the clip it leaves.
+    # Store clip 3 of the last heading: End selects it and plays it, two P step to clip 3, and
+    # Salir stores the clip on show with the moment in it.
     desktop.start_program(book)
     window = ax.main_window(ax.application(desktop.app.pid), timeout=60)
     clip = ax.field(window, "Párrafo")
@@ -66,13 +67,13 @@ def measure(desktop, headings):
     desktop.wait_program_exit(60)
 
     times, peaks = [], []
-    for run in range(RUNS):
+    for run in range(runs):
         recording = desktop.start_recording(f"open{headings}_{run}.raw")
         time.sleep(0.2)
         started = time.monotonic()
         app = desktop.start_program(book)
         window = ax.main_window(ax.application(app.pid, timeout=60), timeout=60)
-        ax.wait_text(ax.field(window, "Párrafo"), "2 de 5", 30, "the stored clip")
+        ax.wait_text(ax.field(window, "Párrafo"), "3 de 5", 30, "the stored clip")
         time.sleep(0.5)
         peaks.append(peak_memory(app.pid))
         desktop.stop_program()
@@ -87,10 +88,11 @@ def measure(desktop, headings):
     return times, peaks
 
 
-def bench(desktop, _):
+def bench(desktop, rest):
+    sizes, runs = ((10, 1000), 1) if quick(rest) else ((10, 10000, 100000), 5)
     desktop.start_display()
     desktop.start_sound()
-    figures = {headings: measure(desktop, headings) for headings in (10, 10000, 100000)}
+    figures = {headings: measure(desktop, headings, runs) for headings in sizes}
     small_times = figures[10][0]
     for headings, (times, _) in figures.items():
         print(f"{headings:,} headings, start to the stored clip's sound: " + summary(times))

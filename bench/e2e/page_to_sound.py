@@ -6,7 +6,7 @@ pages' clips still to be read, then, after going back to page 1, again.
 
 Run (Debian's python3, a D-Bus session of its own):
     dbus-run-session -- /usr/bin/python3 bench/e2e/page_to_sound.py --program build/parlavoz
-Options: --runs N (default 10).
+Options: --runs N (default 10); --quick: one run.
 """
 
 import os
@@ -15,7 +15,7 @@ import sys
 import tempfile
 import time
 
-from measure import accessible as ax, desktop_session as ds, summary, tones
+from measure import accessible as ax, desktop_session as ds, quick, summary, tones
 from tone_onsets import Recording
 from xtest_keys import Keyboard
 
@@ -52,7 +52,7 @@ def go_to_page(desktop, app, keyboard, page):
 
 
 def bench(desktop, rest):
-    runs = int(rest[rest.index("--runs") + 1]) if "--runs" in rest else 10
+    runs = 1 if quick(rest) else int(rest[rest.index("--runs") + 1]) if "--runs" in rest else 10
     book = os.path.join(desktop.dir, "paginas")
     write_book(book)
     desktop.start_display()

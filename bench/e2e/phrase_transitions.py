@@ -3,36 +3,37 @@ section of 50 clips of one file (tones of alternating pitch, 250 ms each) into P
 
 Run (Debian's python3, a D-Bus session of its own):
     dbus-run-session -- /usr/bin/python3 bench/e2e/phrase_transitions.py --program build/parlavoz
+Options: --quick (a section of 8 clips).
 """
 
 import os
 import statistics
 import sys
 
-from measure import accessible as ax, desktop_session as ds, summary, tones
+from measure import accessible as ax, desktop_session as ds, quick, summary, tones
 
-CLIPS = 50
 LENGTH = 0.25
 PITCHES = [500, 630, 800, 1000]
 
 
-def bench(desktop, _):
+def bench(desktop, rest):
+    clips = 8 if quick(rest) else 50
     book = os.path.join(desktop.dir, "frases")
     (section,) = tones.write_tone_book(
-        book, {"frases.wav": [(PITCHES[i % len(PITCHES)], LENGTH) for i in range(CLIPS)]},
-        [(1, "Frases", [("frases.wav", i) for i in range(CLIPS)])])
+        book, {"frases.wav": [(PITCHES[i % len(PITCHES)], LENGTH) for i in range(clips)]},
+        [(1, "Frases", [("frases.wav", i) for i in range(clips)])])
     desktop.start_display()
     desktop.start_sound()
     recording = desktop.start_recording()
     clip = ax.field(ax.open_program(desktop, book), "Párrafo")
-    ax.wait_text(clip, f"{CLIPS} de {CLIPS}", 40, "the last clip")
+    ax.wait_text(clip, f"{clips} de {clips}", 40, "the last clip")
     ax.settle(1.0)
     desktop.stop_recording()
     desktop.stop_program()
 
     heard = tones.heard(tones.segments(tones.read_recording(recording), ds.SAMPLE_RATE))
-    if len(heard) != CLIPS:
-        ds.fail(f"heard {len(heard)} tones, the section has {CLIPS}: {tones.describe(heard)}")
+    if len(heard) != clips:
+        ds.fail(f"heard {len(heard)} tones, the section has {clips}: {tones.describe(heard)}")
     gaps = [max(0.0, b["start"] - a["end"]) for a, b in zip(heard, heard[1:])]
     errors = [abs((s["end"] - s["start"]) - LENGTH) for s in heard[1:-1]]
     print(f"inserted silence over {len(gaps)} transitions: " + summary(gaps))

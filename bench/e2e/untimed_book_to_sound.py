@@ -6,7 +6,7 @@ then, read over AT-SPI, how long after the start the field «Tiempo» shows the 
 
 Run (Debian's python3, a D-Bus session of its own):
     dbus-run-session -- /usr/bin/python3 bench/e2e/untimed_book_to_sound.py --program build/parlavoz
-Options: --runs N (default 10).
+Options: --runs N (default 10); --quick: one run of each on a book of 100 SMIL files.
 """
 
 import os
@@ -15,19 +15,17 @@ import sys
 import tempfile
 import time
 
-from measure import accessible as ax, desktop_session as ds, first_sound_after_start, summary, tones
+from measure import accessible as ax, desktop_session as ds, first_sound_after_start, quick, summary, tones
 
-HEADINGS = 1000
 CLIP_TONES = [(500, 1.0), (630, 1.0), (800, 1.0)]
-TOTAL = HEADINGS * sum(seconds for _, seconds in CLIP_TONES)
-TIMES_RUNS = 3
 
 
-def write_book(folder, declared):
+def write_book(folder, headings, declared):
+    total = headings * sum(seconds for _, seconds in CLIP_TONES)
     tones.write_tone_book(folder, {"tonos.wav": CLIP_TONES},
                           [(1, f"Capítulo {n}", [("tonos.wav", k) for k in range(len(CLIP_TONES))])
-                           for n in range(1, HEADINGS + 1)],
-                          total_time=TOTAL if declared else None)
+                           for n in range(1, headings + 1)],
+                          total_time=total if declared else None)
 
 
 def fresh_settings(desktop):
@@ -46,11 +44,12 @@ def times_known_after(desktop, book):
 
 
 def bench(desktop, rest):
-    runs = int(rest[rest.index("--runs") + 1]) if "--runs" in rest else 10
+    runs = 1 if quick(rest) else int(rest[rest.index("--runs") + 1]) if "--runs" in rest else 10
+    headings, times_runs = (100, 1) if quick(rest) else (1000, 3)
     books = {"without ncc:totalTime": os.path.join(desktop.dir, "sin_tiempo"),
              "with ncc:totalTime": os.path.join(desktop.dir, "con_tiempo")}
-    write_book(books["without ncc:totalTime"], declared=False)
-    write_book(books["with ncc:totalTime"], declared=True)
+    write_book(books["without ncc:totalTime"], headings, declared=False)
+    write_book(books["with ncc:totalTime"], headings, declared=True)
     desktop.start_display()
     desktop.start_sound()
 
@@ -61,12 +60,12 @@ def bench(desktop, rest):
             latencies[case].append(first_sound_after_start(desktop, book, f"run{run}"))
             print(f"run {run}, {case}: first sound {latencies[case][-1] * 1000:.1f} ms after start", flush=True)
     for case, values in latencies.items():
-        print(f"{HEADINGS:,} SMIL files {case}, start-up to first sound: " + summary(values))
+        print(f"{headings:,} SMIL files {case}, start-up to first sound: " + summary(values))
     cost = statistics.median(latencies["without ncc:totalTime"]) - statistics.median(latencies["with ncc:totalTime"])
     print(f"cost of reading the times (difference of medians): {cost * 1000:.1f} ms")
 
     for case, book in books.items():
-        known = [times_known_after(desktop, book) for _ in range(TIMES_RUNS)]
+        known = [times_known_after(desktop, book) for _ in range(times_runs)]
         print(f"{case}: the field «Tiempo» shows the length after " + summary(known))
 
 

@@ -8,7 +8,10 @@ field and the play button said at the end, and whether a message box was up.
 Run (Debian's python3, a D-Bus session of its own):
     dbus-run-session -- /usr/bin/python3 bench/e2e/window_answers.py --program build/parlavoz
 Options: --seconds N (probe time per case, default 8; the large cases take at least 20),
---case NAME (the cases whose name holds it), --large-zip-mb N (the large zip's size, default 1900).
+--case NAME (the cases whose name holds it), --large-zip-mb N (the large zip's size, default 1900),
+--quick (each damaged book probed for 1 s, the large ones, a hundredth of their size, until they
+show a clip). A case that brings up no window, or in the quick run a large book that does not
+open, fails the run once every case was probed.
 """
 
 import os
@@ -20,10 +23,12 @@ import tempfile
 import time
 import zipfile
 
-from measure import ROOT, accessible as ax, desktop_session as ds
+from measure import ROOT, accessible as ax, desktop_session as ds, quick
 
 FIRST_AUDIO = "parte0.mp3"
 FIRST_SMIL = "s001.smil"
+# The large books' counts are divided by it: 100 in the quick run.
+SHRINK = 1
 
 
 def truncate(book):
@@ -80,10 +85,11 @@ def every_audio_missing(book):
 def many_silent_headings(book):
     """100,000 headings whose clips name no sound, then one that plays: the reading passes
     over them from the start."""
+    count = 100000 // SHRINK
     with open(os.path.join(book, "vacio.smil"), "w") as f:
         f.write('<smil>\n<body>\n<par>\n<text src="ncc.html#h1" id="t1"/>\n</par>\n</body>\n</smil>\n')
-    headings = [f'<h1 id="h{n}"><a href="vacio.smil#t1">Mudo {n}</a></h1>' for n in range(1, 100001)]
-    headings.append(f'<h1 id="h100001"><a href="{FIRST_SMIL}#t1">Con sonido</a></h1>')
+    headings = [f'<h1 id="h{n}"><a href="vacio.smil#t1">Mudo {n}</a></h1>' for n in range(1, count + 1)]
+    headings.append(f'<h1 id="h{count + 1}"><a href="{FIRST_SMIL}#t1">Con sonido</a></h1>')
     with open(os.path.join(book, "ncc.html"), "w") as f:
         f.write("\n".join(["<html>", "<head>", '<meta name="dc:title" content="Mudos"/>', "</head>", "<body>",
                            *headings, "</body>", "</html>", ""]))
@@ -105,7 +111,7 @@ def zip_book(book, path, extra=()):
 
 def many_entries_zip(book):
     """The sample book zipped with 100,000 small files beside it."""
-    return zip_book(book, book + ".zip", ((f"extra/{n:06d}.txt", "x") for n in range(100000)))
+    return zip_book(book, book + ".zip", ((f"extra/{n:06d}.txt", "x") for n in range(100000 // SHRINK)))
 
 
 LARGE_ZIP_MB = 1900
@@ -133,7 +139,7 @@ def large_spine(book):
         f.write('<?xml version="1.0"?>\n<ncx version="2005-1"><head/><docTitle><text>Lomo</text></docTitle>'
                 '<navMap><navPoint id="n1" playOrder="1"><navLabel><text>Uno</text></navLabel>'
                 '<content src="s.smil#p1"/></navPoint></navMap></ncx>\n')
-    count = 200000
+    count = 200000 // SHRINK
     items = "\n".join(f'<item id="s{n}" href="s.smil" media-type="application/smil"/>' for n in range(count))
     spine = "\n".join(f'<itemref idref="s{n}"/>' for n in range(count))
     with open(os.path.join(book, "libro.opf"), "w") as f:
@@ -145,7 +151,7 @@ def large_spine(book):
 
 def headings_in_one_smil(book):
     """100,000 headings, each the start of one par of a single SMIL file."""
-    count = 100000
+    count = 100000 // SHRINK
     pars = [f'<par id="t{n}"><text src="ncc.html#h{n}"/><audio src="{FIRST_AUDIO}" clip-begin="npt=0.000s" '
             f'clip-end="npt=1.000s" id="a{n}"/></par>' for n in range(1, count + 1)]
     with open(os.path.join(book, "uno.smil"), "w") as f:
@@ -182,10 +188,10 @@ LARGE_CASES = [
 ]
 
 
-def probe(desktop, seconds):
-    """The longest and the median read of the clip field over the time, the last text, when
-    the field first showed one and the longest read until then (while the book opened); none
-    when no window came up."""
+def probe(desktop, seconds, until_open=False):
+    """The longest and the median read of the clip field over the time (or until the field
+    shows a clip, when told), the last text, when the field first showed one and the longest
+    read until then (while the book opened); none when no window came up."""
     try:
         window = ax.main_window(ax.application(desktop.app.pid))
     except ds.TestFailure:
@@ -203,6 +209,8 @@ def probe(desktop, seconds):
         if opened is None and texts[-1]:
             opened = time.monotonic() - desktop.started
             while_opening = max(reads)
+            if until_open:
+                break
         time.sleep(max(0.0, 0.1 - reads[-1]))
     play = next((ax.name(node) for _, node in ax.walk(window) if ax.role(node) == "push button"
                  and ax.name(node) in ("Reproducir", "Pausa")), "?")
@@ -223,8 +231,12 @@ def open_until_shown(desktop, path, timeout=120):
 
 
 def bench(desktop, rest):
-    global LARGE_ZIP_MB
+    global LARGE_ZIP_MB, SHRINK
     seconds = float(rest[rest.index("--seconds") + 1]) if "--seconds" in rest else 8.0
+    if quick(rest):
+        seconds, SHRINK = 1.0, 100
+        LARGE_ZIP_MB //= SHRINK
+        print("quick run: the large books hold a hundredth of the counts their names give")
     only = rest[rest.index("--case") + 1] if "--case" in rest else None
     if "--large-zip-mb" in rest:
         LARGE_ZIP_MB = int(rest[rest.index("--large-zip-mb") + 1])
@@ -234,6 +246,7 @@ def bench(desktop, rest):
     desktop.start_sound()
     worst_damaged = 0.0
     worst_large = 0.0
+    unmeasured = []
     for name, prepare in [(n, (d, False)) for n, d in CASES] + [(n, (d, True)) for n, d in LARGE_CASES]:
         damage, large = prepare
         if only is not None and only not in name:
@@ -250,14 +263,17 @@ def bench(desktop, rest):
             start = start[-1]
         desktop.start_program(start)
         began = time.monotonic()
-        result = probe(desktop, max(seconds, 20.0) if large else seconds)
+        result = probe(desktop, max(seconds, 20.0) if large else seconds, until_open=large and quick(rest))
         ended = desktop.app.poll() is not None
         desktop.stop_program()
         if result is None:
             print(f"{name}: no window within {time.monotonic() - began:.0f} s", flush=True)
             worst_damaged = float("inf")
+            unmeasured.append(f"{name} (no window)")
             continue
         worst, median, last, play, boxes, opened, while_opening = result
+        if large and opened is None and quick(rest):
+            unmeasured.append(f"{name} (not open)")
         if large:
             worst_large = max(worst_large, while_opening if while_opening is not None else worst)
         elif name != "intact":
@@ -269,6 +285,8 @@ def bench(desktop, rest):
               f"{', the program had ended' if ended else ''}", flush=True)
     print(f"longest read over the damaged books: {worst_damaged * 1000:.0f} ms")
     print(f"longest read while the large books opened: {worst_large * 1000:.0f} ms")
+    if unmeasured:
+        ds.fail("not measured: " + ", ".join(unmeasured))
 
 
 if __name__ == "__main__":
