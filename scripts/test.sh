@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Parlavoz and runs every test: the normal build (its
 # tests also build the Debian package and check it with lintian, and run every benchmark
-# once in its quick mode, label bench-smoke, so that none stops running unnoticed), the same suite under
-# AddressSanitizer + UndefinedBehaviorSanitizer, and the fuzz targets.
+# once in its quick mode, label bench-smoke, so that none stops running unnoticed), the
+# same suite under AddressSanitizer + UndefinedBehaviorSanitizer, and the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
