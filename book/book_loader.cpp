@@ -137,8 +137,10 @@ std::string HeadTitle(std::string_view ncc) {
       blankPending = false;
       title.push_back(c);
       // The volume keeps no more than this.
-      if (title.size() >= kTextCapacity - 1) {
-        title.resize(kTextCapacity - 1);
+      if (title.size() > kMaxBookTextBytes) {
+        title.resize(BoundedBookText(title).size());
+        LogWarning(LogArea::Book, "the title element is longer than " + std::to_string(kMaxBookTextBytes) +
+                                      " bytes; the book's title is cut there");
         return title;
       }
     }
@@ -148,7 +150,7 @@ std::string HeadTitle(std::string_view ncc) {
 
 // DC:TITLE, else the NCC's title element, else the book folder's name: a book always
 // shows some title.
-std::string VolumeTitle(const char* dcTitle, std::string_view ncc, std::string_view bookFolder) {
+std::string VolumeTitle(const std::string& dcTitle, std::string_view ncc, std::string_view bookFolder) {
   if (!IsBlank(dcTitle)) return dcTitle;
   std::string title = HeadTitle(ncc);
   return title.empty() ? FolderName(bookFolder) : title;
@@ -174,8 +176,13 @@ bool ReadVolume(VolumeList& list, const std::string& nccPath) {
   BookTextLines ncc(*bytes);
   // One pass gives each field what MetaContent would, without a read per field.
   MetaContents(ncc, meta->data(), meta->size(), "CONTENT");
-  auto field = [&meta](MetaName m) { return (*meta)[m].value; };
-  const std::string title = VolumeTitle(field(kTitle), *bytes, list.folder);
+  for (const MetaField& cut : *meta) {
+    if (!cut.cut) continue;
+    LogWarning(LogArea::Book, std::string(cut.name) + " of " + nccPath + " is longer than " +
+                                  std::to_string(kMaxBookTextBytes) + " bytes; it is cut there");
+  }
+  auto field = [&meta](MetaName m) { return (*meta)[m].value.c_str(); };
+  const std::string title = VolumeTitle((*meta)[kTitle].value, *bytes, list.folder);
   const char* narrator = IsBlank(field(kNarrator)) ? field(kNccNarrator) : field(kNarrator);
   auto* root = new SectionNode(0, 0, SectionKindRoot, title, std::string());
   if (list.Append(root, nccPath, prints.hash, field(kCreator), field(kDescription), field(kIdentifier),

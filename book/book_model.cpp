@@ -32,18 +32,26 @@ void DestroyFromHead(Record*& head) {
 
 }  // namespace
 
-void CopyBounded(char* field, std::size_t capacity, const char* text) {
-  if (capacity == 0) return;
-  std::size_t length = text ? std::strlen(text) : 0;
-  if (length > capacity - 1) length = capacity - 1;
-  if (length > 0) std::memcpy(field, text, length);
-  field[length] = '\0';
+std::string_view BoundedBookText(std::string_view text) {
+  if (text.size() <= kMaxBookTextBytes) return text;
+  std::size_t length = kMaxBookTextBytes;
+  // Step back over continuation bytes to the start of the sequence that does not fit.
+  for (std::size_t back = 0; back < 3 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80; ++back)
+    --length;
+  if ((static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) length = kMaxBookTextBytes;
+  return text.substr(0, length);
 }
 
-AudioClip::AudioClip(std::int16_t clipKind, const char* fileName, double begin, double end)
-    : kind(clipKind), clipBegin(begin), clipEnd(end) {
-  if (fileName && std::strlen(fileName) < kFileNameCapacity) CopyBounded(src, kFileNameCapacity, fileName);
+namespace {
+
+BookText BookTextOf(const char* text) {
+  return text ? BookText(text) : BookText();
 }
+
+}  // namespace
+
+AudioClip::AudioClip(std::int16_t clipKind, const char* fileName, double begin, double end)
+    : kind(clipKind), src(fileName ? fileName : ""), clipBegin(begin), clipEnd(end) {}
 
 int ClipList::Append(std::int16_t kind, const char* fileName, double begin, double end) {
   if (count == kMaxListCount) return 0;
@@ -78,7 +86,7 @@ std::uint16_t ClipList::IndexOf(const AudioClip* clip) const {
 }
 
 SectionTitle::SectionTitle(std::string_view text) {
-  const std::size_t length = std::min(text.size(), kTextCapacity - 1);
+  const std::size_t length = BoundedBookText(text).size();
   bytes = std::make_unique_for_overwrite<char[]>(length + 1);
   text.copy(bytes.get(), length);
   bytes[length] = '\0';
@@ -139,16 +147,17 @@ BookVolume::BookVolume(SectionNode* rootNode, const std::string& ncc, std::uint6
                        const char* dcCreator, const char* dcDescription, const char* dcIdentifier,
                        const char* dcLanguage, const char* dcSource, const char* dcTitle, const char* dcType,
                        const char* dcNarrator)
-    : root(rootNode), nccPath(ncc), fingerprint(print) {
-  CopyBounded(creator, kTextCapacity, dcCreator);
-  CopyBounded(description, kTextCapacity, dcDescription);
-  CopyBounded(identifier, kTextCapacity, dcIdentifier);
-  CopyBounded(language, kTextCapacity, dcLanguage);
-  CopyBounded(source, kTextCapacity, dcSource);
-  CopyBounded(title, kTextCapacity, dcTitle);
-  CopyBounded(type, kTextCapacity, dcType);
-  CopyBounded(narrator, kTextCapacity, dcNarrator);
-}
+    : root(rootNode),
+      nccPath(ncc),
+      fingerprint(print),
+      creator(BookTextOf(dcCreator)),
+      description(BookTextOf(dcDescription)),
+      identifier(BookTextOf(dcIdentifier)),
+      language(BookTextOf(dcLanguage)),
+      source(BookTextOf(dcSource)),
+      title(BookTextOf(dcTitle)),
+      type(BookTextOf(dcType)),
+      narrator(BookTextOf(dcNarrator)) {}
 
 BookVolume::~BookVolume() {
   delete root;

@@ -14,9 +14,11 @@
 #include "book/daisy3_range.h"
 #include "book/page_target.h"
 
-// Capacities count the terminating zero byte.
+// The line reader's buffer, counting the terminating zero byte.
 constexpr std::size_t kTextCapacity = 512;
-constexpr std::size_t kFileNameCapacity = 260;
+// The most a title or field of a book keeps: far more than any real one holds, it only
+// keeps a file of megabytes in one text out of memory. Readers that cut say so in the log.
+constexpr std::size_t kMaxBookTextBytes = 64u << 10;
 
 enum SectionKind : std::int16_t {
   SectionKindRoot = 0,
@@ -29,17 +31,33 @@ enum ClipKind : std::int16_t {
   ClipKindAudio = 3,
 };
 
-// Copies text into a fixed field of the given capacity, cutting it at capacity - 1
-// bytes; the field is always terminated.
-void CopyBounded(char* field, std::size_t capacity, const char* text);
+// The text's first kMaxBookTextBytes bytes, cut before a UTF-8 sequence that would not
+// fit whole; the text itself when it is shorter.
+[[nodiscard]] std::string_view BoundedBookText(std::string_view text);
+
+// A volume's text (title, creator, ...), kept whole up to BoundedBookText. It reads as a
+// zero-terminated text, as a view and as a string, for callers written for either.
+class BookText {
+ public:
+  BookText() = default;
+  explicit BookText(std::string_view text) : bytes(BoundedBookText(text)) {}
+
+  operator const char*() const { return bytes.c_str(); }
+  operator std::string_view() const { return bytes; }
+  [[nodiscard]] const std::string& Bytes() const { return bytes; }
+  friend bool operator==(const BookText& text, std::string_view other) { return text.bytes == other; }
+
+ private:
+  std::string bytes;
+};
 
 struct AudioClip {
   AudioClip() = default;
-  // A file name that does not fit `src` leaves it empty: the clip then plays nothing.
+  // The file name is kept whole; none gives an empty one: the clip then plays nothing.
   AudioClip(std::int16_t clipKind, const char* fileName, double begin, double end);
 
   std::int16_t kind = ClipKindNone;
-  char src[kFileNameCapacity] = {};
+  std::string src;
   double clipBegin = 0.0;
   double clipEnd = 0.0;
   AudioClip* prev = nullptr;
@@ -66,8 +84,8 @@ struct ClipList {
   bool cut = false;
 };
 
-// A heading's title in exactly the bytes it needs: the text, cut at kTextCapacity - 1
-// bytes, and its terminator. It reads as a zero-terminated text; the heading decoder
+// A heading's title in exactly the bytes it needs: the text (BoundedBookText) and its
+// terminator. It reads as a zero-terminated text; the heading decoder
 // rewrites it in place, which only ever shortens it.
 class SectionTitle {
  public:
@@ -115,7 +133,7 @@ struct SectionNode {
 };
 
 struct BookVolume {
-  // Takes ownership of root; copies the texts (each cut to 511 bytes).
+  // Takes ownership of root; copies the texts (each BoundedBookText; none gives an empty one).
   BookVolume(SectionNode* rootNode, const std::string& ncc, std::uint64_t print, const char* dcCreator,
              const char* dcDescription, const char* dcIdentifier, const char* dcLanguage,
              const char* dcSource, const char* dcTitle, const char* dcType, const char* dcNarrator);
@@ -128,14 +146,14 @@ struct BookVolume {
   std::uint64_t fingerprint;
   // The byte sum of the same NCC bytes, under which older settings may still be kept.
   std::uint32_t legacyFingerprint = 0;
-  char creator[kTextCapacity] = {};
-  char description[kTextCapacity] = {};
-  char identifier[kTextCapacity] = {};
-  char language[kTextCapacity] = {};
-  char source[kTextCapacity] = {};
-  char title[kTextCapacity] = {};
-  char type[kTextCapacity] = {};
-  char narrator[kTextCapacity] = {};
+  BookText creator;
+  BookText description;
+  BookText identifier;
+  BookText language;
+  BookText source;
+  BookText title;
+  BookText type;
+  BookText narrator;
   // The folder no file of the volume may lie outside, ending in "/": the library's for a
   // library's volume, else the book's own; empty: the NCC's folder.
   std::string bookFolder;
@@ -150,7 +168,7 @@ struct BookVolume {
   // "daisy202", or "daisy3" for a package (nccPath then names the .opf, or the .ncx read
   // alone, and nccBytes holds the navigation file's bytes).
   std::string format = "daisy202";
-  std::string navigationPath;  // DAISY 3: the .ncx; empty for DAISY 2.02
+  std::string navigationPath;              // DAISY 3: the .ncx; empty for DAISY 2.02
   std::shared_ptr<const SmilSpine> spine;  // DAISY 3: the SMIL files in reading order
   std::size_t navLists = 0;  // DAISY 3: the navigation file's lists beside its pages (notes, ...)
   BookVolume* prev = nullptr;

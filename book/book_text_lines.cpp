@@ -30,3 +30,15 @@ bool BookTextLines::ReadLine(char* line) {
   line[used] = '\0';
   return used > 0;
 }
+
+bool BookTextLines::ReadWholeLine(std::string* line) {
+  line->clear();
+  lineStart = position;
+  if (position >= bytes.size()) return false;
+  const std::size_t lineFeed = bytes.find('\n', position);
+  const std::size_t end = lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
+  line->assign(bytes.substr(position, end - position));
+  position = end;
+  if (line->ends_with("\r\n")) line->erase(line->size() - 2, 1);
+  return true;
+}

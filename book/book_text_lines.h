@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 class BookTextLines {
@@ -13,6 +14,9 @@ class BookTextLines {
   // Fills line (kTextCapacity bytes) with at most 511 bytes, keeping the LF, and
   // terminates it; false at the end of the bytes.
   [[nodiscard]] bool ReadLine(char* line);
+  // The same for the whole line however long, CR LF folded into LF; false at the end of
+  // the bytes.
+  [[nodiscard]] bool ReadWholeLine(std::string* line);
   void Rewind() { position = 0; }
 
   // Where the line read last begins in the bytes. Its bytes stand there as they are,

@@ -26,8 +26,8 @@ bool MatchesAt(const char* text, const char* needle) {
 }
 
 // Steps shared by TagAttribute and MetaContent: the quoted value after attribute,
-// searched from start on, cut to a text's capacity; empty when any part is missing.
-std::string_view QuotedValueAfter(const char* start, const char* attribute) {
+// searched from start on, cut to limit bytes; empty when any part is missing.
+std::string_view QuotedValueAfter(const char* start, const char* attribute, std::size_t limit) {
   const char* name = FindInLine(start, attribute);
   if (!name) return {};
   const char* open = std::strchr(name, '"');
@@ -35,7 +35,7 @@ std::string_view QuotedValueAfter(const char* start, const char* attribute) {
   const char* close = std::strchr(open + 1, '"');
   if (!close) return {};
   std::size_t length = static_cast<std::size_t>(close - open - 1);
-  return std::string_view(open + 1, std::min(length, kTextCapacity - 1));
+  return std::string_view(open + 1, std::min(length, limit));
 }
 
 }  // namespace
@@ -61,14 +61,15 @@ const char* FindInLine(const char* text, const char* needle) {
 
 std::string_view TagAttribute(const char* line, const char* tag, const char* attribute) {
   const char* at = FindInLine(line, tag);
-  return at ? QuotedValueAfter(at, attribute) : std::string_view();
+  return at ? QuotedValueAfter(at, attribute, kTextCapacity - 1) : std::string_view();
 }
 
 std::string MetaContent(BookTextLines& file, const char* name, const char* attribute) {
   file.Rewind();
-  char line[kTextCapacity];
-  while (file.ReadLine(line)) {
-    if (const char* at = FindInLine(line, name)) return std::string(QuotedValueAfter(at, attribute));
+  std::string line;
+  while (file.ReadWholeLine(&line)) {
+    if (const char* at = FindInLine(line.c_str(), name))
+      return std::string(QuotedValueAfter(at, attribute, std::string::npos));
   }
   return std::string();
 }
@@ -76,15 +77,19 @@ std::string MetaContent(BookTextLines& file, const char* name, const char* attri
 void MetaContents(BookTextLines& file, MetaField* fields, std::size_t count, const char* attribute) {
   std::vector<bool> found(count, false);
   std::size_t left = count;
-  for (std::size_t i = 0; i < count; ++i) fields[i].value[0] = '\0';
+  for (std::size_t i = 0; i < count; ++i) {
+    fields[i].value.clear();
+    fields[i].cut = false;
+  }
   file.Rewind();
-  char line[kTextCapacity];
-  while (left > 0 && file.ReadLine(line)) {
+  std::string line;
+  while (left > 0 && file.ReadWholeLine(&line)) {
     for (std::size_t i = 0; i < count; ++i) {
       if (found[i]) continue;
-      if (const char* at = FindInLine(line, fields[i].name)) {
-        std::string_view value = QuotedValueAfter(at, attribute);
-        fields[i].value[value.copy(fields[i].value, value.size())] = '\0';
+      if (const char* at = FindInLine(line.c_str(), fields[i].name)) {
+        const std::string_view value = QuotedValueAfter(at, attribute, std::string::npos);
+        fields[i].value = BoundedBookText(value);
+        fields[i].cut = fields[i].value.size() < value.size();
         found[i] = true;
         --left;
       }

@@ -19,14 +19,16 @@
 // line cut to 511 bytes; empty when any part is missing.
 [[nodiscard]] std::string_view TagAttribute(const char* line, const char* tag, const char* attribute);
 
-// The attribute's value on the first line of the file that holds name, cut to 511
-// bytes; empty when absent. Starts from the top of the file every time.
+// The attribute's value on the first line of the file that holds name, whole however
+// long the line (a field's line is not read in pieces of 511 bytes); empty when absent.
+// Starts from the top of the file every time.
 [[nodiscard]] std::string MetaContent(BookTextLines& file, const char* name, const char* attribute);
 
 // One field for MetaContents: its name, and its value once read.
 struct MetaField {
   const char* name;
-  char value[kTextCapacity] = {};
+  std::string value{};  // BoundedBookText of what MetaContent gives
+  bool cut = false;     // the value was longer than kMaxBookTextBytes
 };
 
 // What MetaContent gives for each field, found in one pass over the file.

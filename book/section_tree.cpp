@@ -100,7 +100,14 @@ struct TolerantCheck {
   bool lineReadEvery = true;
   // The line reader's id for each tolerant heading while it made a node for each.
   std::vector<std::uint32_t> lineIds;
+  // The tolerant titles of the line reader's headings it found no title for (a heading
+  // whose text goes on past its line, or a line of more than 511 bytes), by line id.
+  std::vector<std::pair<std::uint32_t, std::string>> missingTitles;
 };
+
+bool IsBlankTitle(std::string_view title) {
+  return title.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
 
 TolerantCheck CheckTolerantHeadings(std::string_view ncc, const std::vector<HeadingRecord>& line) {
   TolerantCheck check;
@@ -110,12 +117,35 @@ TolerantCheck CheckTolerantHeadings(std::string_view ncc, const std::vector<Head
     const std::string_view link = SmilLink(heading.link);
     while (next < line.size() && !SameSmilLink(line[next].smilLink, link)) ++next;
     if (next < line.size()) {
+      if (IsBlankTitle(line[next].title) && !IsBlankTitle(heading.title))
+        check.missingTitles.emplace_back(static_cast<std::uint32_t>(next + 1), heading.title);
       check.lineIds.push_back(static_cast<std::uint32_t>(++next));
     } else {
       check.lineReadEvery = false;
     }
   });
   return check;
+}
+
+// Gives the line reader's headings the titles it could not read; the records then point
+// into the check's texts.
+void FillMissingTitles(std::vector<HeadingRecord>& line, const TolerantCheck& check,
+                       const std::string& nccPath) {
+  if (check.missingTitles.empty()) return;
+  for (const auto& [id, title] : check.missingTitles) line[id - 1].title = title;
+  LogWarning(LogArea::Book, "the line reader misses the titles of " +
+                                std::to_string(check.missingTitles.size()) + " headings of " + nccPath +
+                                "; they are read tolerantly");
+}
+
+// One warning for the titles the nodes keep only in part.
+void TellCutTitles(const std::vector<HeadingRecord>& headings, const std::string& nccPath) {
+  const auto cut = std::count_if(headings.begin(), headings.end(), [](const HeadingRecord& heading) {
+    return heading.title.size() > kMaxBookTextBytes;
+  });
+  if (cut == 0) return;
+  LogWarning(LogArea::Book, std::to_string(cut) + " heading titles of " + nccPath + " are longer than " +
+                                std::to_string(kMaxBookTextBytes) + " bytes; they are cut there");
 }
 
 std::vector<HeadingRecord> TolerantRecords(const std::vector<TolerantHeading>& tolerant) {
@@ -271,6 +301,8 @@ int BuildSectionTree(BookVolume* volume, LoadProgressSink* window, ReadingChoice
 
   if (tolerant.lineReadEvery) {
     if (!hasBody) return 0;
+    FillMissingTitles(line, tolerant, volume->nccPath);
+    TellCutTitles(line, volume->nccPath);
     PlaceHeadings(volume->root, line, places, window, headingLines);
     PlacePages(*volume, *bytes, places, &tolerant.lineIds);
   } else {
@@ -278,8 +310,9 @@ int BuildSectionTree(BookVolume* volume, LoadProgressSink* window, ReadingChoice
                "the line reader misses headings of " + volume->nccPath + "; reading it tolerantly");
     // Only now are the tolerant reading's titles needed.
     const std::vector<TolerantHeading> headings = ReadTolerantHeadings(*bytes);
-    PlaceHeadings(volume->root, TolerantRecords(headings), places, window,
-                  static_cast<std::uint32_t>(headings.size()));
+    const std::vector<HeadingRecord> records = TolerantRecords(headings);
+    TellCutTitles(records, volume->nccPath);
+    PlaceHeadings(volume->root, records, places, window, static_cast<std::uint32_t>(headings.size()));
     PlacePages(*volume, *bytes, places, nullptr);
   }
   return 1;

@@ -10,7 +10,8 @@
 // The line reader's headings stand unless the tolerant reading finds headings it made no
 // node for; then the tolerant reading's headings make the tree (same ids, levels from
 // the element names), a body start tag with attributes counts as a body, and a warning
-// names the file. The NCC's bytes are those LoadBook kept, else the file is read once.
+// names the file. A line heading without a title (its text goes on past its line, or the
+// line is longer than 511 bytes) takes the tolerant reading's title of it, with a warning. The NCC's bytes are those LoadBook kept, else the file is read once.
 // SMIL links are confined to the volume's bookFolder (ConfineBookLink); a node whose link
 // is refused has no SMIL path, and one warning for the NCC counts them.
 // A DAISY 3 volume's tree comes from its navigation file instead (daisy3_tree.h); its

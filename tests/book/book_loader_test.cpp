@@ -71,6 +71,8 @@ TEST_F(BookLoaderTest, SingleBookInLowerCaseKeepsTheComposedNccPath) {
 // head either way.
 TEST_F(BookLoaderTest, TitleAndNarratorFallBackToTheHeadThenTheFolder) {
   const std::string longTitle(600, 't');
+  std::string cjkTitle;
+  for (int i = 0; i < 200; ++i) cjkTitle += "\xE8\xAA\x9E";  // 語
   struct Case {
     const char* name;
     std::string head;
@@ -93,8 +95,9 @@ TEST_F(BookLoaderTest, TitleAndNarratorFallBackToTheHeadThenTheFolder) {
       {"no title at all", "<meta name=\"dc:creator\" content=\"Ana\" />\n", "", "Ana", ""},
       {"an empty title element", "<title> </title>\n", "", "", ""},
       {"a title element after the head is none", "</head><title>Tarde</title>\n", "", "", ""},
-      {"a long title element is cut like any text", "<title>" + longTitle + "</title>\n",
-       longTitle.substr(0, 511), "", ""},
+      {"a long title element is kept whole", "<title>" + longTitle + "</title>\n", longTitle, "", ""},
+      {"a dc:title of 600 bytes of CJK text is kept whole, its line read whole",
+       "<meta name=\"dc:title\" content=\"" + cjkTitle + "\" />\n", cjkTitle, "", ""},
       {"dc:narrator", "<meta name=\"dc:narrator\" content=\"Eva\" />\n", "", "", "Eva"},
       {"ncc:narrator", "<meta name=\"ncc:narrator\" content=\"Luis\" />\n", "", "", "Luis"},
       {"both narrators: dc:narrator wins",

@@ -49,7 +49,7 @@ TEST(ClipListTest, ClearEmptiesAndAppendStartsAgain) {
   EXPECT_EQ(clips.head, nullptr);
   EXPECT_EQ(clips.count, 0);
   clips.Append(ClipKindAudio, "c.mp3", 2, 3);
-  EXPECT_STREQ(clips.ClipAt(1)->src, "c.mp3");
+  EXPECT_EQ(clips.ClipAt(1)->src, "c.mp3");
   EXPECT_EQ(clips.ClipAt(1)->prev, nullptr);
 }
 
@@ -60,14 +60,15 @@ TEST(ClipListTest, FullListRefusesInsteadOfWrapping) {
   EXPECT_EQ(clips.count, 0xFFFF);
 }
 
-TEST(AudioClipTest, FileNameThatDoesNotFitLeavesSrcEmpty) {
-  std::string fits(kFileNameCapacity - 1, 'a');
-  std::string tooLong(kFileNameCapacity, 'a');
-  EXPECT_EQ(std::string(AudioClip(ClipKindAudio, fits.c_str(), 0, 0).src), fits);
-  EXPECT_STREQ(AudioClip(ClipKindAudio, tooLong.c_str(), 0, 0).src, "");
+TEST(AudioClipTest, FileNameIsKeptWholeHoweverLong) {
+  for (std::size_t length : {259u, 260u, 300u, 5000u}) {
+    const std::string name(length, 'a');
+    EXPECT_EQ(AudioClip(ClipKindAudio, name.c_str(), 0, 0).src, name) << length;
+  }
+  EXPECT_EQ(AudioClip(ClipKindAudio, nullptr, 0, 0).src, "");
   AudioClip empty;
   EXPECT_EQ(empty.kind, ClipKindNone);
-  EXPECT_STREQ(empty.src, "");
+  EXPECT_EQ(empty.src, "");
 }
 
 TEST(SectionNodeTest, AddChildKeepsOrderAndLinks) {
@@ -131,10 +132,14 @@ TEST(SectionNodeTest, DestroyChildrenCountsDescendantsAndDropsClips) {
   EXPECT_EQ(leaf.clips, nullptr);
 }
 
-TEST(SectionNodeTest, TitleKeepsTheGivenBytesCutAt511) {
-  std::string longer(kTextCapacity + 100, 'y');
-  SectionNode cut(1, 1, SectionKindHeading, longer, "a.smil");
-  EXPECT_EQ(std::string(cut.title), longer.substr(0, kTextCapacity - 1));
+TEST(SectionNodeTest, TitleKeepsTheGivenBytesWholeUpToTheMemoryBound) {
+  const std::string longer(kTextCapacity + 100, 'y');
+  SectionNode whole(1, 1, SectionKindHeading, longer, "a.smil");
+  EXPECT_EQ(std::string(whole.title), longer);
+  // A title of megabytes is cut at the bound, before a UTF-8 sequence that would not fit.
+  const std::string huge = std::string(kMaxBookTextBytes - 1, 'z') + "\xE3\x81\x94" + std::string(1000, 'z');
+  SectionNode cut(4, 1, SectionKindHeading, huge, "d.smil");
+  EXPECT_EQ(std::string(cut.title), huge.substr(0, kMaxBookTextBytes - 1));
   // A title taken from the middle of a line ends where its bytes end.
   const std::string line = "<a>Cap&iacute;tulo</a>";
   SectionNode part(2, 1, SectionKindHeading, std::string_view(line).substr(3, 15), "b.smil");
@@ -143,9 +148,9 @@ TEST(SectionNodeTest, TitleKeepsTheGivenBytesCutAt511) {
   EXPECT_STREQ(empty.title, "");
 }
 
-TEST(BookVolumeTest, TextsKeep511BytesAndLongerOnesAreCut) {
-  std::string full(kTextCapacity - 1, 'x');
-  std::string longer(kTextCapacity + 100, 'y');
+TEST(BookVolumeTest, TextsAreKeptWholeUpToTheMemoryBound) {
+  std::string full(kTextCapacity + 100, 'x');
+  std::string longer(kMaxBookTextBytes + 100, 'y');
   VolumeList list;
   ASSERT_EQ(
       list.Append(new SectionNode(0, 0, SectionKindRoot, full.c_str(), ""), "/b/NCC.HTML", 7, full.c_str(),
@@ -157,7 +162,7 @@ TEST(BookVolumeTest, TextsKeep511BytesAndLongerOnesAreCut) {
   BookVolume* volume = list.head;
   EXPECT_EQ(std::string(volume->creator), full);
   EXPECT_EQ(std::string(volume->source), full);
-  EXPECT_EQ(std::string(volume->title), longer.substr(0, kTextCapacity - 1));
+  EXPECT_EQ(std::string(volume->title), longer.substr(0, kMaxBookTextBytes));
   EXPECT_EQ(std::string(volume->root->title), full);
   EXPECT_EQ(list.count, 2);
   EXPECT_EQ(volume->next->prev, volume);

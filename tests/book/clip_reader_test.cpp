@@ -36,7 +36,7 @@ TEST_F(ClipReaderTest, OneBlockGivesOneClip) {
   ASSERT_EQ(LoadSectionClips(&section), 1);
   AudioClip* clip = section.clips->ClipAt(1);
   EXPECT_EQ(clip->kind, ClipKindAudio);
-  EXPECT_STREQ(clip->src, "a01.mp3");
+  EXPECT_EQ(clip->src, "a01.mp3");
   EXPECT_DOUBLE_EQ(clip->clipBegin, 0.0);
   EXPECT_DOUBLE_EQ(clip->clipEnd, 3.456);
 
@@ -60,11 +60,11 @@ TEST_F(ClipReaderTest, EveryLineOfEveryBareBlockIsAClipForTheLineReader) {
   EXPECT_EQ(choice.tolerantCount, 5u);
   EXPECT_EQ(choice.reader, BookReader::Tolerant);
   ClipList& clips = *section.clips;
-  EXPECT_STREQ(clips.ClipAt(3)->src, "a.mp3");
+  EXPECT_EQ(clips.ClipAt(3)->src, "a.mp3");
   EXPECT_EQ(clips.ClipAt(3)->kind, ClipKindAudio);
   EXPECT_DOUBLE_EQ(clips.ClipAt(3)->clipEnd, 3.0);
-  EXPECT_STREQ(clips.ClipAt(4)->src, "inside.mp3");
-  EXPECT_STREQ(clips.ClipAt(5)->src, "b.mp3");
+  EXPECT_EQ(clips.ClipAt(4)->src, "inside.mp3");
+  EXPECT_EQ(clips.ClipAt(5)->src, "b.mp3");
   EXPECT_DOUBLE_EQ(clips.ClipAt(5)->clipBegin, 62.5);
   EXPECT_DOUBLE_EQ(clips.ClipAt(5)->clipEnd, 0.0);
 }
@@ -109,15 +109,16 @@ TEST_F(ClipReaderTest, FileNameIsFoundWhateverTheSmilNamesCase) {
   EXPECT_EQ(LoadSectionClips(&section), 1);
 }
 
-TEST_F(ClipReaderTest, LongFileNameLeavesSrcEmptyAndLongLinesDoNotOverrun) {
+TEST_F(ClipReaderTest, LongFileNameIsKeptWholeAndLongLinesDoNotOverrun) {
   std::string longName(300, 'n');
   std::string hugeAttribute(5000, 'q');
   SectionNode& section = Section("<seq>\n" + Audio(longName, "1", "2") + "<audio src=\"" + hugeAttribute +
                                  "\"/>\n" + "</seq>\n");
   std::uint16_t count = LoadSectionClips(&section);
   ASSERT_GE(count, 2);
-  EXPECT_STREQ(section.clips->ClipAt(1)->src, "");
+  EXPECT_EQ(section.clips->ClipAt(1)->src, longName);
   EXPECT_DOUBLE_EQ(section.clips->ClipAt(1)->clipEnd, 2.0);
+  EXPECT_EQ(section.clips->ClipAt(2)->src, hugeAttribute);
 }
 
 TEST_F(ClipReaderTest, ReadingStopsAt65535Clips) {
@@ -177,7 +178,7 @@ TEST_F(ClipReaderTest, AFileOfMoreClipsThanASectionNumbersIsCutAndSaysSo) {
     EXPECT_EQ(LoadSectionClips(&section, &choice), 0xFFFF);
     EXPECT_EQ(choice.reader, c.reader);
     EXPECT_EQ(section.clips->cut, c.cut);
-    EXPECT_STREQ(section.clips->ClipAt(0xFFFF)->src, "a.mp3");
+    EXPECT_EQ(section.clips->ClipAt(0xFFFF)->src, "a.mp3");
     const bool named = std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) {
       return w.find(section.smilRef + " holds more than 65535 clips") != std::string::npos;
     });

@@ -103,7 +103,7 @@ std::vector<std::string> ClipTexts(SectionNode* node) {
   for (std::uint16_t i = 1; i <= count; ++i) {
     const AudioClip* clip = node->clips->ClipAt(i);
     char text[300];
-    std::snprintf(text, sizeof text, "%s %g-%g", clip->src, clip->clipBegin, clip->clipEnd);
+    std::snprintf(text, sizeof text, "%s %g-%g", clip->src.c_str(), clip->clipBegin, clip->clipEnd);
     texts.emplace_back(text);
   }
   return texts;

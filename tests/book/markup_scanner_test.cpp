@@ -117,8 +117,26 @@ TEST(MetaContentTest, OnePassGivesWhatEachCallGives) {
   for (const MetaField& field : fields) {
     EXPECT_EQ(field.value, MetaContent(file, field.name, "CONTENT")) << field.name;
   }
-  EXPECT_STREQ(fields[1].value, "Ana");
-  EXPECT_STREQ(fields[3].value, "t");
+  EXPECT_EQ(fields[1].value, "Ana");
+  EXPECT_EQ(fields[3].value, "t");
+}
+
+// A field's line is read whole, however long, where the heading and clip lines come in
+// pieces of 511 bytes; a value past the memory bound is kept to it and marked cut.
+TEST(MetaContentTest, AFieldsLineIsReadWholeHoweverLong) {
+  const std::string title(600, 'v');
+  const std::string creator(kMaxBookTextBytes + 10, 'c');
+  const std::string bytes = "<meta name=\"dc:title\" content=\"" + title +
+                            "\" />\r\n<meta name=\"dc:creator\" content=\"" + creator + "\" />\r\n";
+  BookTextLines file(bytes);
+  EXPECT_EQ(MetaContent(file, "DC:TITLE", "CONTENT"), title);
+  EXPECT_EQ(MetaContent(file, "DC:CREATOR", "CONTENT"), creator);
+  MetaField fields[] = {{"DC:TITLE"}, {"DC:CREATOR"}};
+  MetaContents(file, fields, std::size(fields), "CONTENT");
+  EXPECT_EQ(fields[0].value, title);
+  EXPECT_FALSE(fields[0].cut);
+  EXPECT_EQ(fields[1].value, creator.substr(0, kMaxBookTextBytes));
+  EXPECT_TRUE(fields[1].cut);
 }
 
 TEST(LineReaderTest, CrLfEndsALineAndLongLinesComeInPiecesOf511) {

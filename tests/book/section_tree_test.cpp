@@ -144,9 +144,10 @@ TEST_F(SectionTreeTest, TitleKeepsEntitiesAndTheFilesBytes) {
     const char* title;
   } cases[] = {
       {"<h2><a href=\"c.smil#x\">Cap&iacute;tulo</a></h2>\r\n", "Cap&iacute;tulo"},
-      {"<h1><a href=\"c.smil#x\"><span>Dentro</span></a></h1>\r\n", ""},
+      // No text after the last ">" before "</A>", or no "</A>": the tolerant reading's title.
+      {"<h1><a href=\"c.smil#x\"><span>Dentro</span></a></h1>\r\n", "Dentro"},
       {"<h1><a href=\"c.smil#x\"><b>Negrita</A></h1>\r\n", "Negrita"},
-      {"<h1><a href=\"c.smil#x\">Sin cierre</h1>\r\n", ""},
+      {"<h1><a href=\"c.smil#x\">Sin cierre</h1>\r\n", "Sin cierre"},
       {"<h1><a href=\"c.smil#x\">\xE9t\xE9</a></h1>\r\n", "\xE9t\xE9"},
   };
   for (const Case& c : cases) {
@@ -154,6 +155,46 @@ TEST_F(SectionTreeTest, TitleKeepsEntitiesAndTheFilesBytes) {
     ASSERT_EQ(BuildSectionTree(volume, nullptr), 1);
     ASSERT_NE(volume->root->FirstChild(), nullptr) << c.line;
     EXPECT_STREQ(volume->root->FirstChild()->title, c.title) << c.line;
+  }
+}
+
+// Headings the line reader makes nodes for but finds no title on their line: the text
+// wraps onto the next line, or the line is longer than the 511 bytes it reads at once.
+// The line reading stands (ids, levels, pages) and every heading has its whole title.
+TEST_F(SectionTreeTest, HeadingWhoseTitleIsNotOnItsLineTakesTheTolerantTitle) {
+  const std::string longTitle(850, 'w');
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {"a title that wraps onto the next line",
+       "<h1 id=\"a\"><a href=\"a.smil#1\">Un t&iacute;tulo que\r\n sigue abajo</a></h1>\r\n"
+       "<h2 id=\"b\"><a href=\"a.smil#2\">Corto</a></h2>\r\n",
+       {"Un t&iacute;tulo que sigue abajo", "Corto"}},
+      {"a heading line of 900 bytes",
+       "<h1 id=\"a\"><a href=\"a.smil#1\">Uno</a></h1>\r\n"
+       "<h2 id=\"b\"><a href=\"b.smil#2\">" +
+           longTitle +
+           "</a></h2>\r\n"
+           "<h2 id=\"c\"><a href=\"c.smil#3\">Tres</a></h2>\r\n",
+       {"Uno", longTitle, "Tres"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BookVolume* volume = Load(c.body);
+    ASSERT_NE(volume, nullptr);
+    ReadingChoice choice;
+    ASSERT_EQ(BuildSectionTree(volume, nullptr, &choice), 1);
+    EXPECT_EQ(choice.reader, BookReader::Line);
+    std::vector<std::string> titles;
+    std::uint32_t expectedId = 1;
+    for (SectionNode* node = volume->root->FirstChild(); node;
+         node = node->FirstChild() ? node->FirstChild() : node->NextSibling()) {
+      EXPECT_EQ(node->id, expectedId++);
+      titles.emplace_back(node->title);
+    }
+    EXPECT_EQ(titles, c.titles);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,8 @@
 #include "book/clip_reader.h"
 #include "book/display_text.h"
 #include "book/section_tree.h"
+#include "book/zip_book.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -137,5 +140,45 @@ INSTANTIATE_TEST_SUITE_P(
       std::replace(name.begin(), name.end(), '-', '_');
       return name;
     });
+
+bool IsBlankTitle(std::string_view title) {
+  return std::all_of(title.begin(), title.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+// Every book of the corpus, whatever new ones it gains: each heading of each volume
+// carries a title, however its NCC or navigation file wraps or lengthens the line.
+TEST(CorpusTitlesTest, EveryHeadingOfEveryBookHasATitle) {
+  if (!std::filesystem::is_directory(PARLAVOZ_CORPUS_DIR))
+    GTEST_SKIP() << "no corpus at " << PARLAVOZ_CORPUS_DIR;
+  TempFolder cache;
+  std::size_t books = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(PARLAVOZ_CORPUS_DIR)) {
+    if (!entry.is_directory()) continue;
+    std::string folder = entry.path().string();
+    // A book kept as a library distributes it: the folder holds its zip alone.
+    for (const auto& file : std::filesystem::directory_iterator(entry.path())) {
+      if (file.path().extension() != ".zip") continue;
+      const ZipBook zip = OpenZipBook(file.path().string(), cache.Path());
+      ASSERT_EQ(zip.outcome, ZipOutcome::Opened) << file.path();
+      folder = zip.folder;
+    }
+    VolumeList* list = LoadBook(folder);
+    ASSERT_NE(list, nullptr) << folder;
+    ++books;
+    for (BookVolume* volume = list->head; volume; volume = volume->next) {
+      ASSERT_EQ(BuildSectionTree(volume, nullptr), 1) << volume->nccPath;
+      std::vector<SectionNode*> nodes;
+      Collect(volume->root, &nodes);
+      const auto untitled = std::count_if(nodes.begin(), nodes.end(),
+                                          [](const SectionNode* node) { return IsBlankTitle(node->title); });
+      EXPECT_EQ(untitled, 0) << volume->nccPath << ": " << untitled << " of " << nodes.size()
+                             << " headings without a title";
+      EXPECT_FALSE(IsBlankTitle(volume->title)) << volume->nccPath;
+    }
+    UnloadBook();
+    ReleaseSupersededBooks();
+  }
+  EXPECT_GT(books, 0u);
+}
 
 }  // namespace

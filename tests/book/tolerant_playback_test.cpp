@@ -15,6 +15,7 @@
 #include "book/section_tree.h"
 #include "main_context.h"
 #include "playback/section_player.h"
+#include "temp_folder.h"
 #include "tone_files.h"
 
 namespace {
@@ -35,7 +36,7 @@ void Collect(SectionNode* node, std::vector<SectionNode*>* nodes) {
   }
 }
 
-class CorpusPlaybackTest : public ::testing::TestWithParam<PlayedBook> {
+class BookPlaybackTest : public ::testing::Test {
  protected:
   void TearDown() override {
     UnloadBook();
@@ -74,6 +75,35 @@ class CorpusPlaybackTest : public ::testing::TestWithParam<PlayedBook> {
   // Before the player: every pipeline it builds sends its sound here, unclocked.
   AudioCapture capture{false};
 };
+
+class CorpusPlaybackTest : public BookPlaybackTest, public ::testing::WithParamInterface<PlayedBook> {};
+
+// A name of 300 bytes (folders within folders, each a name the file system takes) is
+// kept whole from the SMIL line to the player, and its clip sounds.
+TEST_F(BookPlaybackTest, AudioFileNameOf300BytesPlays) {
+  TempFolder book;
+  const std::string name = "audio/" + std::string(150, 'd') + "/" + std::string(139, 'f') + ".wav";
+  ASSERT_EQ(name.size(), 300u);
+  std::filesystem::create_directories(std::filesystem::path(book.Path() + "/" + name).parent_path());
+  ASSERT_TRUE(WriteToneWav(book.Path() + "/" + name, 2.0));
+  book.Write("a.smil", "<smil><body><seq>\r\n<audio src=\"" + name +
+                           "\" clip-begin=\"npt=0.000s\" clip-end=\"npt=1.000s\" id=\"a1\"/>\r\n"
+                           "</seq></body></smil>\r\n");
+  book.Write("ncc.html",
+             "<html><head><meta name=\"dc:title\" content=\"Largo\"/></head>\r\n<body>\r\n"
+             "<h1 id=\"h\"><a href=\"a.smil#a1\">Uno</a></h1>\r\n</body></html>\r\n");
+  VolumeList* list = LoadBook(book.Path());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(BuildSectionTree(list->head, nullptr), 1);
+  SectionNode* node = list->head->root->FirstChild();
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(LoadSectionClips(node), 1);
+  EXPECT_EQ(node->clips->head->src, name);
+  SectionPlayer player(nullptr);
+  ASSERT_EQ(player.SetBookFolder(book.Path()), S_OK);
+  ExpectClipsPlay(player, node, 1);
+  EXPECT_GT(capture.SampleCount(), 0u);
+}
 
 TEST_P(CorpusPlaybackTest, FirstClipsAndMisreadSectionsPlay) {
   const PlayedBook& book = GetParam();

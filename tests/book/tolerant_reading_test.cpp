@@ -81,7 +81,8 @@ TEST_F(TolerantReadingTest, HeadingsOverSeveralLinesMakeTheTree) {
 
 TEST_F(TolerantReadingTest, CompleteLineReadingStandsUnchanged) {
   // One heading per line, as the line reader expects: its own results, quirks included
-  // (a level it cannot read is the previous one; only the text after the last ">").
+  // (a level it cannot read is the previous one), but a title it cannot read (none after
+  // the last ">") is the tolerant reading's.
   BookVolume* volume = Load(
       "<body>\r\n"
       "<h1 class=\"title\"><a href=\"a.smil#1\">Uno</a></h1>\r\n"
@@ -94,7 +95,7 @@ TEST_F(TolerantReadingTest, CompleteLineReadingStandsUnchanged) {
   EXPECT_EQ(choice.reader, BookReader::Line);
   EXPECT_EQ(choice.lineCount, 3u);
   EXPECT_EQ(choice.tolerantCount, 3u);
-  EXPECT_EQ(Tree(volume->root), "1:1:1:Uno,2:1:2:[3:2:2:Tr&eacute;s]");
+  EXPECT_EQ(Tree(volume->root), "1:1:1:Uno,2:1:2:Dos[3:2:2:Tr&eacute;s]");
 }
 
 TEST_F(TolerantReadingTest, AudioDirectlyInParAndNoteGroups) {
@@ -118,7 +119,7 @@ TEST_F(TolerantReadingTest, AudioDirectlyInParAndNoteGroups) {
   double ends[] = {2.0, 3.5, 5.0};
   for (std::uint16_t i = 1; i <= 3; ++i) {
     AudioClip* clip = section->clips->ClipAt(i);
-    EXPECT_STREQ(clip->src, "a.mp3");
+    EXPECT_EQ(clip->src, "a.mp3");
     EXPECT_DOUBLE_EQ(clip->clipBegin, begins[i - 1]);
     EXPECT_DOUBLE_EQ(clip->clipEnd, ends[i - 1]);
   }

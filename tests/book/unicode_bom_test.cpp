@@ -126,7 +126,7 @@ TEST(UnicodeBomTest, BookFilesInEveryEncodingAreRead) {
     ASSERT_NE(chapter->FirstChild(), nullptr);
     EXPECT_EQ(chapter->smilRef, book.Path() + "/tomo/a.smil");
     ASSERT_EQ(LoadSectionClips(chapter), 2);
-    EXPECT_STREQ(chapter->clips->head->src, "\xC3\xA9t\xC3\xA9.mp3");
+    EXPECT_EQ(chapter->clips->head->src, "\xC3\xA9t\xC3\xA9.mp3");
     EXPECT_EQ(chapter->clips->head->clipBegin, 1.5);
     EXPECT_EQ(chapter->clips->head->next->clipEnd, 4.0);
     UnloadBook();
