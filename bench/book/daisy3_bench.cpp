@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,10 +36,29 @@ std::string Smil(int first, int count) {
   return text + "</seq></body></smil>\n";
 }
 
+// A folder of this process's own, so that runs beside each other (two build folders' tests)
+// do not write over each other's books; removed at the process's end.
+struct BenchFolder {
+  BenchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "parlavoz-daisy3-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    path = pattern;
+  }
+  ~BenchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::filesystem::path path;
+};
+
+const std::filesystem::path& Root() {
+  static const BenchFolder folder;
+  return folder.path;
+}
+
 const std::filesystem::path& Daisy3Book() {
   static const std::filesystem::path folder = [] {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "parlavoz_bench_daisy3";
-    std::filesystem::remove_all(path);
+    std::filesystem::path path = Root() / "daisy3";
     std::filesystem::create_directories(path);
     std::string manifest;
     std::string spine;
@@ -73,8 +93,7 @@ const std::filesystem::path& Daisy3Book() {
 
 const std::filesystem::path& Daisy202Book() {
   static const std::filesystem::path folder = [] {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "parlavoz_bench_daisy202";
-    std::filesystem::remove_all(path);
+    std::filesystem::path path = Root() / "daisy202";
     std::filesystem::create_directories(path);
     std::string ncc = "<html><head><meta name=\"dc:title\" content=\"Bench\" /></head>\n<body>\n";
     for (int h = 0; h < kHeadings; ++h) {
