@@ -4,6 +4,7 @@
 
 #include "book/book_loader.h"
 #include "book/display_text.h"
+#include "navigator/book_memory.h"
 #include "navigator/book_place.h"
 #include "navigator/book_settings.h"
 #include "navigator/heading_text_decoder.h"
@@ -132,6 +133,7 @@ HRESULT BookNavigator::StepClipForward(std::uint16_t n) {
 
 HRESULT BookNavigator::StepToClip(std::uint16_t index) {
   // The position is the clip left, as a step has always stored it; the place is the clip reached.
+  // A write that fails is told to the unsaved handler; the step is made all the same.
   SettingsTransaction transaction;
   SavePosition();
   const HRESULT selected = sectionPlayer.SelectClip(index);
@@ -139,9 +141,8 @@ HRESULT BookNavigator::StepToClip(std::uint16_t index) {
   return selected;
 }
 
-std::string BookNavigator::CurrentPosition() const {
-  return FormatPosition(sectionPlayer.CurrentClipIndex(), sectionPlayer.ClipCount(),
-                        sectionPlayer.CurrentSection()->id);
+ReadingPosition BookNavigator::CurrentPosition() const {
+  return {sectionPlayer.CurrentClipIndex(), sectionPlayer.ClipCount(), sectionPlayer.CurrentSection()->id};
 }
 
 bool BookNavigator::HasCurrentClip() const {
@@ -152,22 +153,20 @@ bool BookNavigator::HasCurrentClip() const {
 HRESULT BookNavigator::SavePosition(double offset) {
   if (!HasCurrentClip()) return E_FAIL;
   // The place is never older than the position: a resume from it loses nothing the position kept.
-  SettingsTransaction transaction;
-  const bool written =
-      RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kPositionValue, CurrentPosition().c_str()) == 1 &&
-      Succeeded(StorePlace(offset)) && transaction.Commit() == 1;
-  return Saved(written) ? S_OK : E_FAIL;
+  return Saved(BookMemory(bookKey).WritePositionAndPlace(PlaceAt(CurrentPosition(), offset))) ? S_OK : E_FAIL;
 }
 
 void BookNavigator::MoveAndStorePlace(const std::function<void()>& move) {
   // Not one transaction with the move: a store that takes no writes would fail the move's reads too.
   move();
+  // A failed write is told to the unsaved handler; the move stands either way.
   SaveOffset();
 }
 
 HRESULT BookNavigator::RunOnToClip(const std::function<bool()>& select) {
   SettingsTransaction transaction;
-  // The position is the clip heard to its end; the place, the one now playing.
+  // The position is the clip heard to its end; the place, the one now playing. A failed write is
+  // told to the unsaved handler and the reading runs on.
   SavePosition();
   if (!select()) return E_FAIL;
   if (Succeeded(SaveOffset(0.0))) Saved(transaction.Commit() == 1);
@@ -180,10 +179,7 @@ HRESULT BookNavigator::SaveOffset(std::optional<double> offset) {
 }
 
 HRESULT BookNavigator::StorePlace(double offset) {
-  const auto milliseconds = static_cast<std::uint64_t>(std::max(offset, 0.0) * 1000.0);
-  const std::string text = CurrentPosition() + ";" + std::to_string(milliseconds);
-  return Saved(RegPutString(HKEY_CURRENT_USER, bookKey.c_str(), kOffsetValue, text.c_str()) == 1) ? S_OK
-                                                                                                  : E_FAIL;
+  return Saved(BookMemory(bookKey).WritePlace(PlaceAt(CurrentPosition(), offset))) ? S_OK : E_FAIL;
 }
 
 bool BookNavigator::Saved(bool written) const {

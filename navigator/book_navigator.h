@@ -13,6 +13,7 @@
 
 #include "book/book_model.h"
 #include "book/zip_cache.h"
+#include "navigator/position_string.h"
 #include "navigator/window_services.h"
 #include "playback/player_event.h"
 #include "playback/section_player.h"
@@ -75,7 +76,9 @@ class BookNavigator {
   [[nodiscard]] HRESULT OpenBookFromDialog();
   [[nodiscard]] HRESULT OpenBookFromDrives();
   [[nodiscard]] HRESULT OpenLastBook();
-  HRESULT GoToStoredPosition(const char* subkey, const char* valueName);
+  // Goes to a position read from the book's memory; fails when there is none or it names no
+  // clip of this book.
+  HRESULT GoToStoredPosition(const std::optional<ReadingPosition>& position);
   bool SetVolume(std::int32_t level);
   bool SetSpeed(std::int32_t percent);
   const std::string& BookKey() const { return bookKey; }
@@ -102,8 +105,8 @@ class BookNavigator {
     ~OpeningScope() { flag = false; }
     bool& flag;
   };
-  // The position string of the current clip; needs a current section.
-  std::string CurrentPosition() const;
+  // The position of the current clip; needs a current section.
+  ReadingPosition CurrentPosition() const;
   // After a failed open: no volume, no key, an empty tree.
   void ForgetBook();
   // Puts a list LoadBook gave (or none), its first volume's tree built, on show; source, when
@@ -116,7 +119,6 @@ class BookNavigator {
                            const std::string& source = {}, ExtractedFolderHold* hold = nullptr);
   // The book in a zip file, extracted into the cache folder (or found there).
   HRESULT OpenZipFile(const char* zipPath);
-  std::string BookmarkKey() const;
   // The message of the string id with the current clip index and clip count put in.
   std::string ClipMessage(int stringId) const;
   HRESULT GoToCurrentBookmark();
@@ -127,8 +129,6 @@ class BookNavigator {
   // A volume, a section and a clip in it: without them a position would read «0;0;id» and
   // replace a good stored one.
   bool HasCurrentClip() const;
-  // Deletes bookmark number of count, moving the later ones down, in one transaction.
-  bool RemoveBookmark(std::uint32_t number, std::uint32_t count) const;
   // The write's result, passed on; a failed one is told to the unsaved handler.
   bool Saved(bool written) const;
 

@@ -7,12 +7,11 @@
 #include "book/section_tree.h"
 #include "book/zip_book.h"
 #include "book/zip_cache.h"
+#include "navigator/book_memory.h"
 #include "navigator/book_navigator.h"
 #include "navigator/book_settings.h"
 #include "navigator/message_text.h"
-#include "navigator/position_string.h"
 #include "navigator/recent_books.h"
-#include "settings/registry_store.h"
 
 namespace {
 
@@ -159,21 +158,17 @@ HRESULT BookNavigator::ShowLoadedBook(VolumeList* list, const std::string& sourc
   }
   // The player now stands on the new title node, so no pointer leads into older books.
   if (sectionPlayer.CurrentSection() == shown->root) ReleaseSupersededBooks();
+  const BookMemory memory(bookKey);
   // Unsaved, the book still opens: only the next start-up will not find it.
-  Saved(RegPutString(HKEY_CURRENT_USER, kProgramKey, kLastBookValue,
-                     std::to_string(shown->fingerprint).c_str()) == 1 &&
-        RegPutLongString(HKEY_CURRENT_USER, bookKey.c_str(), kBookFolderValue, storedFolder));
+  Saved(WriteLastBook(shown->fingerprint) && memory.WriteFolder(storedFolder));
   Saved(RememberRecentBook(*shown));
   // The place, kept to the millisecond, is where the listener left; the position is what a
   // store without one (or a place this book no longer has) resumes at.
-  if (Failed(GoToStoredPlace())) GoToStoredPosition(nullptr, kPositionValue);
-  std::uint32_t stored = 0;
-  RegGetDword(HKEY_CURRENT_USER, bookKey.c_str(), kVolumeValue, &stored,
-              static_cast<std::uint32_t>(Player().DefaultVolume()));
-  SetVolume(static_cast<std::int32_t>(stored));
-  RegGetDword(HKEY_CURRENT_USER, bookKey.c_str(), kSpeedValue, &stored,
-              static_cast<std::uint32_t>(Player().DefaultRatePercent()));
-  SetSpeed(static_cast<std::int32_t>(stored));
+  // Neither found, the book stands at its first clip.
+  if (Failed(GoToStoredPlace())) GoToStoredPosition(memory.Position());
+  // Each is stored again, clamped; a write that fails is told to the unsaved handler.
+  SetVolume(memory.Volume().value_or(Player().DefaultVolume()));
+  SetSpeed(memory.Speed().value_or(Player().DefaultRatePercent()));
   return S_OK;
 }
 
@@ -228,9 +223,9 @@ HRESULT BookNavigator::OpenBookFromDrives() {
 }
 
 std::string BookNavigator::LastBookFolder() const {
-  char lastBook[kValueCapacity];
-  if (!RegGetString(HKEY_CURRENT_USER, kProgramKey, kLastBookValue, "", lastBook, sizeof lastBook)) return {};
-  return StoredBookFolder(BookKeyOf(std::string_view(lastBook)));
+  const std::optional<std::string> key = LastBookKey();
+  if (!key) return {};
+  return BookMemory(*key).Folder().value_or(std::string());
 }
 
 HRESULT BookNavigator::OpenLastBook() {
@@ -239,39 +234,24 @@ HRESULT BookNavigator::OpenLastBook() {
   return OpenBookFolder(folder.c_str());
 }
 
-HRESULT BookNavigator::GoToStoredPosition(const char* subkey, const char* valueName) {
-  if (currentVolume == nullptr) return E_FAIL;
-  std::string key = bookKey;
-  if (subkey != nullptr) key += std::string("\\") + subkey;
-  char text[kValueCapacity];
-  if (!RegGetString(HKEY_CURRENT_USER, key.c_str(), valueName, "", text, sizeof text)) return E_FAIL;
-  ReadingPosition position;
-  if (!ParsePosition(text, &position)) return E_FAIL;
-  const TreeItem item = FindSectionItem(0, position.sectionId, nullptr);
+HRESULT BookNavigator::GoToStoredPosition(const std::optional<ReadingPosition>& position) {
+  if (currentVolume == nullptr || !position) return E_FAIL;
+  const TreeItem item = FindSectionItem(0, position->sectionId, nullptr);
   if (item == 0) return E_FAIL;
   if (Failed(SelectSectionItem(item))) return E_FAIL;
-  if (sectionPlayer.ClipCount() != position.clipCount) return E_FAIL;
-  return sectionPlayer.SelectClip(position.clipIndex);
+  if (sectionPlayer.ClipCount() != position->clipCount) return E_FAIL;
+  return sectionPlayer.SelectClip(position->clipIndex);
 }
 
 HRESULT BookNavigator::GoToStoredPlace() {
-  char text[kValueCapacity];
-  if (!RegGetString(HKEY_CURRENT_USER, bookKey.c_str(), kOffsetValue, "", text, sizeof text)) return E_FAIL;
-  // «clip;count;section;milliseconds»: a position, then the place in its clip.
-  const std::string place = text;
-  const std::size_t last = place.rfind(';');
-  ReadingPosition position;
-  if (last == std::string::npos || !ParsePosition(place.substr(0, last).c_str(), &position)) return E_FAIL;
-  const std::string milliseconds = place.substr(last + 1);
-  if (milliseconds.empty() || milliseconds.size() > 9 ||
-      milliseconds.find_first_not_of("0123456789") != std::string::npos) {
-    return E_FAIL;
-  }
+  const std::optional<StoredPlace> place = BookMemory(bookKey).Place();
+  if (!place) return E_FAIL;
+  const ReadingPosition& position = place->position;
   const TreeItem item = FindSectionItem(0, position.sectionId, nullptr);
   if (item == 0 || Failed(SelectSectionItem(item))) return E_FAIL;
   if (sectionPlayer.ClipCount() != position.clipCount) return E_FAIL;
   const HRESULT selected =
-      sectionPlayer.SelectClip(position.clipIndex, static_cast<double>(std::stoul(milliseconds)) / 1000.0);
+      sectionPlayer.SelectClip(position.clipIndex, static_cast<double>(place->milliseconds) / 1000.0);
   // Without an output the reading still stands at the place, to play it once one is back.
   return Failed(selected) && sectionPlayer.FailedOutsideTheBook() ? S_OK : selected;
 }
@@ -280,14 +260,12 @@ bool BookNavigator::SetVolume(std::int32_t level) {
   level = std::clamp(level, kMinVolume, kMaxVolume);
   Player().SetAudioVolume(level);
   if (currentVolume == nullptr) return false;
-  return Saved(
-      RegPutDword(HKEY_CURRENT_USER, bookKey.c_str(), kVolumeValue, static_cast<std::uint32_t>(level)) == 1);
+  return Saved(BookMemory(bookKey).WriteVolume(level));
 }
 
 bool BookNavigator::SetSpeed(std::int32_t percent) {
   percent = std::clamp(percent, kMinSpeed, kMaxSpeed);
   Player().SetRatePercent(percent);
   if (currentVolume == nullptr) return false;
-  return Saved(
-      RegPutDword(HKEY_CURRENT_USER, bookKey.c_str(), kSpeedValue, static_cast<std::uint32_t>(percent)) == 1);
+  return Saved(BookMemory(bookKey).WriteSpeed(percent));
 }

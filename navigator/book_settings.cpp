@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "book/ascii_text.h"
+#include "navigator/book_memory.h"
 #include "settings/registry_store.h"
 #include "settings/settings_snapshot.h"
 #include "settings/settings_transaction.h"
@@ -37,6 +38,12 @@ bool CopyKey(const SnapshotKey& from, const std::string& to) {
 
 }  // namespace
 
+std::optional<std::string> ReadStoredText(const std::string& key, const char* name) {
+  std::optional<std::string> text = RegGetLongString(HKEY_CURRENT_USER, key.c_str(), name);
+  if (text && text->size() > kMostStoredTextLength) return std::nullopt;
+  return text;
+}
+
 std::string BookKeyOf(std::uint64_t fingerprint) {
   return BookKeyOf(std::to_string(fingerprint));
 }
@@ -45,16 +52,11 @@ std::string BookKeyOf(std::string_view fingerprint) {
   return std::string(kProgramKey) + "\\" + std::string(fingerprint);
 }
 
-std::string StoredBookFolder(const std::string& bookKey) {
-  // Whole: a folder may be longer than any string buffer holds.
-  return RegGetLongString(HKEY_CURRENT_USER, bookKey.c_str(), kBookFolderValue).value_or(std::string());
-}
-
 bool AdoptOlderBookKey(const std::string& key, const std::string& olderKey, const std::string& folder) {
   // The cheap reads first: a book opened before under its new key never reads the whole store.
   if (EqualsIgnoringAsciiCase(key, olderKey) || RegCountValues(HKEY_CURRENT_USER, key.c_str()) > 0)
     return false;
-  if (RegGetLongString(HKEY_CURRENT_USER, olderKey.c_str(), kBookFolderValue) != folder) return false;
+  if (BookMemory(olderKey).Folder() != folder) return false;
   SettingsTransaction transaction;
   const SettingsSnapshot snapshot = ReadSettingsSnapshot();
   if (snapshot.unreadable) return false;

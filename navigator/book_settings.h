@@ -1,7 +1,9 @@
 // Where the navigator keeps each book's memory in the settings store (HKEY_CURRENT_USER).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +23,12 @@ inline constexpr const char* kBookmarkValuePrefix = "Marcador";
 // The books opened lately: "Libro1" (the newest) to "Libro10", each a fingerprint.
 inline constexpr const char* kRecentBooksKey = "Software\\Parlavoz\\Recientes";
 inline constexpr const char* kRecentBookValuePrefix = "Libro";
-// Room for a stored string: the store reads at most 259 characters.
-inline constexpr std::uint32_t kValueCapacity = 260;
+// The longest text that older versions read back from the store: a text the program stores for
+// them stays within it, and a longer one reads as none.
+inline constexpr std::size_t kMostStoredTextLength = 259;
+// A string value under HKEY_CURRENT_USER read as older versions read it; none when absent, not a
+// string, unreadable or longer than kMostStoredTextLength.
+std::optional<std::string> ReadStoredText(const std::string& key, const char* name);
 
 // The sliders' ranges; stored values outside them are clamped before use.
 inline constexpr std::int32_t kMinVolume = -4000;
@@ -34,8 +40,6 @@ inline constexpr std::int32_t kMaxSpeed = 150;
 std::string BookKeyOf(std::uint64_t fingerprint);
 // The same of a fingerprint already written in decimal, as the store lists them.
 std::string BookKeyOf(std::string_view fingerprint);
-// The folder stored under the book's key; empty when none is.
-std::string StoredBookFolder(const std::string& bookKey);
 
 // Settings kept under a book's older key move with the listener to its new key: when key has
 // nothing yet and olderKey names the same folder, key gets every value and subkey below

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "book/book_finding.h"
 #include "book/book_model.h"
 #include "book/display_text.h"
+#include "navigator/book_memory.h"
 #include "navigator/book_settings.h"
 #include "settings/registry_store.h"
 #include "settings/settings_transaction.h"
@@ -20,19 +22,17 @@ std::string EntryName(std::size_t index) {
 std::vector<std::string> StoredEntries() {
   std::vector<std::string> entries;
   for (std::size_t i = 0; i < kMostRecentBooks; ++i) {
-    char text[kValueCapacity];
-    if (!RegGetString(HKEY_CURRENT_USER, kRecentBooksKey, EntryName(i).c_str(), "", text, sizeof text) ||
-        text[0] == '\0') {
-      break;
-    }
-    entries.emplace_back(text);
+    std::optional<std::string> text = ReadStoredText(kRecentBooksKey, EntryName(i).c_str());
+    if (!text || text->empty()) break;
+    entries.push_back(std::move(*text));
   }
   return entries;
 }
 
-// The store keeps at most 259 bytes of a string: a longer title is cut before a whole character.
+// Older versions read back at most kMostStoredTextLength bytes: a longer title is cut before a
+// whole character.
 std::string StorableTitle(std::string title) {
-  const std::size_t most = kValueCapacity - 1;
+  const std::size_t most = kMostStoredTextLength;
   if (title.size() <= most) return title;
   std::size_t end = most;
   while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) --end;
@@ -51,12 +51,10 @@ bool RememberRecentBook(const BookVolume& volume) {
 
   SettingsTransaction transaction;
   const std::string title = StorableTitle(DisplayTitle(volume.title, volume.charset));
-  if (RegPutString(HKEY_CURRENT_USER, BookKeyOf(volume.fingerprint).c_str(), kBookTitleValue,
-                   title.c_str()) != 1)
+  if (!RegPutLongString(HKEY_CURRENT_USER, BookKeyOf(volume.fingerprint).c_str(), kBookTitleValue, title))
     return false;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (RegPutString(HKEY_CURRENT_USER, kRecentBooksKey, EntryName(i).c_str(), entries[i].c_str()) != 1)
-      return false;
+    if (!RegPutLongString(HKEY_CURRENT_USER, kRecentBooksKey, EntryName(i).c_str(), entries[i])) return false;
   }
   return transaction.Commit() == 1;
 }
@@ -65,14 +63,13 @@ std::vector<RecentBook> ReadRecentBooks() {
   std::vector<RecentBook> books;
   for (const std::string& fingerprint : StoredEntries()) {
     const std::string key = BookKeyOf(std::string_view(fingerprint));
-    std::string folder = StoredBookFolder(key);
-    if (folder.empty()) continue;
+    std::optional<std::string> folder = BookMemory(key).Folder();
+    if (!folder || folder->empty()) continue;
     RecentBook book;
-    book.folder = std::move(folder);
-    char title[kValueCapacity];
-    if (RegGetString(HKEY_CURRENT_USER, key.c_str(), kBookTitleValue, "", title, sizeof title) &&
-        title[0] != '\0') {
-      book.title = title;
+    book.folder = std::move(*folder);
+    std::optional<std::string> title = ReadStoredText(key, kBookTitleValue);
+    if (title && !title->empty()) {
+      book.title = std::move(*title);
     } else {
       book.title = DisplayText(std::filesystem::path(book.folder).filename().string());
     }
