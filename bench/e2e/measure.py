@@ -2,6 +2,8 @@
 recording's samples to the clock, and figures."""
 
 import os
+import shutil
+import signal
 import statistics
 import sys
 import time
@@ -20,6 +22,26 @@ def quick(rest):
     measurement on the smallest inputs that take every path of the full run; its figures say
     nothing, only that it still runs to its end."""
     return "--quick" in rest
+
+
+def allow(seconds):
+    """Gives the run this long before it is stopped as over its time, in place of the
+    end-to-end tests' allowance, which a full benchmark run can outlast."""
+    signal.alarm(int(seconds))
+
+
+class SettingsSnapshot:
+    """The settings store as it is now, put back before each run: every run ends by storing
+    the place it left, so the next would resume there and not where the benchmark put it."""
+
+    def __init__(self, desktop, name):
+        self.config = desktop.env["XDG_CONFIG_HOME"]
+        self.saved = os.path.join(desktop.dir, name)
+        shutil.copytree(self.config, self.saved)
+
+    def restore(self):
+        shutil.rmtree(self.config)
+        shutil.copytree(self.saved, self.config)
 
 
 def first_sound(samples, threshold=300, after=0):

@@ -9,6 +9,7 @@ Options: --quick (one run each, books of 1,000 headings).
 
 import os
 import sys
+import tempfile
 import time
 
 from measure import desktop_session as ds, first_sound_after_start, quick, summary, tones
@@ -67,10 +68,13 @@ def bench(desktop, rest):
     write_book(books["DAISY 2.02"], points)
     times = {name: [] for name in books}
     peaks = {name: [] for name in books}
-    # In turn, so that neither book has the warmer machine.
+    # In turn, so that neither book has the warmer machine; each start with no stored place,
+    # as each run stores the place it leaves.
     for run in range(runs):
         for name, book in books.items():
+            desktop.env["XDG_CONFIG_HOME"] = tempfile.mkdtemp(prefix="config-", dir=desktop.dir)
             times[name].append(first_sound_after_start(desktop, book, f"run{run}"))
+            desktop.env["XDG_CONFIG_HOME"] = tempfile.mkdtemp(prefix="config-", dir=desktop.dir)
             app = desktop.start_program(book)
             time.sleep(2.0)
             peaks[name].append(peak_memory(app.pid))

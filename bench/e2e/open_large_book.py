@@ -13,7 +13,8 @@ import statistics
 import sys
 import time
 
-from measure import accessible as ax, desktop_session as ds, first_sound, quick, sample_clock, summary, tones
+from measure import (SettingsSnapshot, accessible as ax, allow, desktop_session as ds, first_sound, quick,
+                     sample_clock, summary, tones)
 
 LEVELS = [1, 2, 3, 3, 2, 3, 1, 2]
 
@@ -65,9 +66,11 @@ def measure(desktop, headings, runs):
         ax.wait_text(clip, wanted, 5, "P")
     ax.press(leave)
     desktop.wait_program_exit(60)
+    stored = SettingsSnapshot(desktop, f"settings{headings}")
 
     times, peaks = [], []
     for run in range(runs):
+        stored.restore()
         recording = desktop.start_recording(f"open{headings}_{run}.raw")
         time.sleep(0.2)
         started = time.monotonic()
@@ -90,6 +93,8 @@ def measure(desktop, headings, runs):
 
 def bench(desktop, rest):
     sizes, runs = ((10, 1000), 1) if quick(rest) else ((10, 10000, 100000), 5)
+    if not quick(rest):
+        allow(600)
     desktop.start_display()
     desktop.start_sound()
     figures = {headings: measure(desktop, headings, runs) for headings in sizes}

@@ -11,8 +11,8 @@ import os
 import subprocess
 import sys
 
-from measure import (ROOT, accessible as ax, desktop_session as ds, first_sound, first_sound_after_start, quick,
-                     summary, tones)
+from measure import (ROOT, SettingsSnapshot, accessible as ax, desktop_session as ds, first_sound,
+                     first_sound_after_start, quick, summary, tones)
 from test_navigation_sound import stored_values
 
 
@@ -51,6 +51,7 @@ def bench(desktop, rest):
         ax.wait_text(clip, wanted, 5, "P")
     ax.press(ax.find(window, "menu item", "Salir"))
     desktop.wait_program_exit()
+    stored = SettingsSnapshot(desktop, "settings")
     instant = stored_values(inspect, desktop.env).get("UltimoInstante", "")
     parts = instant.split(";")
     if len(parts) != 4 or parts[:3] != ["3", "3", "1"]:
@@ -62,6 +63,7 @@ def bench(desktop, rest):
 
     latencies = []
     for run in range(runs):
+        stored.restore()
         latency = first_sound_after_start(desktop, book, f"run{run + 1}")
         latencies.append(latency)
         print(f"run {run + 1}: first sound {latency * 1000:.1f} ms after start")

@@ -23,7 +23,7 @@ import tempfile
 import time
 import zipfile
 
-from measure import ROOT, accessible as ax, desktop_session as ds, quick
+from measure import ROOT, accessible as ax, allow, desktop_session as ds, quick
 
 FIRST_AUDIO = "parte0.mp3"
 FIRST_SMIL = "s001.smil"
@@ -247,10 +247,12 @@ def bench(desktop, rest):
     worst_damaged = 0.0
     worst_large = 0.0
     unmeasured = []
-    for name, prepare in [(n, (d, False)) for n, d in CASES] + [(n, (d, True)) for n, d in LARGE_CASES]:
-        damage, large = prepare
-        if only is not None and only not in name:
-            continue
+    cases = [(n, d, False) for n, d in CASES] + [(n, d, True) for n, d in LARGE_CASES]
+    cases = [case for case in cases if only is None or only in case[0]]
+    if not quick(rest):
+        # A minute for each case to be written, started and stopped, besides its probe.
+        allow(60 + sum(60 + (max(seconds, 20.0) if large else seconds) for _, _, large in cases))
+    for name, damage, large in cases:
         book = tempfile.mkdtemp(prefix="libro-", dir=desktop.dir)
         shutil.rmtree(book)
         shutil.copytree(os.path.join(desktop.dir, "libro"), book)
