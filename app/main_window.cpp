@@ -51,7 +51,7 @@ HRESULT MainWindow::Create() {
   AttachWindow(this);
   beepPlayer = std::make_unique<BeepPlayer>();
   services = std::make_unique<QtWindowServices>(this, tree, beepPlayer.get(), [this](SectionNode* node) {
-    if (controller) controller->OnSectionSelected(node);
+    if (controller) controller->OnHeadingChosen(node);
   });
   if (options.mediaRoots) services->SetMediaRootSource(options.mediaRoots);
   services->SetAnnouncer([this](const QString& text) { announcer->Announce(text); });

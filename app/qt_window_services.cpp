@@ -104,7 +104,9 @@ QtWindowServices::QtWindowServices(QWidget* mainWindow, QTreeView* structureTree
     tree->setModel(model);
     selectionConnection = QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged,
                                            [this](const QModelIndex& current, const QModelIndex&) {
-                                             if (onSelected) onSelected(SectionTreeModel::NodeOf(current));
+                                             SectionNode* node = SectionTreeModel::NodeOf(current);
+                                             if (!followingTheReading && node != nullptr && onSelected)
+                                               onSelected(node);
                                            });
   }
 }
@@ -142,7 +144,7 @@ TreeItem QtWindowServices::InsertTreeItem(TreeItem parent, SectionNode* node, bo
 
 void QtWindowServices::DeleteAllTreeItems() {
   if (tree == nullptr) return;
-  // Clearing the selection first tells the owner that no item is selected any more.
+  const QSignalBlocker quiet(tree->selectionModel());
   tree->selectionModel()->clear();
   model->Clear();
 }
@@ -188,18 +190,19 @@ bool QtWindowServices::SelectTreeItem(TreeItem item) {
   const QModelIndex index = model->IndexOf(node);
   if (tree->currentIndex() != index) {
     if (tree->hasFocus()) {
+      followingTheReading = true;
       tree->setCurrentIndex(index);
+      followingTheReading = false;
     } else {
       // The view tells screen readers that its new current item has the focus even while
       // another control holds it, and Orca then follows the reading away from that control.
-      // So the item moves without the view hearing of it, and the owner is told directly.
+      // So the item moves without the view hearing of it.
       {
         const QSignalBlocker quiet(tree->selectionModel());
         tree->selectionModel()->setCurrentIndex(
             index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
       }
       tree->viewport()->update();
-      if (onSelected) onSelected(node);
     }
   }
   tree->scrollTo(index);

@@ -21,8 +21,8 @@ class QtWindowServices : public WindowServices {
   using SelectionHandler = std::function<void(SectionNode*)>;
 
   // The tree and the beep player belong to the caller and outlive this object; the tree
-  // shows this object's items until it is destroyed. The handler runs inside the selection
-  // change, with the new item's node or none.
+  // shows this object's items until it is destroyed. The handler hears each item the listener
+  // makes current in the tree, never those the reading moves it to.
   QtWindowServices(QWidget* mainWindow, QTreeView* structureTree, BeepPlayer* beep, SelectionHandler handler);
   ~QtWindowServices() override;
   // Replaces the system's mount table as the source of media roots.
@@ -76,6 +76,8 @@ class QtWindowServices : public WindowServices {
   std::function<std::vector<MediaRoot>()> mediaRootSource;
   std::function<void(const QString&)> announcer;
   bool backgroundRunning = false;
+  // The tree's current item is being moved to where the reading is: not the listener's choice.
+  bool followingTheReading = false;
   QMetaObject::Connection selectionConnection;
   int waitCursorDepth = 0;
 };

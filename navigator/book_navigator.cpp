@@ -65,42 +65,40 @@ TreeItem BookNavigator::FindSectionItem(TreeItem start, std::uint32_t id, Sectio
 
 HRESULT BookNavigator::SelectSectionItem(TreeItem item) {
   if (item == 0) return E_INVALIDARG;
-  if (!mainWindow->HasTreeView()) return E_FAIL;
-  return mainWindow->SelectTreeItem(item) ? S_OK : E_FAIL;
+  SectionNode* node = nullptr;
+  if (!mainWindow->HasTreeView() || !mainWindow->TreeItemNode(item, &node)) return E_FAIL;
+  return GoTo({node, 0, 0.0}, Player().IsRunning() == 1) == Arrival::Unknown ? E_FAIL : S_OK;
 }
 
-TreeItem BookNavigator::NextAncestorSibling(TreeItem item) {
-  for (TreeItem ancestor = mainWindow->TreeParent(item); ancestor != 0;
-       ancestor = mainWindow->TreeParent(ancestor)) {
-    const TreeItem sibling = mainWindow->TreeNext(ancestor);
-    if (sibling != 0) return sibling;
+Arrival BookNavigator::GoTo(const BookPlace& place, bool play) {
+  SectionNode* node = place.section;
+  const TreeItem item = node != nullptr && mainWindow->HasTreeView() ? FindSectionItem(0, node->id, nullptr) : 0;
+  if (item == 0 || !mainWindow->SelectTreeItem(item)) return Arrival::Unknown;
+  HRESULT selected = S_OK;
+  bool moved = true;
+  if (node != sectionPlayer.CurrentSection()) {
+    selected = sectionPlayer.SelectSection(node, std::max<std::uint16_t>(place.clip, 1), place.offset);
+  } else if (place.clip != 0) {
+    selected = sectionPlayer.SelectClip(place.clip, place.offset);
+  } else {
+    moved = false;
   }
-  return 0;
-}
-
-HRESULT BookNavigator::AdvanceToNextSection() {
-  const TreeItem selected = mainWindow->TreeCaret();
-  if (selected == 0) return E_FAIL;
-  TreeItem next = mainWindow->TreeChild(selected);
-  if (next == 0) next = mainWindow->TreeNext(selected);
-  if (next == 0) next = NextAncestorSibling(selected);
-  if (next == 0) return E_FAIL;
-  return SelectSectionItem(next);
+  // Where the reading already plays, it plays on untouched.
+  if (Succeeded(selected) && play && (moved || Player().IsRunning() != 1)) selected = StartPlayback();
+  if (Succeeded(selected)) return play ? Arrival::Playing : Arrival::Standing;
+  if (sectionPlayer.ClipCount() == 0) return Arrival::NoClips;
+  return sectionPlayer.FailedOutsideTheBook() ? Arrival::OutsideFault : Arrival::Unplayable;
 }
 
 HRESULT BookNavigator::StartPlayback() {
-  // The heading selected below would start playback again from inside this call.
-  if (passingOver) return S_OK;
   if (!sectionPlayer.SectionHasAudio()) {
     // Straight to the next heading with sound, found over the book: a book of 100,000 silent
     // headings neither plays silence for minutes nor walks the tree item by item.
     SectionNode* current = sectionPlayer.CurrentSection();
     SectionNode* next = current != nullptr ? HeadingWithAudioFrom(current) : nullptr;
     if (next == nullptr) return E_FAIL;
-    passingOver = true;
-    const HRESULT selected = SelectSectionItem(FindSectionItem(0, next->id, nullptr));
-    passingOver = false;
-    if (Failed(selected) || sectionPlayer.CurrentSection() != next) return E_FAIL;
+    const Arrival arrival = GoTo({next, 0, 0.0}, false);
+    if (arrival != Arrival::Standing) return E_FAIL;
   }
   // A clip whose sound failed (an output lost, a file damaged) is tried afresh: the output
   // or the file may be back.

@@ -1,7 +1,7 @@
 // Binds the open book to the structure tree and to the section player it owns: tree
-// filling and walking, playback start, clip steps, book opening with the per-book
-// memory, and bookmarks. UI thread only; re-entered through the tree's synchronous
-// selection notification.
+// filling, the one move of the reading (GoTo), playback start, clip steps, book opening with
+// the per-book memory, and bookmarks. The tree follows the reading and never calls back.
+// UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +13,21 @@
 
 #include "book/book_model.h"
 #include "book/zip_cache.h"
+#include "navigator/book_place.h"
 #include "navigator/position_string.h"
 #include "navigator/window_services.h"
 #include "playback/player_event.h"
 #include "playback/section_player.h"
+
+// What a move came to.
+enum class Arrival {
+  Standing,      // the place is current; the reading does not play
+  Playing,       // the place is current and plays
+  NoClips,       // the heading has no clips: nothing there to play
+  Unplayable,    // its sound cannot be played: a fault of the book
+  OutsideFault,  // its sound cannot be played through no fault of the book (no output)
+  Unknown,       // the place names no heading of the book on show
+};
 
 class BookNavigator {
  public:
@@ -34,9 +45,13 @@ class BookNavigator {
   // Structure view and section navigation.
   TreeItem InsertSectionItems(TreeItem parent, SectionNode* node);
   TreeItem FindSectionItem(TreeItem start, std::uint32_t id, SectionNode** lastNode);
+  // The one way the reading moves: makes the place current (its heading, clip and moment; clip
+  // 0 keeps the current heading as it stands, or opens another at its first clip), shows its
+  // heading as the tree's current item, which never calls back, and plays on from there when
+  // told. What then follows (passing over, stopping, saying) is the caller's.
+  Arrival GoTo(const BookPlace& place, bool play);
+  // GoTo the item's heading, the running state kept; fails only for an item the tree lacks.
   HRESULT SelectSectionItem(TreeItem item);
-  TreeItem NextAncestorSibling(TreeItem item);
-  HRESULT AdvanceToNextSection();
   HRESULT StartPlayback();
   HRESULT StepClipBack(std::uint16_t n);
   HRESULT StepClipForward(std::uint16_t n);
@@ -61,8 +76,6 @@ class BookNavigator {
   std::string ShownBookCreator() const;
   std::string ShownHeading(SectionNode* section) const;
   BookVolume* CurrentVolume() const { return currentVolume; }
-  // A book is being put on show: the selections it makes are not the listener's moves.
-  bool Opening() const { return opening; }
 
   // Book opening and resume.
   [[nodiscard]] HRESULT OpenBookFolder(const char* folder);
@@ -100,11 +113,6 @@ class BookNavigator {
  private:
   // Selects the clip a step lands on, storing the position of the clip left and the place reached.
   HRESULT StepToClip(std::uint16_t index);
-  struct OpeningScope {
-    explicit OpeningScope(bool& opening) : flag(opening) { flag = true; }
-    ~OpeningScope() { flag = false; }
-    bool& flag;
-  };
   // The position of the current clip; needs a current section.
   ReadingPosition CurrentPosition() const;
   // After a failed open: no volume, no key, an empty tree.
@@ -146,7 +154,5 @@ class BookNavigator {
   std::string failedZip;
   // The extracted folder of the zip on show, kept from every instance's cache trim.
   ExtractedFolderHold shownZipFolder;
-  bool passingOver = false;
-  bool opening = false;
   std::uint32_t bookGeneration = 0;
 };

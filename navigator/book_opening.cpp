@@ -137,7 +137,6 @@ HRESULT BookNavigator::OpenNccFile(const char* nccPath) {
 HRESULT BookNavigator::ShowLoadedBook(VolumeList* list, const std::string& source) {
   // Until the new book is in the tree, nothing of the book on show changes.
   if (list == nullptr || list->head == nullptr) return E_FAIL;
-  const OpeningScope scope(opening);
   BookVolume* shown = list->head;
   mainWindow->DeleteAllTreeItems();
   // Volume and key change together, before any selection can write a position.

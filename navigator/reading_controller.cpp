@@ -124,8 +124,7 @@ void ReadingController::MoveToHeading(bool forward) {
     view.Announce(SpokenHeadingsEnd(forward, navigationLevel));
     return;
   }
-  navigator.MoveAndStorePlace(
-      [&] { navigator.SelectSectionItem(navigator.FindSectionItem(0, found->id, nullptr)); });
+  navigator.MoveAndStorePlace([&] { MoveTo({found, 0, 0.0}, false); });
   RefreshStatus();
   view.Announce(SpokenHeadingOf(found));
 }
@@ -316,8 +315,10 @@ void ReadingController::RunOnToNextSection() {
     // The timer ends with the heading: the reading waits at the beginning of the next one
     // that has clips.
     EndSleep();
-    while (Succeeded(navigator.AdvanceToNextSection()) && navigator.Sections().ClipCount() == 0) {
-    }
+    SectionNode* current = navigator.Sections().CurrentSection();
+    SectionNode* next = current != nullptr ? HeadingNextTo(current, true) : nullptr;
+    next = next != nullptr ? HeadingWithAudioFrom(next) : nullptr;
+    if (next != nullptr) MoveTo({next, 0, 0.0}, false);
     navigator.SavePosition();
     RefreshStatus();
     return;
@@ -326,11 +327,7 @@ void ReadingController::RunOnToNextSection() {
   SectionNode* current = navigator.Sections().CurrentSection();
   SectionNode* next = current != nullptr ? HeadingNextTo(current, true) : nullptr;
   next = next != nullptr ? HeadingWithAudioFrom(next) : nullptr;
-  runningOn = true;
-  const HRESULT advanced =
-      next != nullptr ? navigator.SelectSectionItem(navigator.FindSectionItem(0, next->id, nullptr)) : E_FAIL;
-  runningOn = false;
-  if (Succeeded(advanced)) return;
+  if (next != nullptr && MoveTo({next, 0, 0.0}, true) != Arrival::Unknown) return;
   // The book has been heard to its end. The position is its last clip; the place, where the
   // window now stands and a later start resumes: the last heading's beginning, as after Stop.
   navigator.SavePosition();
@@ -381,41 +378,43 @@ void ReadingController::OnPlayerEvent(const PlayerEvent& event) {
   if (playing == 1 && navigator.Sections().GetEndState() != EndNone) OnTimer();
 }
 
-HRESULT ReadingController::OnSectionSelected(SectionNode* node) {
-  if (node == nullptr) return E_FAIL;
-  const bool toPlace = placeToOpen && placeToOpen->section == node;
-  if (Failed(toPlace ? navigator.Sections().SelectSection(node, placeToOpen->clip, placeToOpen->offset)
-                     : navigator.Sections().SelectSection(node))) {
-    if (playing == 0) return E_FAIL;
-    if (navigator.Sections().ClipCount() == 0) {
-      // Running on, a heading without clips is passed over as one without sound is; chosen by
-      // the listener (the book's title, say, on the way to expanding the tree), it is left be.
-      if (runningOn) navigator.Sections().PassOver();
-    } else if (navigator.Sections().FailedOutsideTheBook()) {
-      navigator.Player().Pause();
-      LeavePlaying();
-      WaitForOutsideFault();
-    } else if (runningOn) {
-      PassOverUnplayable("the first clip");
-    } else {
-      // A heading the listener chose (in the tree, by a bookmark) whose clips cannot be
-      // played: said, and waited at.
-      navigator.Player().Pause();
-      StopForUnplayableSound("");
-    }
-    return E_FAIL;
-  }
+void ReadingController::OnHeadingChosen(SectionNode* node) {
+  if (node == nullptr || navigator.CurrentVolume() == nullptr) return;
+  navigator.MoveAndStorePlace([&] { MoveTo({node, 0, 0.0}, false); });
+}
+
+Arrival ReadingController::MoveTo(const BookPlace& place, bool runningOn) {
+  if (playing == 1) ApplySliders();
+  const Arrival arrival = navigator.GoTo(place, playing == 1);
   if (playing == 1) {
-    ApplySliders();
-    const HRESULT started = navigator.StartPlayback();
-    RefreshStatus();
-    if (Failed(started)) return E_FAIL;
-  } else {
-    RefreshStatus();
-    // Paused, a heading chosen is where a later start resumes.
-    if (!navigator.Opening()) navigator.SaveOffset();
+    switch (arrival) {
+      case Arrival::NoClips:
+        // Running on, a heading without clips is passed over as one without sound is; chosen by
+        // the listener (the book's title, say, on the way to expanding the tree), it is left be.
+        if (runningOn) navigator.Sections().PassOver();
+        break;
+      case Arrival::OutsideFault:
+        navigator.Player().Pause();
+        LeavePlaying();
+        WaitForOutsideFault();
+        break;
+      case Arrival::Unplayable:
+        if (runningOn) {
+          PassOverUnplayable("the first clip");
+        } else {
+          // A heading the listener chose whose clips cannot be played: said, and waited at.
+          navigator.Player().Pause();
+          StopForUnplayableSound("");
+        }
+        break;
+      case Arrival::Standing:
+      case Arrival::Playing:
+      case Arrival::Unknown:
+        break;
+    }
   }
-  return S_OK;
+  RefreshStatus();
+  return arrival;
 }
 
 void ReadingController::TellUnreadVolumes() {
@@ -452,6 +451,7 @@ HRESULT ReadingController::OnPlayerStart(const std::string& startBook) {
   TellUnreadVolumes();
   // The reading starts at the first clip at or after the stored one whose sound plays.
   const HRESULT started = StartReading(true);
+  RefreshStatus();
   // Only once the first sound is on its way.
   ShowBookTimes();
   // Said once the reading stands on the heading it plays.
@@ -577,7 +577,6 @@ HRESULT ReadingController::GoToBookmark(HRESULT (BookNavigator::*operation)()) {
 }
 
 void ReadingController::OnReselect() {
-  services.SelectTreeItem(services.TreeCaret());
   RefreshStatus();
   const SectionPlayer& sections = navigator.Sections();
   if (sections.CurrentSection() == nullptr || navigator.CurrentVolume() == nullptr) return;

@@ -26,8 +26,8 @@
 
 class ReadingController : private PlayerEventListener {
  public:
-  // Both outlive the controller. The window's tree selection changes must reach
-  // OnSectionSelected; its ticks, OnTimer.
+  // Both outlive the controller. The listener's choices in the window's tree must reach
+  // OnHeadingChosen; its ticks, OnTimer.
   ReadingController(WindowServices& services, ReadingView& view);
   ReadingController(const ReadingController&) = delete;
   ReadingController& operator=(const ReadingController&) = delete;
@@ -80,7 +80,9 @@ class ReadingController : private PlayerEventListener {
   HRESULT StartTickTimer();
   void StopTickTimer();
   void OnTimer();
-  HRESULT OnSectionSelected(SectionNode* node);
+  // The listener made the node's heading the tree's current item: the reading goes there, as
+  // with H, and stores it.
+  void OnHeadingChosen(SectionNode* node);
   // Opens startBook (a folder or its DISCINFO.HTML; an NCC.HTML opens alone) when given,
   // else a book at the root of a medium, else the last book; then plays it. A library's
   // volumes that could not be read are named first.
@@ -118,9 +120,11 @@ class ReadingController : private PlayerEventListener {
   void ShowBookTimes();
   // Where the reading stands, the offset as the player reports it.
   BookPlace CurrentPlace();
-  // Makes the place current (its heading selected as from the tree), the running state kept,
-  // and stores it.
+  // Makes the place current, the running state kept, and stores it.
   void GoToPlace(const BookPlace& place);
+  // Goes to the place, the running state kept; while playing, what cannot be played there is
+  // passed over when the reading runs on by itself, and said when the listener moved.
+  Arrival MoveTo(const BookPlace& place, bool runningOn);
   void MoveToPage(bool forward);
   // The page and time fields; the time shown only when its whole seconds changed.
   void RefreshPageAndTime();
@@ -188,8 +192,6 @@ class ReadingController : private PlayerEventListener {
   BookNavigator navigator;
   std::uint32_t playing = 0;
   bool stopped = false;
-  // A selection change made by the reading running on, not by the listener.
-  bool runningOn = false;
   bool toldSettingsNotSaved = false;
   std::string toldNothingToPlay;  // the key of the book last told of
   // The reading started on the book's title and no sound has been heard since: reaching the
@@ -203,8 +205,6 @@ class ReadingController : private PlayerEventListener {
   std::uint32_t shownBook = 0;
   PageList pages;
   BookTimeline timeline;
-  // A place being gone to: the heading selected next opens at its clip and offset.
-  std::optional<BookPlace> placeToOpen;
   // The page field shows the page of this heading and clip.
   std::uint32_t pageSection = 0;
   std::uint16_t pageClip = 0;

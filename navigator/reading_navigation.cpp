@@ -62,14 +62,7 @@ void ReadingController::RefreshPageAndTime() {
 }
 
 void ReadingController::GoToPlace(const BookPlace& place) {
-  SectionPlayer& sections = navigator.Sections();
-  if (place.section != sections.CurrentSection()) {
-    placeToOpen = place;
-    navigator.SelectSectionItem(navigator.FindSectionItem(0, place.section->id, nullptr));
-    placeToOpen.reset();
-  } else if (Failed(sections.SelectClip(place.clip, place.offset)) && playing == 1) {
-    StopForUnplayableSound("");
-  }
+  MoveTo(place, false);
   navigator.SavePosition(place.offset);
   sincePlaceSaved = {};
   RefreshStatus();

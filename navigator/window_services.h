@@ -59,8 +59,8 @@ class WindowServices : public LoadProgressSink {
   virtual TreeItem TreeCaret() const = 0;
   // False when the item is unknown.
   virtual bool TreeItemNode(TreeItem item, SectionNode** node) const = 0;
-  // Makes the item the selected one. The owner's selection handler has run when this
-  // returns; selecting the item that is already selected notifies nothing.
+  // Makes the item the tree's current one, as the reading has moved there. Tells nobody: only
+  // a choice the listener makes in the tree reaches the window's owner, as a request to go there.
   virtual bool SelectTreeItem(TreeItem item) = 0;
 
   // String table entry by id, UTF-8; empty for an unknown id.

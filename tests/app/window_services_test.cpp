@@ -224,10 +224,17 @@ TEST(QtWindowServicesTest, TreeWalkAndUnknownItems) {
   EXPECT_EQ(services.TreeNext(second), 0u);
   EXPECT_EQ(services.TreeParent(second), root);
   EXPECT_EQ(services.TreeNext(root), 0u);
+  // Where the reading moves the tree is not the listener's choice: nobody hears of it.
   EXPECT_TRUE(services.SelectTreeItem(second));
   EXPECT_TRUE(services.SelectTreeItem(second));
-  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(notified, 0);
   EXPECT_EQ(services.TreeCaret(), second);
+  // An item the listener makes current is heard, once.
+  const QModelIndex top = tree.model()->index(0, 0);
+  tree.setCurrentIndex(tree.model()->index(0, 0, top));
+  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(services.TreeCaret(), first);
+  EXPECT_TRUE(services.SelectTreeItem(second));
   SectionNode* node = nullptr;
   const TreeItem unknown = second + 8;
   EXPECT_FALSE(services.TreeItemNode(unknown, &node));

@@ -22,7 +22,6 @@ int main(int argc, char** argv) {
   SetAudioSinkForTests("fakesink");
   HeadlessWindowServices services;
   BookNavigator navigator(&services, nullptr);
-  services.onSelectionChanged = [&navigator](SectionNode* node) { navigator.Sections().SelectSection(node); };
   if (Failed(navigator.OpenBookFolder(argv[2]))) return 10;
   if (std::strcmp(argv[1], "define") == 0) {
     for (std::uint16_t clip = 1; clip <= 4; ++clip) {

@@ -63,7 +63,6 @@ bool HeadlessWindowServices::SelectTreeItem(TreeItem item) {
   if (refuseSelection || !items.contains(item)) return false;
   if (item == caret) return true;
   caret = item;
-  if (onSelectionChanged) onSelectionChanged(items.at(item).node);
   return true;
 }
 

@@ -29,9 +29,6 @@ class HeadlessWindowServices : public WindowServices {
     std::string presetName;
   };
 
-  // The owner's selection handler: receives the newly selected item's node.
-  std::function<void(SectionNode*)> onSelectionChanged;
-
   // Scripted behaviour.
   bool treeView = true;
   int insertionsLeft = -1;  // below 0: every insertion succeeds

@@ -19,16 +19,12 @@ void PrepareTestProcess() {
 NavigatorTest::NavigatorTest() {
   PrepareTestProcess();
   RegDeleteKeyTree(HKEY_CURRENT_USER, "Software\\Parlavoz");
-  services.onSelectionChanged = [this](SectionNode* node) {
-    if (controller) controller->OnSectionSelected(node);
-  };
   view.onTick = [this] { controller->OnTimer(); };
   Restart();
 }
 
 NavigatorTest::~NavigatorTest() {
   controller.reset();
-  services.onSelectionChanged = nullptr;
 }
 
 void NavigatorTest::Restart() {

@@ -195,7 +195,7 @@ TEST_F(ReadingControllerTest, AnUnplayableHeadingIsPassedOverOnTheRunButSaidWhen
 
   StandOn(1, 1);
   ASSERT_EQ(controller->TogglePlay(), S_OK);
-  EXPECT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, 2, nullptr)), S_OK);
+  controller->OnHeadingChosen(HeadingNextTo(HeadingNextTo(navigator->CurrentVolume()->root, true), true));
   ExpectPlaying(false);
   EXPECT_EQ(view.playbackErrors.size(), 1u);
   EXPECT_EQ(services.CaretNode()->id, 2u);

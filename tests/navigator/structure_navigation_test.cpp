@@ -75,21 +75,25 @@ TEST_F(StructureTest, FindSectionItemSearchesTheSubtreeDepthFirst) {
   EXPECT_EQ(navigator->FindSectionItem(chapter, 4, nullptr), services.TreeNext(services.TreeChild(chapter)));
 }
 
-TEST_F(StructureTest, AdvanceWalksTheTreeInOrderAndStopsAtTheLastHeading) {
+TEST_F(StructureTest, TheWalkGoesInBookOrderAndTheTreeFollowsEachMove) {
   BookFixture book("Libro", NestedHeadings());
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   // Title to first heading, into a subheading, down a level, up one, up two.
+  SectionNode* node = navigator->CurrentVolume()->root;
   for (std::uint32_t id = 1; id <= 5; ++id) {
-    ASSERT_EQ(navigator->AdvanceToNextSection(), S_OK) << id;
-    ASSERT_EQ(navigator->Sections().CurrentSection()->id, id);
-    EXPECT_EQ(services.CaretNode(), navigator->Sections().CurrentSection());
+    node = HeadingNextTo(node, true);
+    ASSERT_NE(node, nullptr) << id;
+    ASSERT_EQ(node->id, id);
+    ASSERT_EQ(navigator->GoTo({node, 0, 0.0}, false), Arrival::Standing) << id;
+    EXPECT_EQ(navigator->Sections().CurrentSection(), node);
+    EXPECT_EQ(services.CaretNode(), node);
   }
-  EXPECT_EQ(navigator->AdvanceToNextSection(), E_FAIL);
+  EXPECT_EQ(HeadingNextTo(node, true), nullptr);
   EXPECT_EQ(services.CaretNode()->id, 5u);
 }
 
 TEST_F(StructureTest, NavigationWithoutABookFailsOrIsRefused) {
-  EXPECT_EQ(navigator->AdvanceToNextSection(), E_FAIL);
+  EXPECT_EQ(navigator->GoTo({nullptr, 0, 0.0}, false), Arrival::Unknown);
   EXPECT_EQ(navigator->StartPlayback(), E_FAIL);
   EXPECT_EQ(navigator->SelectSectionItem(0), E_INVALIDARG);
   EXPECT_EQ(navigator->SavePosition(), E_FAIL);
@@ -117,7 +121,9 @@ TEST_F(StructureTest, StartPlaybackPassesOverHeadingsWithoutAudio) {
                              {2, "Sin audio", 2, SectionAudio::NoAudioElement},
                              {1, "Con audio", 3}});
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
-  ASSERT_EQ(navigator->AdvanceToNextSection(), S_OK);  // standing on the first heading, no clips
+  // Standing on the first heading, which has no clips.
+  ASSERT_EQ(navigator->GoTo({HeadingNextTo(navigator->CurrentVolume()->root, true), 0, 0.0}, false),
+            Arrival::NoClips);
   EXPECT_EQ(navigator->StartPlayback(), S_OK);
   EXPECT_EQ(Standing(), "1;3;4");
   EXPECT_EQ(navigator->Player().IsRunning(), 1);
