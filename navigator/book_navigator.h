@@ -133,6 +133,9 @@ class BookNavigator {
   // The stored place: its clip, to the millisecond; fails when none is stored or it names no
   // clip of this book.
   HRESULT GoToStoredPlace();
+  // Stands on the stored position's heading; its place there when the heading still has the
+  // stored clip count and the clip.
+  std::optional<BookPlace> StandOnStoredHeading(const ReadingPosition& position);
   HRESULT StorePlace(double offset);
   // A volume, a section and a clip in it: without them a position would read «0;0;id» and
   // replace a good stored one.

@@ -233,26 +233,34 @@ HRESULT BookNavigator::OpenLastBook() {
   return OpenBookFolder(folder.c_str());
 }
 
+std::optional<BookPlace> BookNavigator::StandOnStoredHeading(const ReadingPosition& position) {
+  SectionNode* node = nullptr;
+  const TreeItem item = FindSectionItem(0, position.sectionId, nullptr);
+  if (item == 0 || !mainWindow->TreeItemNode(item, &node)) return std::nullopt;
+  // The heading stands even when the stored clip no longer fits it.
+  if (GoTo({node, 0, 0.0}, false) == Arrival::Unknown) return std::nullopt;
+  if (sectionPlayer.ClipCount() != position.clipCount || position.clipIndex < 1 ||
+      position.clipIndex > position.clipCount) {
+    return std::nullopt;
+  }
+  return BookPlace{node, position.clipIndex, 0.0};
+}
+
 HRESULT BookNavigator::GoToStoredPosition(const std::optional<ReadingPosition>& position) {
   if (currentVolume == nullptr || !position) return E_FAIL;
-  const TreeItem item = FindSectionItem(0, position->sectionId, nullptr);
-  if (item == 0) return E_FAIL;
-  if (Failed(SelectSectionItem(item))) return E_FAIL;
-  if (sectionPlayer.ClipCount() != position->clipCount) return E_FAIL;
-  return sectionPlayer.SelectClip(position->clipIndex);
+  const std::optional<BookPlace> place = StandOnStoredHeading(*position);
+  return place && GoTo(*place, false) == Arrival::Standing ? S_OK : E_FAIL;
 }
 
 HRESULT BookNavigator::GoToStoredPlace() {
-  const std::optional<StoredPlace> place = BookMemory(bookKey).Place();
+  const std::optional<StoredPlace> stored = BookMemory(bookKey).Place();
+  if (!stored) return E_FAIL;
+  std::optional<BookPlace> place = StandOnStoredHeading(stored->position);
   if (!place) return E_FAIL;
-  const ReadingPosition& position = place->position;
-  const TreeItem item = FindSectionItem(0, position.sectionId, nullptr);
-  if (item == 0 || Failed(SelectSectionItem(item))) return E_FAIL;
-  if (sectionPlayer.ClipCount() != position.clipCount) return E_FAIL;
-  const HRESULT selected =
-      sectionPlayer.SelectClip(position.clipIndex, static_cast<double>(place->milliseconds) / 1000.0);
+  place->offset = static_cast<double>(stored->milliseconds) / 1000.0;
+  const Arrival arrival = GoTo(*place, false);
   // Without an output the reading still stands at the place, to play it once one is back.
-  return Failed(selected) && sectionPlayer.FailedOutsideTheBook() ? S_OK : selected;
+  return arrival == Arrival::Standing || arrival == Arrival::OutsideFault ? S_OK : E_FAIL;
 }
 
 bool BookNavigator::SetVolume(std::int32_t level) {

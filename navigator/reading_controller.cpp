@@ -15,11 +15,6 @@
 namespace {
 
 constexpr int kAudioFailedString = 121;
-constexpr int kNoOutputString = 142;
-
-constexpr int kUnreadVolumesString = 122;
-// A long list would bury the message; the log names every one.
-constexpr std::size_t kMostUnreadVolumesNamed = 10;
 
 // What the start argument names, as an absolute path: a folder (also for the
 // DISCINFO.HTML, a package or any other file in it), a zip file that holds the book, or an
@@ -44,8 +39,11 @@ StartBook StartBookOf(const std::string& argument) {
 }  // namespace
 
 ReadingController::ReadingController(WindowServices& windowServices, ReadingView& readingView)
-    : services(windowServices), view(readingView), navigator(&windowServices, this) {
-  navigator.SetUnsavedHandler([this] { TellSettingsNotSaved(); });
+    : services(windowServices),
+      view(readingView),
+      navigator(&windowServices, this),
+      notices(windowServices, readingView, navigator) {
+  navigator.SetUnsavedHandler([this] { notices.TellSettingsNotSaved(); });
 }
 
 ReadingController::~ReadingController() = default;
@@ -76,9 +74,9 @@ void ReadingController::OnWhereAmI() {
   const BookVolume* volume = navigator.CurrentVolume();
   if (volume == nullptr) return;
   const SectionPlayer& sections = navigator.Sections();
-  std::string text = SpokenBookTitle();
+  std::string text = notices.SpokenBookTitle();
   if (sections.CurrentSection() != nullptr && sections.CurrentSection() != volume->root) {
-    text += ". " + SpokenHeadingOf(sections.CurrentSection());
+    text += ". " + notices.SpokenHeadingOf(sections.CurrentSection());
   }
   if (sections.ClipCount() > 0) text += ". " + SpokenClip(sections.CurrentClipIndex(), sections.ClipCount());
   if (const std::optional<std::size_t> page = pages.PageAt(CurrentPlace())) {
@@ -88,14 +86,6 @@ void ReadingController::OnWhereAmI() {
     text += ". " + SpokenMinute(timeline.TimeAt(CurrentPlace()), timeline.Total());
   }
   view.Announce(text + ". " + SpokenBookmarkCount(navigator.BookmarkCount()));
-}
-
-std::string ReadingController::SpokenBookTitle() const {
-  return SpokenBook(navigator.ShownBookTitle(), navigator.ShownBookCreator());
-}
-
-std::string ReadingController::SpokenHeadingOf(SectionNode* section) {
-  return SpokenHeading(navigator.ShownHeading(section), section->level);
 }
 
 namespace {
@@ -126,27 +116,12 @@ void ReadingController::MoveToHeading(bool forward) {
   }
   navigator.MoveAndStorePlace([&] { MoveTo({found, 0, 0.0}, false); });
   RefreshStatus();
-  view.Announce(SpokenHeadingOf(found));
+  view.Announce(notices.SpokenHeadingOf(found));
 }
 
 void ReadingController::OnNextNavigationLevel() {
   navigationLevel = navigationLevel == kDeepestNavigationLevel ? 0 : navigationLevel + 1;
   view.Announce(SpokenNavigationLevel(navigationLevel));
-}
-
-void ReadingController::AnnounceCurrentHeading() {
-  SectionNode* section = navigator.Sections().CurrentSection();
-  if (navigator.CurrentVolume() == nullptr || section == nullptr) return;
-  view.Announce(SpokenHeadingOf(section));
-}
-
-void ReadingController::AnnounceBook() {
-  const BookVolume* volume = navigator.CurrentVolume();
-  if (volume == nullptr) return;
-  std::string text = SpokenBookTitle();
-  SectionNode* section = navigator.Sections().CurrentSection();
-  if (section != nullptr && section != volume->root) text += ". " + SpokenHeadingOf(section);
-  view.Announce(text);
 }
 
 HRESULT ReadingController::StartReading(bool passOverUnplayable) {
@@ -156,7 +131,7 @@ HRESULT ReadingController::StartReading(bool passOverUnplayable) {
   const bool fromTheTop = volume != nullptr && navigator.Sections().CurrentSection() == volume->root;
   if (passOverUnplayable && NothingToHear()) {
     // Passing over every clip would only carry the place to the book's end.
-    TellNothingToPlay();
+    notices.TellNothingToPlay();
     return E_FAIL;
   }
   if (Failed(navigator.StartPlayback())) {
@@ -165,7 +140,7 @@ HRESULT ReadingController::StartReading(bool passOverUnplayable) {
     if (!navigator.Sections().SectionHasAudio()) {
       // No heading from here to the end has sound; the reading stays where it is.
       if (fromTheTop) {
-        TellNothingToPlay();
+        notices.TellNothingToPlay();
       } else {
         view.Announce(kSpokenEndOfBook);
       }
@@ -218,8 +193,7 @@ HRESULT ReadingController::WaitForOutput() {
   }
   LogWarning(LogArea::Playback, "no audio output; the reading waits at its place until one is back");
   outputWatch.Start([this] { OnOutputBack(); });
-  // Also from inside the player's event, whose further events a modal box would hold back.
-  view.ShowTextLater(FillText(services.LoadString(kNoOutputString), {AudioOutputName()}));
+  notices.TellOutputGone();
   return E_FAIL;
 }
 
@@ -337,7 +311,7 @@ void ReadingController::RunOnToNextSection() {
   if (passedOverSinceSound) {
     view.ShowPlaybackError("");
   } else if (silentFromTheTop) {
-    TellNothingToPlay();
+    notices.TellNothingToPlay();
   } else {
     view.Announce(kSpokenEndOfBook);
   }
@@ -417,19 +391,6 @@ Arrival ReadingController::MoveTo(const BookPlace& place, bool runningOn) {
   return arrival;
 }
 
-void ReadingController::TellUnreadVolumes() {
-  const std::vector<std::string>& unread = navigator.UnreadVolumes();
-  if (unread.empty()) return;
-  std::string names;
-  for (std::size_t i = 0; i < unread.size() && i < kMostUnreadVolumesNamed; ++i) {
-    if (i > 0) names += ", ";
-    names += DisplayText(unread[i]);
-  }
-  if (unread.size() > kMostUnreadVolumesNamed) names += ", \u2026";
-  services.ShowMessage(FillText(services.LoadString(kUnreadVolumesString), {names}),
-                       MessageKind::Information);
-}
-
 HRESULT ReadingController::OpenStartBook(const std::string& startBook) {
   const StartBook start = StartBookOf(startBook);
   if (!start.path.empty() && Succeeded(start.ncc ? navigator.OpenNccFile(start.path.c_str())
@@ -444,18 +405,18 @@ HRESULT ReadingController::OnPlayerStart(const std::string& startBook) {
   if (!startBook.empty()) {
     if (Failed(OpenStartBook(startBook))) return E_FAIL;
   } else if (Failed(navigator.OpenBookFromDrives()) && Failed(navigator.OpenLastBook())) {
-    TellWhyNoBookOpened();
+    notices.TellWhyNoBookOpened();
     return E_FAIL;
   }
   ShowBookTitle();
-  TellUnreadVolumes();
+  notices.TellUnreadVolumes();
   // The reading starts at the first clip at or after the stored one whose sound plays.
   const HRESULT started = StartReading(true);
   RefreshStatus();
   // Only once the first sound is on its way.
   ShowBookTimes();
   // Said once the reading stands on the heading it plays.
-  AnnounceBook();
+  notices.AnnounceBook();
   return started;
 }
 
@@ -475,7 +436,7 @@ HRESULT ReadingController::OnOpenRecent(std::size_t index) {
 
 void ReadingController::OnClearRecentBooks() {
   if (!ClearRecentBooks()) {
-    TellSettingsNotSaved();
+    notices.TellSettingsNotSaved();
     return;
   }
   view.Announce(kSpokenRecentBooksCleared);
@@ -495,10 +456,10 @@ HRESULT ReadingController::OpenAndPlay(const std::function<HRESULT()>& open) {
   // the clip and moment it was left at.
   RefreshStatus();
   if (Failed(ShowBookTitle())) return E_FAIL;
-  TellUnreadVolumes();
+  notices.TellUnreadVolumes();
   const HRESULT started = TogglePlay();
   ShowBookTimes();
-  AnnounceBook();
+  notices.AnnounceBook();
   return started;
 }
 
@@ -571,7 +532,7 @@ HRESULT ReadingController::GoToBookmark(HRESULT (BookNavigator::*operation)()) {
   if (Failed(moved)) return E_FAIL;
   std::string text = SpokenBookmark(navigator.CurrentBookmark(), navigator.BookmarkCount());
   SectionNode* section = navigator.Sections().CurrentSection();
-  if (section != nullptr && section != before) text += ". " + SpokenHeadingOf(section);
+  if (section != nullptr && section != before) text += ". " + notices.SpokenHeadingOf(section);
   view.Announce(text);
   return S_OK;
 }
@@ -580,7 +541,7 @@ void ReadingController::OnReselect() {
   RefreshStatus();
   const SectionPlayer& sections = navigator.Sections();
   if (sections.CurrentSection() == nullptr || navigator.CurrentVolume() == nullptr) return;
-  view.Announce(SpokenPosition(SpokenHeadingOf(sections.CurrentSection()), sections.CurrentClipIndex(),
+  view.Announce(SpokenPosition(notices.SpokenHeadingOf(sections.CurrentSection()), sections.CurrentClipIndex(),
                                sections.ClipCount()));
 }
 

@@ -17,6 +17,7 @@
 #include "navigator/book_place.h"
 #include "navigator/book_timeline.h"
 #include "navigator/page_list.h"
+#include "navigator/reading_notices.h"
 #include "navigator/reading_view.h"
 #include "navigator/sleep_timer.h"
 #include "navigator/window_services.h"
@@ -71,11 +72,11 @@ class ReadingController : private PlayerEventListener {
   // book's times are not known (they are read in the background once it is on show).
   double BookTime();
   double BookLength() const;
-  // Moves to the book's time as Ir al tiempo does, unasked and unsaid; false when the times are
-  // not known or the book has no sound there.
+  // Moves to the book's time as Ir al tiempo does, unasked, and says the time reached; false,
+  // with nothing moved or said, when the times are not known or the book has no sound there.
   bool GoToBookTime(double seconds);
   // Says the current heading as a screen reader says a tree item (the tree got the focus back).
-  void AnnounceCurrentHeading();
+  void AnnounceCurrentHeading() { notices.AnnounceCurrentHeading(); }
   void ApplySliders();
   HRESULT StartTickTimer();
   void StopTickTimer();
@@ -133,11 +134,6 @@ class ReadingController : private PlayerEventListener {
   void EndSleep();
   void MoveToHeading(bool forward);
   HRESULT PauseReading();
-  // What a listener hears of the book and of a heading.
-  std::string SpokenBookTitle() const;
-  std::string SpokenHeadingOf(SectionNode* section);
-  // The book and, when not at its root, the current heading.
-  void AnnounceBook();
   // After P or Mayúscula+P from clip `from`: the clip reached, or the end met.
   void AnnounceClipStep(std::uint16_t from, const char* atTheEnd);
   // Next or previous bookmark, said with the heading when it changed.
@@ -176,24 +172,14 @@ class ReadingController : private PlayerEventListener {
   // Pauses, opens with open, and plays the book opened; after a failure the reading goes on
   // as it was.
   HRESULT OpenAndPlay(const std::function<HRESULT()>& open);
-  // What the listener is told when the reading cannot do what it would (reading_notices.cpp).
-  // Settings not saved: once per run of the program, as positions are written at every clip.
-  void TellSettingsNotSaved();
-  // At start-up with no book opened: the last book's folder that is gone, or that no book is open.
-  void TellWhyNoBookOpened();
-  // A book in which no heading has a clip: once for each book.
-  void TellNothingToPlay();
-  // After a library opens: one message naming the volumes that could not be read.
-  void TellUnreadVolumes();
   HRESULT RunBookmarkCommand(HRESULT (BookNavigator::*operation)());
 
   WindowServices& services;
   ReadingView& view;
   BookNavigator navigator;
+  ReadingNotices notices;
   std::uint32_t playing = 0;
   bool stopped = false;
-  bool toldSettingsNotSaved = false;
-  std::string toldNothingToPlay;  // the key of the book last told of
   // The reading started on the book's title and no sound has been heard since: reaching the
   // end then means that the book has nothing to play.
   bool silentFromTheTop = false;

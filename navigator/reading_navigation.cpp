@@ -158,9 +158,7 @@ void ReadingController::OnGoToTime() {
   if (!GoToBookTime(*seconds)) {
     services.Beep();
     view.Announce(SpokenBookLength(timeline.Total()));
-    return;
   }
-  view.Announce(SpokenTime(BookTime()));
 }
 
 double ReadingController::BookTime() {
@@ -180,6 +178,7 @@ bool ReadingController::GoToBookTime(double seconds) {
     return false;
   }
   GoToPlace(place);
+  view.Announce(SpokenTime(BookTime()));
   return true;
 }
 

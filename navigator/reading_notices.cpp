@@ -1,26 +1,60 @@
+#include "navigator/reading_notices.h"
+
 #include <filesystem>
 
 #include "book/display_text.h"
 #include "navigator/message_text.h"
-#include "navigator/reading_controller.h"
+#include "navigator/spoken_texts.h"
+#include "playback/audio_output.h"
 
 namespace {
 
+constexpr int kUnreadVolumesString = 122;
 constexpr int kSettingsNotSavedString = 125;
 constexpr int kLastBookMissingString = 126;
 constexpr int kNoBookString = 127;
 constexpr int kNothingToPlayString = 128;
+constexpr int kNoOutputString = 142;
+// A long list would bury the message; the log names every one.
+constexpr std::size_t kMostUnreadVolumesNamed = 10;
 
 }  // namespace
 
-void ReadingController::TellSettingsNotSaved() {
+ReadingNotices::ReadingNotices(WindowServices& windowServices, ReadingView& readingView,
+                               const BookNavigator& bookNavigator)
+    : services(windowServices), view(readingView), navigator(bookNavigator) {}
+
+std::string ReadingNotices::SpokenBookTitle() const {
+  return SpokenBook(navigator.ShownBookTitle(), navigator.ShownBookCreator());
+}
+
+std::string ReadingNotices::SpokenHeadingOf(SectionNode* section) const {
+  return SpokenHeading(navigator.ShownHeading(section), section->level);
+}
+
+void ReadingNotices::AnnounceBook() const {
+  const BookVolume* volume = navigator.CurrentVolume();
+  if (volume == nullptr) return;
+  std::string text = SpokenBookTitle();
+  SectionNode* section = navigator.Sections().CurrentSection();
+  if (section != nullptr && section != volume->root) text += ". " + SpokenHeadingOf(section);
+  view.Announce(text);
+}
+
+void ReadingNotices::AnnounceCurrentHeading() const {
+  SectionNode* section = navigator.Sections().CurrentSection();
+  if (navigator.CurrentVolume() == nullptr || section == nullptr) return;
+  view.Announce(SpokenHeadingOf(section));
+}
+
+void ReadingNotices::TellSettingsNotSaved() {
   if (toldSettingsNotSaved) return;
   toldSettingsNotSaved = true;
   // A failed write of the position happens inside the player's event.
   view.ShowMessageLater(kSettingsNotSavedString);
 }
 
-void ReadingController::TellWhyNoBookOpened() {
+void ReadingNotices::TellWhyNoBookOpened() const {
   const std::string folder = navigator.LastBookFolder();
   if (folder.empty()) {
     services.ShowMessage(services.LoadString(kNoBookString), MessageKind::Information);
@@ -38,8 +72,26 @@ void ReadingController::TellWhyNoBookOpened() {
                        MessageKind::Error);
 }
 
-void ReadingController::TellNothingToPlay() {
+void ReadingNotices::TellNothingToPlay() {
   if (navigator.CurrentVolume() == nullptr || navigator.BookKey() == toldNothingToPlay) return;
   toldNothingToPlay = navigator.BookKey();
   view.ShowMessageLater(kNothingToPlayString);
+}
+
+void ReadingNotices::TellUnreadVolumes() const {
+  const std::vector<std::string>& unread = navigator.UnreadVolumes();
+  if (unread.empty()) return;
+  std::string names;
+  for (std::size_t i = 0; i < unread.size() && i < kMostUnreadVolumesNamed; ++i) {
+    if (i > 0) names += ", ";
+    names += DisplayText(unread[i]);
+  }
+  if (unread.size() > kMostUnreadVolumesNamed) names += ", \u2026";
+  services.ShowMessage(FillText(services.LoadString(kUnreadVolumesString), {names}),
+                       MessageKind::Information);
+}
+
+void ReadingNotices::TellOutputGone() const {
+  // Also from inside the player's event, whose further events a modal box would hold back.
+  view.ShowTextLater(FillText(services.LoadString(kNoOutputString), {AudioOutputName()}));
 }

@@ -248,7 +248,9 @@ TEST(QtWindowServicesTest, TreeWalkAndUnknownItems) {
   EXPECT_FALSE(services.TreeItemNode(second, &node));
 }
 
-TEST(QtWindowServicesTest, SelectionReachesTheHandlerBeforeSelectReturns) {
+// The tree follows the reading: where the reading moves it, it shows the heading, and tells
+// nobody, so no move comes back to the owner as a choice of the listener's.
+TEST(QtWindowServicesTest, TheReadingsMovesShowInTheTreeAndReachNobody) {
   QTreeView tree;
   Headings book;
   std::vector<SectionNode*> selected;
@@ -258,17 +260,15 @@ TEST(QtWindowServicesTest, SelectionReachesTheHandlerBeforeSelectReturns) {
   const TreeItem one = services.InsertTreeItem(root, &book.one, true, TitleText());
   const TreeItem oneOne = services.InsertTreeItem(one, &book.oneOne, true, TitleText());
   const TreeItem deepest = services.InsertTreeItem(oneOne, &book.oneOneOne, false, TitleText());
-  // A heading under collapsed ones: its node is delivered, and it is shown selected.
+  // A heading under collapsed ones is shown current.
   ASSERT_TRUE(services.SelectTreeItem(deepest));
-  EXPECT_EQ(selected, (std::vector<SectionNode*>{&book.oneOneOne}));
   EXPECT_EQ(SectionTreeModel::NodeOf(tree.currentIndex()), &book.oneOneOne);
   EXPECT_TRUE(tree.isExpanded(tree.currentIndex().parent()));
   ASSERT_TRUE(services.SelectTreeItem(root));
-  EXPECT_EQ(selected.back(), &book.book);
-  // Emptying the tree tells the owner that nothing is selected any more.
+  EXPECT_EQ(SectionTreeModel::NodeOf(tree.currentIndex()), &book.book);
   services.DeleteAllTreeItems();
-  EXPECT_EQ(selected.back(), nullptr);
   EXPECT_EQ(services.TreeCaret(), 0u);
+  EXPECT_EQ(selected, std::vector<SectionNode*>{});
 }
 
 TEST(QtWindowServicesTest, ItemsAreNamedWhenShownAndKeepTheirLevel) {

@@ -1,0 +1,44 @@
+// What the listener is told of the book and of what the reading cannot do: the book and its
+// headings as spoken, and the notices (settings not saved, once per run; nothing to play, once
+// per book; why no book opened; the volumes of a library not read; the sound output gone).
+// Holds what it has told already. UI thread only.
+#pragma once
+
+#include <string>
+
+#include "book/book_model.h"
+#include "navigator/book_navigator.h"
+#include "navigator/reading_view.h"
+#include "navigator/window_services.h"
+
+class ReadingNotices {
+ public:
+  // All three outlive the notices.
+  ReadingNotices(WindowServices& services, ReadingView& view, const BookNavigator& navigator);
+
+  // What a listener hears of the book and of a heading.
+  std::string SpokenBookTitle() const;
+  std::string SpokenHeadingOf(SectionNode* section) const;
+  // The book and, when not at its root, the current heading.
+  void AnnounceBook() const;
+  // The current heading, as a screen reader says a tree item.
+  void AnnounceCurrentHeading() const;
+
+  // Settings not saved: once per run of the program, as places are written at every clip.
+  void TellSettingsNotSaved();
+  // At start-up with no book opened: the last book's folder that is gone, or that no book is open.
+  void TellWhyNoBookOpened() const;
+  // A book in which nothing can be heard: once for each book.
+  void TellNothingToPlay();
+  // After a library opens: one message naming the volumes that could not be read.
+  void TellUnreadVolumes() const;
+  // The sound output cannot be reached: which one, and that the reading goes on when it is back.
+  void TellOutputGone() const;
+
+ private:
+  WindowServices& services;
+  ReadingView& view;
+  const BookNavigator& navigator;
+  bool toldSettingsNotSaved = false;
+  std::string toldNothingToPlay;  // the key of the book last told of
+};
