@@ -182,27 +182,20 @@ HRESULT ReadingController::WaitForOutsideFault() {
 }
 
 HRESULT ReadingController::WaitForOutput() {
-  waitingBook = navigator.BookGeneration();
-  waitingPlace = CurrentPlace();
   RefreshStatus();
-  if (outputWatch.Watching()) {
+  if (!outputWait.Begin(navigator.BookGeneration(), CurrentPlace(), [this] { OnOutputBack(); })) {
     // Told already: a Play pressed meanwhile only hears that it is still so.
     services.Beep();
     view.Announce(kSpokenNoOutput);
     return E_FAIL;
   }
   LogWarning(LogArea::Playback, "no audio output; the reading waits at its place until one is back");
-  outputWatch.Start([this] { OnOutputBack(); });
   notices.TellOutputGone();
   return E_FAIL;
 }
 
 void ReadingController::OnOutputBack() {
-  const BookPlace here = CurrentPlace();
-  if (playing == 1 || navigator.BookGeneration() != waitingBook || here.section != waitingPlace.section ||
-      here.clip != waitingPlace.clip) {
-    return;
-  }
+  if (playing == 1 || !outputWait.StillAt(navigator.BookGeneration(), CurrentPlace())) return;
   LogWarning(LogArea::Playback, "the audio output is back; the reading goes on");
   StartReading(true);
 }

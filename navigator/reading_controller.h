@@ -16,12 +16,12 @@
 #include "navigator/book_navigator.h"
 #include "navigator/book_place.h"
 #include "navigator/book_timeline.h"
+#include "navigator/output_wait.h"
 #include "navigator/page_list.h"
 #include "navigator/reading_notices.h"
 #include "navigator/reading_view.h"
 #include "navigator/sleep_timer.h"
 #include "navigator/window_services.h"
-#include "playback/audio_output.h"
 #include "playback/player_event.h"
 #include "playback/status.h"
 
@@ -194,10 +194,7 @@ class ReadingController : private PlayerEventListener {
   // The page field shows the page of this heading and clip.
   std::uint32_t pageSection = 0;
   std::uint16_t pageClip = 0;
-  AudioOutputWatch outputWatch;
-  // Where the reading waits for the output: the book's generation, the heading and the clip.
-  std::uint32_t waitingBook = 0;
-  BookPlace waitingPlace;
+  OutputWait outputWait;
   SleepTimer sleepTimer;
   // The last tick while playing; none while paused.
   std::optional<std::chrono::steady_clock::time_point> lastTick;
