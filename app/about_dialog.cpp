@@ -21,7 +21,6 @@ constexpr int kNameControl = 1005;
 constexpr int kCopyrightControl = 1006;
 constexpr int kDescriptionControl = 1007;
 constexpr int kCloseButton = 1021;
-constexpr int kDescriptionString = 112;
 
 // Esc must not close the box; the close box ends it the modal way.
 class AboutBox : public QDialog {

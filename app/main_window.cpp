@@ -7,24 +7,19 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeView>
 
+#include "app/command_table.h"
 #include "app/dialog_controls.h"
 #include "app/field_accessible.h"
 #include "app/main_dialog_ids.h"
+#include "app/program_icons.h"
 #include "app/program_strings.h"
 #include "app/qt_window_services.h"
 #include "playback/beep_player.h"
 
 namespace {
 
-constexpr int kPlayIcon = 102;
-constexpr int kPauseIcon = 103;
 constexpr int kTickMilliseconds = 250;
 constexpr int kFieldCapacity = 499;
-constexpr int kAudioFailedString = 121;
-constexpr int kAudioFileFailedString = 129;
-
-constexpr int kIconOrder[][2] = {{1004, 102}, {1001, 104}, {1002, 105}, {1003, 106}, {1005, 108},
-                                 {1008, 122}, {1006, 107}, {1009, 123}, {1016, 124}};
 
 }  // namespace
 
@@ -61,7 +56,9 @@ HRESULT MainWindow::Create() {
   // Arrows step as F9 to F12 do (2 dB, 5 %); Page Up and Page Down by 10 dB and 10 %.
   volumeSlider.Attach(this, kVolumeSlider, -4000, 0, 200, 1000, player.DefaultVolume());
   speedSlider.Attach(this, kSpeedSlider, 70, 150, 5, 10, player.DefaultRatePercent());
-  for (const auto& [button, icon] : kIconOrder) SetButtonIcon(button, icon);
+  for (const CommandEntry& entry : CommandTable()) {
+    if (entry.button != 0) SetButtonIcon(entry.button, entry.icon);
+  }
   QCoreApplication::instance()->installEventFilter(this);
   show();
   tree->setFocus();
@@ -98,14 +95,15 @@ void MainWindow::ShowBookTitle(const std::string& title, const std::string& crea
   const QString shownTitle = QString::fromUtf8(title);
   const QString shownCreator = QString::fromUtf8(creator);
   // Without a creator the pattern would end in an empty «(de )».
-  const QString text =
-      shownCreator.trimmed().isEmpty() ? shownTitle : ProgramString(120, shownTitle, shownCreator);
+  const QString text = shownCreator.trimmed().isEmpty()
+                           ? shownTitle
+                           : ProgramString(kTitleWithCreatorString, shownTitle, shownCreator);
   SetFieldText(titleField, text.left(kFieldCapacity));
   emit ReadingShown();
 }
 
 void MainWindow::ShowClipStatus(std::uint16_t index, std::uint16_t count) {
-  SetFieldText(clipField, ProgramString(109, QString::number(index), QString::number(count)));
+  SetFieldText(clipField, ProgramString(kClipStatusString, QString::number(index), QString::number(count)));
   emit ReadingShown();
 }
 
@@ -137,7 +135,8 @@ void MainWindow::QueueMessage(std::string text) {
 }
 
 void MainWindow::ShowBookmarkStatus(std::uint32_t current, std::uint32_t count) {
-  SetFieldText(bookmarkField, ProgramString(119, QString::number(current), QString::number(count)));
+  SetFieldText(bookmarkField,
+               ProgramString(kBookmarkStatusString, QString::number(current), QString::number(count)));
 }
 
 void MainWindow::ShowPageStatus(const std::string& text) {

@@ -13,6 +13,7 @@
 #include <QtWidgets/QMainWindow>
 
 #include "app/announcer.h"
+#include "app/command.h"
 #include "app/dialog_window.h"
 #include "app/slider_control.h"
 #include "app/version_info.h"
@@ -47,8 +48,10 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   HRESULT Create();
   int Run();
 
-  // The command table: every menu item, key and button ends here.
+  // Every menu item, key, button and media control ends here: a command id, or a button's
+  // control id, carried out as app/command_table.cpp says.
   void OnCommand(int id, int code);
+  void Carry(Command command) { OnCommand(CommandId(command), 0); }
   // Every way out of the program: the moment in the clip is stored, then the window closes.
   void CloseKeepingThePlace();
 
@@ -61,12 +64,23 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   void MoveVolumeTo(std::int32_t position) { MoveSliderAndApply(volumeSlider, position); }
   void MoveSpeedTo(std::int32_t position) { MoveSliderAndApply(speedSlider, position); }
 
+  // The commands that the window carries out itself.
+  void OnVolumeUp();
+  void OnVolumeDown();
+  void OnVolumeDefault();
+  void OnSpeedUp();
+  void OnSpeedDown();
+  void OnSpeedDefault();
+  // Only while the tree has the focus.
+  void OnReselect();
+  void OnAbout();
+
  signals:
   // For the desktop's media controls: the play button changed, something else the window
   // shows of the reading may have (place, book, time, a slider's applied value), a command ran.
   void PlayingShown(bool playing);
   void ReadingShown();
-  void CommandCarried(int id);
+  void CommandCarried(Command command);
 
  protected:
   bool event(QEvent* event) override;
@@ -76,16 +90,8 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
 
  private slots:
   void OnSliderEndTrack(int code, QWidget* control);
-  void OnVolumeUp();
-  void OnVolumeDown();
-  void OnVolumeDefault();
-  void OnSpeedUp();
-  void OnSpeedDown();
-  void OnSpeedDefault();
   // Space plays or pauses; every other key does nothing.
   void OnTreeKeyDown(int virtualKey);
-  void OnReselect();
-  void OnAbout();
 
  private:
   void ShowPlaying(bool playing) override;

@@ -1,4 +1,5 @@
 // The controls of the main dialog in template order, laid out in rows instead of dialog units.
+#include <optional>
 #include <vector>
 
 #include <QtWidgets/QBoxLayout>
@@ -9,6 +10,7 @@
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QTreeView>
 
+#include "app/command_table.h"
 #include "app/dialog_controls.h"
 #include "app/main_dialog_ids.h"
 #include "app/main_window.h"
@@ -19,28 +21,16 @@
 
 namespace {
 
-struct ButtonSpec {
-  int id;
-  const char* text;
-  int icon;
-};
+// Tab order as the template gives it; names and icons are the commands'.
+constexpr int kPlayButtons[] = {kPlayButton, kStopButton};
+constexpr int kClipButtons[] = {kPreviousClipButton, kNextClipButton};
+constexpr int kBookmarkButtons[] = {kPreviousBookmarkButton, kDefineBookmarkButton, kNextBookmarkButton};
 
-// Tab order and icons as the template gives them.
-constexpr ButtonSpec kPlayButtons[] = {{1004, QT_TRANSLATE_NOOP("MainWindow", "Reproducir"), 102},
-                                       {1001, QT_TRANSLATE_NOOP("MainWindow", "Detener"), 104}};
-constexpr ButtonSpec kClipButtons[] = {{1002, QT_TRANSLATE_NOOP("MainWindow", "Retroceder párrafo"), 105},
-                                       {1003, QT_TRANSLATE_NOOP("MainWindow", "Avanzar párrafo"), 106}};
-constexpr ButtonSpec kBookmarkButtons[] = {
-    {1005, QT_TRANSLATE_NOOP("MainWindow", "Marcador anterior"), 108},
-    {1008, QT_TRANSLATE_NOOP("MainWindow", "Definir marcador"), 122},
-    {1006, QT_TRANSLATE_NOOP("MainWindow", "Marcador siguiente"), 107}};
-constexpr ButtonSpec kVolumeButton = {1009, QT_TRANSLATE_NOOP("MainWindow", "Volumen predeterminado"), 123};
-constexpr ButtonSpec kSpeedButton = {1016, QT_TRANSLATE_NOOP("MainWindow", "Velocidad predeterminada"), 124};
-
-QPushButton* AddIconButton(QWidget* parent, QBoxLayout* row, const ButtonSpec& entry) {
+QPushButton* AddIconButton(QWidget* parent, QBoxLayout* row, int id) {
   auto* button = new QPushButton(parent);
-  const QString text = MainWindow::tr(entry.text);
-  SetControlId(button, entry.id);
+  const std::optional<CommandCall> call = FindCommand(id);
+  const QString text = call ? MainWindow::tr(call->entry->buttonName) : QString();
+  SetControlId(button, id);
   // The text is not drawn; it names the button for assistive technology and the tooltip.
   button->setAccessibleName(text);
   button->setToolTip(text);
@@ -66,23 +56,23 @@ struct SliderSpec {
   const char* name;
   int positionsPerUnit;
   QString (*positionText)(std::int32_t);
-  ButtonSpec button;
+  int button;
 };
 
-constexpr SliderSpec kVolumeSliderSpec = {.labelId = 1019,
+constexpr SliderSpec kVolumeSliderSpec = {.labelId = kVolumeLabel,
                                           .label = QT_TRANSLATE_NOOP("MainWindow", "&Volumen:"),
                                           .id = kVolumeSlider,
                                           .name = QT_TRANSLATE_NOOP("MainWindow", "Volumen"),
                                           .positionsPerUnit = 100,
                                           .positionText = VolumeText,
-                                          .button = kVolumeButton};
-constexpr SliderSpec kSpeedSliderSpec = {.labelId = 1010,
+                                          .button = kDefaultVolumeButton};
+constexpr SliderSpec kSpeedSliderSpec = {.labelId = kSpeedLabel,
                                          .label = QT_TRANSLATE_NOOP("MainWindow", "V&elocidad:"),
                                          .id = kSpeedSlider,
                                          .name = QT_TRANSLATE_NOOP("MainWindow", "Velocidad"),
                                          .positionsPerUnit = 1,
                                          .positionText = SpeedText,
-                                         .button = kSpeedButton};
+                                         .button = kDefaultSpeedButton};
 
 QSlider* AddSlider(QWidget* parent, QBoxLayout* row, const SliderSpec& entry) {
   auto* slider = new QSlider(Qt::Horizontal, parent);
@@ -125,7 +115,7 @@ void MainWindow::BuildWidgets() {
 
   tree = new QTreeView(central);
   SetControlId(tree, kTreeControl);
-  tree->setAccessibleName(ProgramString(108));
+  tree->setAccessibleName(ProgramString(kTreeTitleString));
   tree->setHeaderHidden(true);
   tree->setRootIsDecorated(true);
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -136,11 +126,11 @@ void MainWindow::BuildWidgets() {
   column->addWidget(tree, 1);
 
   std::vector<QWidget*> tabOrder{tree};
-  for (const ButtonSpec& entry : kPlayButtons) tabOrder.push_back(AddIconButton(central, top, entry));
+  for (const int id : kPlayButtons) tabOrder.push_back(AddIconButton(central, top, id));
   top->addSpacing(10);
-  for (const ButtonSpec& entry : kClipButtons) tabOrder.push_back(AddIconButton(central, top, entry));
+  for (const int id : kClipButtons) tabOrder.push_back(AddIconButton(central, top, id));
   top->addSpacing(10);
-  for (const ButtonSpec& entry : kBookmarkButtons) tabOrder.push_back(AddIconButton(central, top, entry));
+  for (const int id : kBookmarkButtons) tabOrder.push_back(AddIconButton(central, top, id));
   top->addSpacing(10);
   auto addSliderGroup = [&](const SliderSpec& entry) {
     QLabel* sliderLabel = AddLabel(central, top, entry.labelId, entry.label, Qt::AlignRight);
@@ -162,15 +152,15 @@ void MainWindow::BuildWidgets() {
     const char* name;
     int stretch;
   };
-  const FieldSpec fields[] = {{1026, QT_TRANSLATE_NOOP("MainWindow", "&Título:"), kTitleField,
+  const FieldSpec fields[] = {{kTitleLabel, QT_TRANSLATE_NOOP("MainWindow", "&Título:"), kTitleField,
                                QT_TRANSLATE_NOOP("MainWindow", "Título"), 6},
-                              {1012, QT_TRANSLATE_NOOP("MainWindow", "&Párrafo:"), kClipField,
+                              {kClipLabel, QT_TRANSLATE_NOOP("MainWindow", "&Párrafo:"), kClipField,
                                QT_TRANSLATE_NOOP("MainWindow", "Párrafo"), 1},
-                              {1014, QT_TRANSLATE_NOOP("MainWindow", "Ma&rcador:"), kBookmarkField,
+                              {kBookmarkLabel, QT_TRANSLATE_NOOP("MainWindow", "Ma&rcador:"), kBookmarkField,
                                QT_TRANSLATE_NOOP("MainWindow", "Marcador"), 1},
-                              {1028, QT_TRANSLATE_NOOP("MainWindow", "Pá&gina:"), kPageField,
+                              {kPageLabel, QT_TRANSLATE_NOOP("MainWindow", "Pá&gina:"), kPageField,
                                QT_TRANSLATE_NOOP("MainWindow", "Página"), 1},
-                              {1030, QT_TRANSLATE_NOOP("MainWindow", "T&iempo:"), kTimeField,
+                              {kTimeLabel, QT_TRANSLATE_NOOP("MainWindow", "T&iempo:"), kTimeField,
                                QT_TRANSLATE_NOOP("MainWindow", "Tiempo"), 2}};
   for (const FieldSpec& entry : fields) {
     QLabel* label = AddLabel(central, bottom, entry.labelId, entry.label, Qt::AlignLeft);

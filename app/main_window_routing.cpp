@@ -1,4 +1,4 @@
-// The main window's message routing: the command table, the slider commands and ends of
+// The main window's message routing: the commands, the slider commands and ends of
 // movement, the tree's keys, the tick, and the posted start-up and player messages.
 #include <QtCore/QCoreApplication>
 #include <QtGui/QCloseEvent>
@@ -9,18 +9,16 @@
 #include <QtWidgets/QTreeView>
 
 #include "app/about_dialog.h"
+#include "app/command_table.h"
 #include "app/main_window.h"
 #include "app/program_menu.h"
 #include "app/qt_window_services.h"
-#include "navigator/recent_books.h"
 #include "navigator/spoken_texts.h"
 
 namespace {
 
 constexpr int kSpace = 32;  // VK_SPACE
 constexpr QEvent::Type kPlayerStartEvent = static_cast<QEvent::Type>(kPlayerStartMessage);
-constexpr double kShortSkipSeconds = 10.0;
-constexpr double kLongSkipSeconds = 60.0;
 
 bool IsSliderMoveKey(int key) {
   switch (key) {
@@ -43,121 +41,10 @@ bool IsSliderMoveKey(int key) {
 void MainWindow::OnCommand(int id, int code) {
   // Keys, menus, buttons and media controls alike wait while a book is being opened.
   if ((code != 0 && code != 1) || !controller || services->RunningInBackground()) return;
-  switch (id) {
-    case 1:
-      OnReselect();
-      break;
-    case 102:
-      OnAbout();
-      break;
-    case 104:
-      CloseKeepingThePlace();
-      break;
-    case 106:
-      controller->OnOpen();
-      break;
-    case 107:
-    case 1004:
-      controller->TogglePlay();
-      break;
-    case 109:
-    case 1001:
-      controller->OnStop();
-      break;
-    case 130:
-      controller->OnWhereAmI();
-      break;
-    case 131:
-      controller->OnNextHeading();
-      break;
-    case 132:
-      controller->OnPreviousHeading();
-      break;
-    case 133:
-      controller->OnNextNavigationLevel();
-      break;
-    case 134:
-      controller->OnNextPage();
-      break;
-    case 135:
-      controller->OnPreviousPage();
-      break;
-    case 136:
-      controller->OnGoToPage();
-      break;
-    case 137:
-      controller->OnSkip(kShortSkipSeconds);
-      break;
-    case 138:
-      controller->OnSkip(-kShortSkipSeconds);
-      break;
-    case 139:
-      controller->OnSkip(kLongSkipSeconds);
-      break;
-    case 140:
-      controller->OnSkip(-kLongSkipSeconds);
-      break;
-    case 141:
-      controller->OnGoToTime();
-      break;
-    case 142:
-      controller->OnSleepTimer();
-      break;
-    case 110:
-    case 1002:
-      controller->OnPreviousClip();
-      break;
-    case 111:
-    case 1003:
-      controller->OnNextClip();
-      break;
-    case 114:
-      OnVolumeUp();
-      break;
-    case 115:
-      OnVolumeDown();
-      break;
-    case 128:
-    case 1009:
-      OnVolumeDefault();
-      break;
-    case 118:
-      OnSpeedUp();
-      break;
-    case 119:
-      OnSpeedDown();
-      break;
-    case 129:
-    case 1016:
-      OnSpeedDefault();
-      break;
-    case 120:
-    case 1008:
-      controller->OnDefineBookmark();
-      break;
-    case 121:
-    case 1006:
-      controller->OnNextBookmark();
-      break;
-    case 122:
-    case 1005:
-      controller->OnPreviousBookmark();
-      break;
-    case 124:
-      controller->OnDeleteBookmark();
-      break;
-    case 125:
-      controller->OnDeleteAllBookmarks();
-      break;
-    case kClearRecentBooksCommand:
-      controller->OnClearRecentBooks();
-      break;
-    default:
-      if (id >= kFirstRecentBookCommand && id < kFirstRecentBookCommand + static_cast<int>(kMostRecentBooks))
-        controller->OnOpenRecent(static_cast<std::size_t>(id - kFirstRecentBookCommand));
-      break;
-  }
-  emit CommandCarried(id);
+  const std::optional<CommandCall> call = FindCommand(id);
+  if (!call) return;
+  call->entry->run(*this, call->index);
+  emit CommandCarried(call->entry->command);
 }
 
 void MainWindow::OnSliderEndTrack(int code, QWidget* control) {
@@ -274,7 +161,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
         (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-      OnCommand(1, 0);
+      Carry(Command::Reselect);
       return true;
     }
     return false;

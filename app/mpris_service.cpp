@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QSlider>
 
+#include "app/command_table.h"
 #include "app/main_window.h"
 #include "app/mpris_adaptors.h"
 #include "app/mpris_values.h"
@@ -23,39 +24,6 @@ const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player")
 const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
 const QString kHeadingPath = QStringLiteral("/org/parlavoz/heading/");
 constexpr double kMicroseconds = 1e6;
-
-constexpr int kExitCommand = 104;
-constexpr int kPlayCommand = 107;
-constexpr int kStopCommand = 109;
-constexpr int kPreviousClipCommand = 110;
-constexpr int kNextClipCommand = 111;
-
-// The commands after which the reading stands elsewhere in the book than it ran to.
-bool MovesThePlace(int id) {
-  switch (id) {
-    case 110:
-    case 111:
-    case 1002:
-    case 1003:
-    case 121:
-    case 122:
-    case 1005:
-    case 1006:
-    case 131:
-    case 132:
-    case 134:
-    case 135:
-    case 136:
-    case 137:
-    case 138:
-    case 139:
-    case 140:
-    case 141:
-      return true;
-    default:
-      return false;
-  }
-}
 
 qlonglong InMicroseconds(double seconds) {
   return std::llround(seconds * kMicroseconds);
@@ -194,27 +162,27 @@ bool MprisService::CanSeek() const {
 }
 
 void MprisService::PlayPause() {
-  RunCommand(kPlayCommand);
+  RunCommand(Command::PlayPause);
 }
 
 void MprisService::Play() {
-  if (!window.Controller().IsPlaying()) RunCommand(kPlayCommand);
+  if (!window.Controller().IsPlaying()) RunCommand(Command::PlayPause);
 }
 
 void MprisService::Pause() {
-  if (window.Controller().IsPlaying()) RunCommand(kPlayCommand);
+  if (window.Controller().IsPlaying()) RunCommand(Command::PlayPause);
 }
 
 void MprisService::Stop() {
-  RunCommand(kStopCommand);
+  RunCommand(Command::Stop);
 }
 
 void MprisService::Next() {
-  RunCommand(kNextClipCommand);
+  RunCommand(Command::NextClip);
 }
 
 void MprisService::Previous() {
-  RunCommand(kPreviousClipCommand);
+  RunCommand(Command::PreviousClip);
 }
 
 void MprisService::Seek(qlonglong offset) {
@@ -242,19 +210,20 @@ void MprisService::Quit() {
   if (!Controllable()) return;
   // After the reply has left: the window's end takes the event loop with it.
   QMetaObject::invokeMethod(
-      &window, [target = &window] { target->OnCommand(kExitCommand, 0); }, Qt::QueuedConnection);
+      &window, [target = &window] { target->Carry(Command::Exit); }, Qt::QueuedConnection);
 }
 
 bool MprisService::Controllable() const {
   return QApplication::activeModalWidget() == nullptr;
 }
 
-void MprisService::RunCommand(int id) {
-  if (Controllable()) window.OnCommand(id, 0);
+void MprisService::RunCommand(Command command) {
+  if (Controllable()) window.Carry(command);
 }
 
-void MprisService::AfterCommand(int id) {
-  if (MovesThePlace(id)) TellSeeked();
+void MprisService::AfterCommand(Command command) {
+  const CommandEntry* entry = EntryOf(command);
+  if (entry != nullptr && entry->movesThePlace) TellSeeked();
   ScheduleRefresh();
 }
 

@@ -15,6 +15,8 @@
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusObjectPath>
 
+#include "app/command.h"
+
 class MainWindow;
 class MprisPlayerAdaptor;
 
@@ -73,8 +75,8 @@ class MprisService : public QObject {
   static QVariantMap MetadataOf(const Track& track);
   // While a box of the window is open its keys wait, and so do these.
   bool Controllable() const;
-  void RunCommand(int id);
-  void AfterCommand(int id);
+  void RunCommand(Command command);
+  void AfterCommand(Command command);
   void ScheduleRefresh();
   // Sends PropertiesChanged for what differs from what was last shown.
   void Refresh();

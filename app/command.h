@@ -1,0 +1,45 @@
+// The program's commands, by the ids that menu 101, accelerator table 111, the buttons of
+// the main dialog and the media controls raise. What each does is in app/command_table.h.
+#pragma once
+
+enum class Command : int {
+  Reselect = 1,  // Enter in the structure tree
+  About = 102,
+  Exit = 104,
+  Open = 106,
+  PlayPause = 107,
+  Stop = 109,
+  PreviousClip = 110,
+  NextClip = 111,
+  VolumeUp = 114,
+  VolumeDown = 115,
+  SpeedUp = 118,
+  SpeedDown = 119,
+  DefineBookmark = 120,
+  NextBookmark = 121,
+  PreviousBookmark = 122,
+  DeleteBookmark = 124,
+  DeleteAllBookmarks = 125,
+  DefaultVolume = 128,
+  DefaultSpeed = 129,
+  WhereAmI = 130,
+  NextHeading = 131,
+  PreviousHeading = 132,
+  NextNavigationLevel = 133,
+  NextPage = 134,
+  PreviousPage = 135,
+  GoToPage = 136,
+  SkipForward = 137,
+  SkipBack = 138,
+  SkipForwardMinute = 139,
+  SkipBackMinute = 140,
+  GoToTime = 141,
+  SleepTimer = 142,
+  // One id a recent book, the newest first: this one and the next kMostRecentBooks - 1.
+  OpenRecentBook = 150,
+  ClearRecentBooks = 160,
+};
+
+constexpr int CommandId(Command command) {
+  return static_cast<int>(command);
+}
