@@ -11,6 +11,8 @@ constexpr int kBookmarkStatusString = 119;
 constexpr int kTitleWithCreatorString = 120;
 constexpr int kAudioFailedString = 121;
 constexpr int kAudioFileFailedString = 129;
+constexpr int kWorkDoneString = 137;
+constexpr int kCancellingString = 138;
 
 // Empty for an id the table does not hold.
 QString ProgramString(int id);

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int kWorkDoneString = 137;
-constexpr int kCancellingString = 138;
 // Work shorter than this shows nothing: a bar that flashes would only be noise to hear.
 constexpr int kProgressDelayMs = 500;
 constexpr int kProgressRefreshMs = 100;
