@@ -25,6 +25,10 @@ BACK_WITHIN = 6.0        # a look every couple of seconds, and the pipeline's st
 MOMENT_TOLERANCE = 0.5   # a start from the clip's beginning would be a second off
 
 
+# How far the stored moment may move while Play meets an output just gone.
+PLACE_TOLERANCE = 0.25
+
+
 def close_box(app):
     box = ax.alert_windows(app)[0]
     ax.press(next(node for _, node in ax.walk(box) if ax.role(node) == "push button"))
@@ -36,9 +40,14 @@ def expect_place_kept(desktop, inspect, clip, button, kept, when):
         fail(f"{when} the clip field shows «{ax.text(clip)}» and the button «{ax.name(button)}», "
              f"wanted «2 de 3» and «Reproducir»")
     now = stored_place(inspect, desktop.env)
-    # Play stores the clip it plays as the position, as it always has; the place stays.
-    if now[1] != kept[1] or now[0] not in (kept[0], kept[1].rsplit(";", 1)[0]):
-        fail(f"{when} the store holds «{now[0]}», «{now[1]}», wanted the place «{kept[1]}» unchanged")
+    # Play stores the clip it plays as the position, as it always has. The place stays: the same
+    # clip, at the moment paused (the output's last few milliseconds before it went may count).
+    clip_kept, moment_kept = kept[1].rsplit(";", 1)
+    clip_now, _, moment_now = now[1].rpartition(";")
+    moved = abs(int(moment_now or 0) - int(moment_kept)) / 1000 if moment_now.isdigit() else None
+    if clip_now != clip_kept or moved is None or moved > PLACE_TOLERANCE or \
+            now[0] not in (kept[0], clip_kept):
+        fail(f"{when} the store holds «{now[0]}», «{now[1]}», wanted the place «{kept[1]}» kept")
 
 
 def test(desktop, rest):
