@@ -42,7 +42,8 @@ ReadingController::ReadingController(WindowServices& windowServices, ReadingView
     : services(windowServices),
       view(readingView),
       navigator(&windowServices, this),
-      notices(windowServices, readingView, navigator) {
+      notices(windowServices, readingView, navigator),
+      sleep(windowServices, readingView, navigator, [this] { PauseReading(); }) {
   navigator.SetUnsavedHandler([this] { notices.TellSettingsNotSaved(); });
 }
 
@@ -235,7 +236,7 @@ void ReadingController::StopTickTimer() {
 }
 
 void ReadingController::OnTimer() {
-  if (playing == 1) RunSleepTimer();
+  if (playing == 1) OnTick();
   switch (navigator.Sections().GetEndState()) {
     case EndOfClip:
       RunOnToNextClip();
@@ -278,10 +279,10 @@ bool ReadingController::SelectPlayableClip(int index, int direction) {
 }
 
 void ReadingController::RunOnToNextSection() {
-  if (sleepTimer.AtHeadingEnd()) {
+  if (sleep.AtHeadingEnd()) {
     // The timer ends with the heading: the reading waits at the beginning of the next one
     // that has clips.
-    EndSleep();
+    sleep.End();
     SectionNode* current = navigator.Sections().CurrentSection();
     SectionNode* next = current != nullptr ? HeadingNextTo(current, true) : nullptr;
     next = next != nullptr ? HeadingWithAudioFrom(next) : nullptr;

@@ -20,7 +20,7 @@
 #include "navigator/page_list.h"
 #include "navigator/reading_notices.h"
 #include "navigator/reading_view.h"
-#include "navigator/sleep_timer.h"
+#include "navigator/reading_sleep_timer.h"
 #include "navigator/window_services.h"
 #include "playback/player_event.h"
 #include "playback/status.h"
@@ -67,7 +67,7 @@ class ReadingController : private PlayerEventListener {
   // Ctrl+T: asks for a time (h:mm:ss) and goes there.
   void OnGoToTime();
   // Ctrl+Mayúscula+T: asks for the sleep timer's length (or the end of the heading, or off).
-  void OnSleepTimer();
+  void OnSleepTimer() { sleep.Choose(); }
   // The book's time where the reading stands, and its length, in seconds; negative while the
   // book's times are not known (they are read in the background once it is on show).
   double BookTime();
@@ -129,9 +129,8 @@ class ReadingController : private PlayerEventListener {
   void MoveToPage(bool forward);
   // The page and time fields; the time shown only when its whole seconds changed.
   void RefreshPageAndTime();
-  // What the sleep timer does with each tick while the reading plays.
-  void RunSleepTimer();
-  void EndSleep();
+  // What each tick does while the reading plays: the place stored now and then, the sleep timer.
+  void OnTick();
   void MoveToHeading(bool forward);
   HRESULT PauseReading();
   // After P or Mayúscula+P from clip `from`: the clip reached, or the end met.
@@ -195,7 +194,7 @@ class ReadingController : private PlayerEventListener {
   std::uint32_t pageSection = 0;
   std::uint16_t pageClip = 0;
   OutputWait outputWait;
-  SleepTimer sleepTimer;
+  ReadingSleepTimer sleep;
   // The last tick while playing; none while paused.
   std::optional<std::chrono::steady_clock::time_point> lastTick;
   std::chrono::steady_clock::duration sincePlaceSaved{};

@@ -1,22 +1,14 @@
-// The reading controller's moves by page and by time, the page and time fields, and the
-// sleep timer.
-#include <algorithm>
-#include <cmath>
-
+// The reading controller's moves by page and by time, the page and time fields, and what each
+// tick does while the reading plays.
 #include "navigator/reading_controller.h"
 #include "navigator/spoken_texts.h"
 #include "navigator/time_text.h"
-#include "playback/volume_scale.h"
 
 namespace {
 
-constexpr int kSleepMinutes[] = {15, 30, 45, 60, 90};
-constexpr int kSleepAtHeadingEndChoiceIndex = std::size(kSleepMinutes);
-constexpr int kSleepOffChoiceIndex = kSleepAtHeadingEndChoiceIndex + 1;
 // Where the reading stands in its clip is stored this often while it plays, so that a
 // program ended without warning loses little of the place.
 constexpr std::chrono::seconds kPlaceSavePeriod(10);
-// Quieter than this the fade is silence.
 
 }  // namespace
 
@@ -182,31 +174,7 @@ bool ReadingController::GoToBookTime(double seconds) {
   return true;
 }
 
-void ReadingController::OnSleepTimer() {
-  std::vector<std::string> choices;
-  for (int minutes : kSleepMinutes) choices.push_back(SpokenMinutes(minutes));
-  choices.emplace_back(kSleepAtHeadingEndChoice);
-  choices.emplace_back(kSleepOffChoice);
-  const int current = sleepTimer.AtHeadingEnd() ? kSleepAtHeadingEndChoiceIndex
-                      : sleepTimer.Running()    ? 0
-                                                : kSleepOffChoiceIndex;
-  const int chosen = services.ChooseOne(kSleepTimerTitle, kSleepTimerLabel, choices, current);
-  if (chosen < 0 || chosen > kSleepOffChoiceIndex) return;
-  // A fade under way is undone.
-  navigator.Player().SetAudioVolume(view.VolumePosition());
-  if (chosen == kSleepOffChoiceIndex) {
-    sleepTimer.Off();
-    view.Announce(kSpokenSleepOff);
-  } else if (chosen == kSleepAtHeadingEndChoiceIndex) {
-    sleepTimer.SetAtHeadingEnd();
-    view.Announce(kSpokenSleepAtHeadingEnd);
-  } else {
-    sleepTimer.Set(std::chrono::minutes(kSleepMinutes[chosen]));
-    view.Announce(SpokenSleepMinutes(kSleepMinutes[chosen]));
-  }
-}
-
-void ReadingController::RunSleepTimer() {
+void ReadingController::OnTick() {
   const auto now = std::chrono::steady_clock::now();
   const auto played = lastTick ? now - *lastTick : std::chrono::steady_clock::duration{};
   lastTick = now;
@@ -215,35 +183,5 @@ void ReadingController::RunSleepTimer() {
     sincePlaceSaved = {};
     navigator.SaveOffset();
   }
-  if (!sleepTimer.Running()) return;
-  double loudness = 1.0;
-  if (sleepTimer.AtHeadingEnd()) {
-    const BookPlace here = CurrentPlace();
-    const double left = SectionLength(here.section) - TimeIntoSection(here);
-    loudness = std::clamp(left / std::chrono::duration<double>(SleepTimer::kFade).count(), 0.0, 1.0);
-  } else {
-    switch (sleepTimer.Advance(std::chrono::duration_cast<SleepTimer::Duration>(played))) {
-      case SleepTimer::Due::Warning:
-        view.Announce(kSpokenSleepSoon);
-        break;
-      case SleepTimer::Due::End:
-        EndSleep();
-        return;
-      case SleepTimer::Due::Nothing:
-        break;
-    }
-    loudness = sleepTimer.Loudness();
-  }
-  if (loudness >= 1.0) return;
-  const double gain = VolumeToGain(view.VolumePosition()) * loudness;
-  navigator.Player().SetAudioVolume(gain > 0.0 ? std::max(GainToVolume(gain), kQuietestVolume)
-                                               : kQuietestVolume);
-}
-
-void ReadingController::EndSleep() {
-  sleepTimer.Off();
-  PauseReading();
-  // The book keeps the listener's volume; only the sound faded.
-  navigator.Player().SetAudioVolume(view.VolumePosition());
-  view.Announce(kSpokenSleepEnded);
+  sleep.Advance(std::chrono::duration_cast<SleepTimer::Duration>(played), CurrentPlace());
 }
