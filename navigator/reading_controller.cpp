@@ -43,6 +43,7 @@ ReadingController::ReadingController(WindowServices& windowServices, ReadingView
       view(readingView),
       navigator(&windowServices, this),
       notices(windowServices, readingView, navigator),
+      fields(windowServices, readingView, navigator),
       sleep(windowServices, readingView, navigator, [this] { PauseReading(); }) {
   navigator.SetUnsavedHandler([this] { notices.TellSettingsNotSaved(); });
 }
@@ -80,11 +81,11 @@ void ReadingController::OnWhereAmI() {
     text += ". " + notices.SpokenHeadingOf(sections.CurrentSection());
   }
   if (sections.ClipCount() > 0) text += ". " + SpokenClip(sections.CurrentClipIndex(), sections.ClipCount());
-  if (const std::optional<std::size_t> page = pages.PageAt(CurrentPlace())) {
-    text += ". " + SpokenPageOf(pages.Label(*page), *page + 1, pages.Count());
+  if (const std::optional<std::size_t> page = fields.Pages().PageAt(CurrentPlace())) {
+    text += ". " + SpokenPageOf(fields.Pages().Label(*page), *page + 1, fields.Pages().Count());
   }
-  if (timeline.Known() && sections.ClipCount() > 0) {
-    text += ". " + SpokenMinute(timeline.TimeAt(CurrentPlace()), timeline.Total());
+  if (fields.Timeline().Known() && sections.ClipCount() > 0) {
+    text += ". " + SpokenMinute(fields.Timeline().TimeAt(CurrentPlace()), fields.Timeline().Total());
   }
   view.Announce(text + ". " + SpokenBookmarkCount(navigator.BookmarkCount()));
 }
@@ -408,7 +409,7 @@ HRESULT ReadingController::OnPlayerStart(const std::string& startBook) {
   const HRESULT started = StartReading(true);
   RefreshStatus();
   // Only once the first sound is on its way.
-  ShowBookTimes();
+  fields.ShowBook();
   // Said once the reading stands on the heading it plays.
   notices.AnnounceBook();
   return started;
@@ -452,7 +453,7 @@ HRESULT ReadingController::OpenAndPlay(const std::function<HRESULT()>& open) {
   if (Failed(ShowBookTitle())) return E_FAIL;
   notices.TellUnreadVolumes();
   const HRESULT started = TogglePlay();
-  ShowBookTimes();
+  fields.ShowBook();
   notices.AnnounceBook();
   return started;
 }
@@ -565,7 +566,7 @@ void ReadingController::RefreshStatus() {
   view.ShowBookmarkStatus(std::min(navigator.CurrentBookmark(), count), count);
   const SectionPlayer& sections = navigator.Sections();
   view.ShowClipStatus(sections.CurrentClipIndex(), sections.ClipCount());
-  RefreshPageAndTime();
+  fields.Refresh();
 }
 
 HRESULT ReadingController::OnOpenHanded(const std::string& path) {

@@ -15,9 +15,8 @@
 
 #include "navigator/book_navigator.h"
 #include "navigator/book_place.h"
-#include "navigator/book_timeline.h"
 #include "navigator/output_wait.h"
-#include "navigator/page_list.h"
+#include "navigator/page_time_fields.h"
 #include "navigator/reading_notices.h"
 #include "navigator/reading_view.h"
 #include "navigator/reading_sleep_timer.h"
@@ -117,8 +116,6 @@ class ReadingController : private PlayerEventListener {
 
  private:
   void OnPlayerEvent(const PlayerEvent& event) override;
-  // Once a book is on show: its pages now, its times read in the background.
-  void ShowBookTimes();
   // Where the reading stands, the offset as the player reports it.
   BookPlace CurrentPlace();
   // Makes the place current, the running state kept, and stores it.
@@ -127,8 +124,6 @@ class ReadingController : private PlayerEventListener {
   // passed over when the reading runs on by itself, and said when the listener moved.
   Arrival MoveTo(const BookPlace& place, bool runningOn);
   void MoveToPage(bool forward);
-  // The page and time fields; the time shown only when its whole seconds changed.
-  void RefreshPageAndTime();
   // What each tick does while the reading plays: the place stored now and then, the sleep timer.
   void OnTick();
   void MoveToHeading(bool forward);
@@ -186,13 +181,7 @@ class ReadingController : private PlayerEventListener {
   bool passedOverSinceSound = false;
   // H moves between headings of this level; 0 for any level.
   int navigationLevel = 1;
-  // The book whose pages and times are shown (the navigator's book generation).
-  std::uint32_t shownBook = 0;
-  PageList pages;
-  BookTimeline timeline;
-  // The page field shows the page of this heading and clip.
-  std::uint32_t pageSection = 0;
-  std::uint16_t pageClip = 0;
+  PageTimeFields fields;
   OutputWait outputWait;
   ReadingSleepTimer sleep;
   // The last tick while playing; none while paused.

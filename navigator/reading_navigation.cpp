@@ -12,45 +12,9 @@ constexpr std::chrono::seconds kPlaceSavePeriod(10);
 
 }  // namespace
 
-void ReadingController::ShowBookTimes() {
-  shownBook = navigator.BookGeneration();
-  BookVolume* volume = navigator.CurrentVolume();
-  pages.Reset(volume);
-  pageSection = 0;
-  pageClip = 0;
-  timeline.Start(volume, services, [this] { RefreshPageAndTime(); });
-  RefreshPageAndTime();
-}
-
 BookPlace ReadingController::CurrentPlace() {
   SectionPlayer& sections = navigator.Sections();
   return {sections.CurrentSection(), sections.CurrentClipIndex(), sections.ClipOffset()};
-}
-
-void ReadingController::RefreshPageAndTime() {
-  if (shownBook != navigator.BookGeneration()) {
-    // The book went off show: nothing may point into it.
-    pages.Reset(nullptr);
-    timeline.Clear();
-    shownBook = navigator.BookGeneration();
-    pageSection = 0;
-  }
-  const SectionPlayer& sections = navigator.Sections();
-  const SectionNode* section = sections.CurrentSection();
-  if (pages.Count() == 0) {
-    view.ShowPageStatus("\u2014");
-  } else if (section != nullptr && (section->id != pageSection || sections.CurrentClipIndex() != pageClip)) {
-    pageSection = section->id;
-    pageClip = sections.CurrentClipIndex();
-    const std::optional<std::size_t> page = pages.PageAt(CurrentPlace());
-    view.ShowPageStatus(page ? PageOfPages(pages.Label(*page), *page + 1, pages.Count())
-                             : PartOfWhole("\u2014", std::to_string(pages.Count())));
-  }
-  if (!timeline.Known() || section == nullptr || sections.ClipCount() == 0) {
-    view.ShowTimeStatus(timeline.Known() ? TimeStatusText(0.0, timeline.Total()) : "\u2014");
-    return;
-  }
-  view.ShowTimeStatus(TimeStatusText(timeline.TimeAt(CurrentPlace()), timeline.Total()));
 }
 
 void ReadingController::GoToPlace(const BookPlace& place) {
@@ -70,41 +34,41 @@ void ReadingController::OnPreviousPage() {
 
 void ReadingController::MoveToPage(bool forward) {
   if (navigator.CurrentVolume() == nullptr || navigator.Sections().CurrentSection() == nullptr) return;
-  if (pages.Count() == 0) {
+  if (fields.Pages().Count() == 0) {
     services.Beep();
     view.Announce(kSpokenNoPages);
     return;
   }
   const BookPlace here = CurrentPlace();
-  const std::optional<std::size_t> page = forward ? pages.NextPage(here) : pages.PreviousPage(here);
-  const std::optional<BookPlace> place = page ? pages.PlaceOf(*page) : std::nullopt;
+  const std::optional<std::size_t> page = forward ? fields.Pages().NextPage(here) : fields.Pages().PreviousPage(here);
+  const std::optional<BookPlace> place = page ? fields.Pages().PlaceOf(*page) : std::nullopt;
   if (!place) {
     services.Beep();
     view.Announce(forward ? kSpokenLastPage : kSpokenFirstPage);
     return;
   }
   GoToPlace(*place);
-  view.Announce(SpokenPage(pages.Label(*page)));
+  view.Announce(SpokenPage(fields.Pages().Label(*page)));
 }
 
 void ReadingController::OnGoToPage() {
   if (navigator.CurrentVolume() == nullptr) return;
-  if (pages.Count() == 0) {
+  if (fields.Pages().Count() == 0) {
     services.Beep();
     view.Announce(kSpokenNoPages);
     return;
   }
   std::string typed;
   if (!services.AskText(kGoToPageTitle, kGoToPageLabel, &typed)) return;
-  const std::optional<std::size_t> page = pages.FindPage(typed);
-  const std::optional<BookPlace> place = page ? pages.PlaceOf(*page) : std::nullopt;
+  const std::optional<std::size_t> page = fields.Pages().FindPage(typed);
+  const std::optional<BookPlace> place = page ? fields.Pages().PlaceOf(*page) : std::nullopt;
   if (!place) {
     services.Beep();
     view.Announce(SpokenNoSuchPage(typed));
     return;
   }
   GoToPlace(*place);
-  view.Announce(SpokenPage(pages.Label(*page)));
+  view.Announce(SpokenPage(fields.Pages().Label(*page)));
 }
 
 void ReadingController::OnSkip(double seconds) {
@@ -126,8 +90,8 @@ void ReadingController::OnSkip(double seconds) {
   GoToPlace(skip.place);
   if (skip.metEnd) {
     view.Announce(kSpokenStartOfBook);
-  } else if (timeline.Known()) {
-    view.Announce(SpokenTime(timeline.TimeAt(skip.place)));
+  } else if (fields.Timeline().Known()) {
+    view.Announce(SpokenTime(fields.Timeline().TimeAt(skip.place)));
   } else {
     view.Announce(SpokenClip(skip.place.clip, navigator.Sections().ClipCount()));
   }
@@ -143,30 +107,30 @@ void ReadingController::OnGoToTime() {
     view.Announce(kSpokenNoSuchTime);
     return;
   }
-  if (!timeline.Known()) {
+  if (!fields.Timeline().Known()) {
     view.Announce(kSpokenTimeNotKnown);
     return;
   }
   if (!GoToBookTime(*seconds)) {
     services.Beep();
-    view.Announce(SpokenBookLength(timeline.Total()));
+    view.Announce(SpokenBookLength(fields.Timeline().Total()));
   }
 }
 
 double ReadingController::BookTime() {
   const SectionPlayer& sections = navigator.Sections();
-  if (!timeline.Known() || sections.CurrentSection() == nullptr || sections.ClipCount() == 0) return -1.0;
-  return timeline.TimeAt(CurrentPlace());
+  if (!fields.Timeline().Known() || sections.CurrentSection() == nullptr || sections.ClipCount() == 0) return -1.0;
+  return fields.Timeline().TimeAt(CurrentPlace());
 }
 
 double ReadingController::BookLength() const {
-  return timeline.Known() ? timeline.Total() : -1.0;
+  return fields.Timeline().Known() ? fields.Timeline().Total() : -1.0;
 }
 
 bool ReadingController::GoToBookTime(double seconds) {
   BookPlace place;
-  if (navigator.CurrentVolume() == nullptr || !timeline.Known() || seconds < 0.0 ||
-      seconds > timeline.Total() || !timeline.PlaceAt(seconds, &place)) {
+  if (navigator.CurrentVolume() == nullptr || !fields.Timeline().Known() || seconds < 0.0 ||
+      seconds > fields.Timeline().Total() || !fields.Timeline().PlaceAt(seconds, &place)) {
     return false;
   }
   GoToPlace(place);
