@@ -71,8 +71,8 @@ MprisService::Shown MprisService::Current() {
   Shown now;
   ReadingController& controller = window.Controller();
   BookNavigator& navigator = controller.Navigator();
-  now.volume = window.VolumeSlider().GetPos();
-  now.rate = window.SpeedSlider().GetPos();
+  now.volume = navigator.Volume();
+  now.rate = navigator.Speed();
   const double length = controller.BookLength();
   now.canSeek = length >= 0.0;
   if (length >= 0.0) now.track.length = InMicroseconds(length);
@@ -119,7 +119,7 @@ qlonglong MprisService::Position() {
 }
 
 double MprisService::Volume() const {
-  return VolumeOfSlider(window.VolumeSlider().GetPos());
+  return VolumeOfSlider(window.Controller().Navigator().Volume());
 }
 
 void MprisService::SetVolume(double gain) {
@@ -131,7 +131,7 @@ void MprisService::SetVolume(double gain) {
 }
 
 double MprisService::Rate() const {
-  return RateOfSlider(window.SpeedSlider().GetPos());
+  return RateOfSlider(window.Controller().Navigator().Speed());
 }
 
 void MprisService::SetRate(double rate) {

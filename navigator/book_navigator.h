@@ -92,8 +92,12 @@ class BookNavigator {
   // Goes to a position read from the book's memory; fails when there is none or it names no
   // clip of this book.
   HRESULT GoToStoredPosition(const std::optional<ReadingPosition>& position);
+  // The volume (hundredths of a decibel) and speed (percent) the book plays at: the navigator is
+  // their one owner; the sliders, the store and the media controls follow it. Each set is stored.
   bool SetVolume(std::int32_t level);
   bool SetSpeed(std::int32_t percent);
+  std::int32_t Volume() const { return volumeLevel; }
+  std::int32_t Speed() const { return speedPercent; }
   const std::string& BookKey() const { return bookKey; }
   // The folder stored for the book opened last; empty when none is stored.
   std::string LastBookFolder() const;
@@ -158,4 +162,6 @@ class BookNavigator {
   // The extracted folder of the zip on show, kept from every instance's cache trim.
   ExtractedFolderHold shownZipFolder;
   std::uint32_t bookGeneration = 0;
+  std::int32_t volumeLevel = 0;
+  std::int32_t speedPercent = 100;
 };

@@ -265,6 +265,7 @@ HRESULT BookNavigator::GoToStoredPlace() {
 
 bool BookNavigator::SetVolume(std::int32_t level) {
   level = std::clamp(level, kMinVolume, kMaxVolume);
+  volumeLevel = level;
   Player().SetAudioVolume(level);
   if (currentVolume == nullptr) return false;
   return Saved(BookMemory(bookKey).WriteVolume(level));
@@ -272,6 +273,7 @@ bool BookNavigator::SetVolume(std::int32_t level) {
 
 bool BookNavigator::SetSpeed(std::int32_t percent) {
   percent = std::clamp(percent, kMinSpeed, kMaxSpeed);
+  speedPercent = percent;
   Player().SetRatePercent(percent);
   if (currentVolume == nullptr) return false;
   return Saved(BookMemory(bookKey).WriteSpeed(percent));

@@ -127,7 +127,6 @@ void ReadingController::OnNextNavigationLevel() {
 }
 
 HRESULT ReadingController::StartReading(bool passOverUnplayable) {
-  ApplySliders();
   const BookVolume* volume = navigator.CurrentVolume();
   // From the title on, the search for sound covers the whole book.
   const bool fromTheTop = volume != nullptr && navigator.Sections().CurrentSection() == volume->root;
@@ -220,11 +219,6 @@ void ReadingController::StopPlayback() {
   playing = 0;
   stopped = true;
   RefreshStatus();
-}
-
-void ReadingController::ApplySliders() {
-  navigator.SetVolume(view.VolumePosition());
-  navigator.SetSpeed(view.SpeedPosition());
 }
 
 HRESULT ReadingController::StartTickTimer() {
@@ -353,7 +347,6 @@ void ReadingController::OnHeadingChosen(SectionNode* node) {
 }
 
 Arrival ReadingController::MoveTo(const BookPlace& place, bool runningOn) {
-  if (playing == 1) ApplySliders();
   const Arrival arrival = navigator.GoTo(place, playing == 1);
   if (playing == 1) {
     switch (arrival) {
@@ -551,12 +544,9 @@ void ReadingController::OnSpeedMoved(std::int32_t position) {
 HRESULT ReadingController::ShowBookTitle() {
   if (navigator.CurrentVolume() == nullptr) return E_FAIL;
   view.ShowBookTitle(navigator.ShownBookTitle(), navigator.ShownBookCreator());
-  // An engine that cannot report its values keeps the sliders where they are.
-  MediaPlayer& player = navigator.Player();
-  const std::int32_t level = player.GetAudioVolume();
-  if (level >= -10000 && level <= 0) view.MoveVolumeSlider(level);
-  const std::int32_t rate = player.GetRatePercent();
-  if (rate > 0 && rate <= 1000) view.MoveSpeedSlider(rate);
+  // The sliders follow the book's volume and speed.
+  view.MoveVolumeSlider(navigator.Volume());
+  view.MoveSpeedSlider(navigator.Speed());
   return S_OK;
 }
 

@@ -76,7 +76,6 @@ class ReadingController : private PlayerEventListener {
   bool GoToBookTime(double seconds);
   // Says the current heading as a screen reader says a tree item (the tree got the focus back).
   void AnnounceCurrentHeading() { notices.AnnounceCurrentHeading(); }
-  void ApplySliders();
   HRESULT StartTickTimer();
   void StopTickTimer();
   void OnTimer();

@@ -31,7 +31,7 @@ void ReadingSleepTimer::Choose() {
   const int chosen = services.ChooseOne(kSleepTimerTitle, kSleepTimerLabel, choices, current);
   if (chosen < 0 || chosen > kSleepOffChoiceIndex) return;
   // A fade under way is undone.
-  navigator.Player().SetAudioVolume(view.VolumePosition());
+  navigator.Player().SetAudioVolume(navigator.Volume());
   if (chosen == kSleepOffChoiceIndex) {
     timer.Off();
     view.Announce(kSpokenSleepOff);
@@ -64,7 +64,7 @@ void ReadingSleepTimer::Advance(SleepTimer::Duration played, const BookPlace& he
     loudness = timer.Loudness();
   }
   if (loudness >= 1.0) return;
-  const double gain = VolumeToGain(view.VolumePosition()) * loudness;
+  const double gain = VolumeToGain(navigator.Volume()) * loudness;
   navigator.Player().SetAudioVolume(gain > 0.0 ? std::max(GainToVolume(gain), kQuietestVolume)
                                                : kQuietestVolume);
 }
@@ -73,6 +73,6 @@ void ReadingSleepTimer::End() {
   timer.Off();
   pause();
   // The book keeps the listener's volume; only the sound faded.
-  navigator.Player().SetAudioVolume(view.VolumePosition());
+  navigator.Player().SetAudioVolume(navigator.Volume());
   view.Announce(kSpokenSleepEnded);
 }
