@@ -1,11 +1,14 @@
 #include "book/daisy3_ncx.h"
 
 #include <charconv>
+#include <string>
 
 #include "book/ascii_text.h"
+#include "book/book_model.h"
 #include "book/clip_time.h"
 #include "book/daisy3_text.h"
 #include "book/markup_tokenizer.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -39,13 +42,14 @@ class NcxReader {
     MarkupToken token;
     while (tokenizer.Next(&token)) {
       if (token.kind == MarkupTokenKind::Text) {
-        if (text) AppendCollapsed(token.text, text);
+        if (text && !AppendCollapsed(token.text, text)) CutText();
       } else if (token.kind == MarkupTokenKind::StartTag) {
         Start(token);
       } else if (token.kind == MarkupTokenKind::EndTag) {
         End(token);
       }
     }
+    TellCutTexts();
     return std::move(ncx);
   }
 
@@ -128,10 +132,34 @@ class NcxReader {
     if (!pageOpen) return;
     pageOpen = false;
     if (ncx.pages.back().label.empty()) {
-      AppendCollapsed(pageValue, &ncx.pages.back().label);
+      if (!AppendCollapsed(pageValue, &ncx.pages.back().label))
+        cutTexts.push_back("value of pageTarget " + std::to_string(ncx.pages.size()));
       TrimCollapsed(&ncx.pages.back().label);
     }
     Forget();
+  }
+
+  // The open text keeps what fit; the rest of its element is not read.
+  void CutText() {
+    cutTexts.push_back(TextName());
+    text = nullptr;
+    inLabel = false;
+  }
+
+  // The text being read, as a warning names it.
+  std::string TextName() const {
+    if (area == Area::DocTitle) return "docTitle";
+    if (area == Area::DocAuthor) return "docAuthor";
+    if (area == Area::NavMap) return "navLabel of navPoint " + std::to_string(ncx.navPoints.size());
+    return "navLabel of pageTarget " + std::to_string(ncx.pages.size());
+  }
+
+  void TellCutTexts() const {
+    if (cutTexts.empty()) return;
+    std::string names;
+    for (const std::string& name : cutTexts) names += (names.empty() ? "" : ", ") + name;
+    LogWarning(LogArea::Book, "texts of a navigation file (.ncx) longer than " +
+                                  std::to_string(kMaxBookTextBytes) + " bytes are cut there: " + names);
   }
 
   void Forget() {
@@ -150,6 +178,7 @@ class NcxReader {
   bool inLabel = false;
   bool pageOpen = false;
   std::string pageValue;
+  std::vector<std::string> cutTexts;
 };
 
 }  // namespace

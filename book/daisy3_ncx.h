@@ -12,7 +12,8 @@
 
 #include "book/page_target.h"
 
-// Texts are the file's bytes (references kept), blanks collapsed, at most 511 bytes.
+// Texts are the file's bytes (references kept), blanks collapsed, kept whole up to
+// kMaxBookTextBytes and cut beyond it at a character boundary (with a warning).
 // Links are as written: relative to the navigation file, references not decoded.
 struct Daisy3Audio {
   std::string src;

@@ -15,15 +15,22 @@ int HexValue(char c) {
 
 }  // namespace
 
-void AppendCollapsed(std::string_view text, std::string* out) {
+bool AppendCollapsed(std::string_view text, std::string* out) {
   for (char c : text) {
-    if (out->size() >= kTextCapacity - 1) return;
     if (IsAsciiSpace(c)) {
-      if (!out->empty() && out->back() != ' ') out->push_back(' ');
+      // A blank past the bound is trimmed anyway: nothing is lost.
+      if (!out->empty() && out->back() != ' ' && out->size() < kMaxBookTextBytes) out->push_back(' ');
       continue;
+    }
+    if (out->size() >= kMaxBookTextBytes) {
+      out->push_back(c);
+      out->resize(BoundedBookText(*out).size());
+      TrimCollapsed(out);
+      return false;
     }
     out->push_back(c);
   }
+  return true;
 }
 
 void TrimCollapsed(std::string* text) {

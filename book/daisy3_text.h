@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
-// Appends text to out with every run of blanks made one space, none at the start; out
-// stays within 511 bytes, as the model's texts do. A trailing space may remain: the
-// caller trims when the element ends.
-void AppendCollapsed(std::string_view text, std::string* out);
+// Appends text to out with every run of blanks made one space, none at the start. A
+// trailing space may remain: the caller trims when the element ends. out keeps at most
+// kMaxBookTextBytes bytes, as the model's texts do: false when text did not fit, out then
+// ends before the first character that did not, with no trailing blank, and the caller
+// appends nothing more to it.
+bool AppendCollapsed(std::string_view text, std::string* out);
 
 // Cuts the trailing blank AppendCollapsed may leave.
 void TrimCollapsed(std::string* text);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "book/ascii_text.h"
 #include "book/book_model.h"
 #include "book/markup_tokenizer.h"
 #include "book/ncc_markup.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -85,12 +87,19 @@ class PageInProgress {
     if (!link.Found() || link.Href().find('#') == std::string::npos) return std::nullopt;
     page.link = link.Href();
     page.label = link.Text();
+    if (page.label.size() > kMaxBookTextBytes) {
+      page.label.resize(BoundedBookText(page.label).size());
+      if (!page.label.empty() && page.label.back() == ' ') page.label.pop_back();
+      LogWarning(LogArea::Book, "the label of the NCC's page linked to " + page.link + " is longer than " +
+                                    std::to_string(kMaxBookTextBytes) + " bytes; it is cut there");
+    }
     return std::move(page);
   }
 
  private:
   NccPage page;
-  ElementLink link{kTextCapacity - 1};
+  // One byte past the bound tells a label that does not fit from one that just does.
+  ElementLink link{kMaxBookTextBytes + 1};
   int depth = 0;
 };
 

@@ -15,7 +15,7 @@
 // A page as the NCC writes it, before its link is placed in the book.
 struct NccPage {
   PageKind kind = PageKind::Normal;
-  std::string label;  // cut at 511 bytes, as heading titles are
+  std::string label;  // whole up to kMaxBookTextBytes, as heading titles are
   std::string link;   // the link's href, character references decoded; it holds "#"
   // The headings met before the page that make sections (an h1 to h6 whose first link
   // holds "#"), a heading still open at the page included: the id of the last of them

@@ -184,7 +184,7 @@ TEST(Daisy3PackageTest, ReadsMetadataSpineAndNavigation) {
   }
   EXPECT_EQ(ReadDaisy3Package("<package><metadata><dc:Title>" + std::string(2000, 'x') + "</dc:Title>")
                 .title.size(),
-            511u);
+            2000u);
 }
 
 TEST(Daisy3NcxTest, ReadsPointsPagesAndLists) {
@@ -333,6 +333,54 @@ TEST_F(Daisy3Test, PagesLieInTheHeadingThatHoldsThemAndCountFromItsFirstClip) {
   // A fragment outside the heading's range names no clip of it.
   EXPECT_EQ(ResolvePageClips(*nodes[1], volume->pages[3].smilRef, {"r3", "nothing"}),
             (std::vector<std::uint16_t>{0, 0}));
+}
+
+// Long labels in another script reach the book whole: titles, headings and pages.
+TEST_F(Daisy3Test, LongNavigationTextsAreKeptWhole) {
+  std::string title;
+  std::string label;
+  for (int i = 0; i < 300; ++i) title += "\xE6\xBC\xA2";                       // 900 bytes
+  for (int i = 0; i < 300; ++i) label += i % 50 == 25 ? " " : "\xE5\xAD\x97";  // blanks too
+  const std::string pages = "<pageList><pageTarget value='1'><navLabel><text>" + label +
+                            "</text></navLabel><content src='s.smil#p1'/></pageTarget></pageList>";
+  folder.Write("book.opf", OpfText({"s.smil"}, ""));
+  folder.Write("book.ncx", NcxText(title, {{1, label, "s.smil#p1", 1}}, pages));
+  folder.Write("s.smil", SmilPars({"p0", "p1"}));
+  BookVolume* volume = Open(folder.Path());
+  ASSERT_NE(volume, nullptr);
+  EXPECT_EQ(std::string_view(volume->title), title);
+  const std::vector<SectionNode*> nodes = InBookOrder(volume->root);
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(std::string(nodes[0]->title), title);
+  EXPECT_EQ(std::string(nodes[1]->title), label);
+  ASSERT_EQ(volume->pages.size(), 1u);
+  EXPECT_EQ(volume->pages[0].label, label);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+// Past the bound a text keeps the whole characters before it and nothing after, even
+// when the element's text goes on after a tag; the warning names each text cut.
+TEST_F(Daisy3Test, NavigationTextsPastTheBoundAreCutAtACharacterBoundary) {
+  const std::string fits(kMaxBookTextBytes - 1, 'a');
+  const std::string wide = "\xE6\xBC\xA2";  // its first byte is the last that fits
+  const std::string ncx = "<ncx><docTitle><text>" + fits + wide + "</text></docTitle><docAuthor><text>" +
+                          fits + " b</text></docAuthor><navMap><navPoint><navLabel><text>" + fits + wide +
+                          "<br/>zz</text></navLabel></navPoint><navPoint><navLabel><text>" +
+                          std::string(kMaxBookTextBytes, 'c') +
+                          "</text></navLabel></navPoint></navMap><pageList><pageTarget value='" + fits +
+                          wide + "'/></pageList></ncx>";
+  const Daisy3Ncx read = ReadDaisy3Ncx(ncx);
+  EXPECT_EQ(read.docTitle, fits);
+  EXPECT_EQ(read.docAuthor, fits);
+  ASSERT_EQ(read.navPoints.size(), 2u);
+  EXPECT_EQ(read.navPoints[0].label, fits);
+  EXPECT_EQ(read.navPoints[1].label, std::string(kMaxBookTextBytes, 'c'));
+  ASSERT_EQ(read.pages.size(), 1u);
+  EXPECT_EQ(read.pages[0].label, fits);
+  ASSERT_EQ(warnings.size(), 1u);
+  for (const char* name : {"docTitle", "docAuthor", "navPoint 1", "pageTarget 1"})
+    EXPECT_NE(warnings[0].find(name), std::string::npos) << name << " in " << warnings[0];
+  EXPECT_EQ(warnings[0].find("navPoint 2"), std::string::npos) << warnings[0];
 }
 
 TEST_F(Daisy3Test, TheTitleAudioPlaysOnlyWhereTheFirstSmilFileDoesNotSpeakIt) {

@@ -138,6 +138,27 @@ TEST_F(PageTargetTest, PageInsideAHeadingLiesInThatHeading) {
   ExpectPages(*volume, {{PageKind::Normal, "5", "a.smil", "p", 2}});
 }
 
+TEST_F(PageTargetTest, LongPageLabelsAreWholeUpToTheBoundAndCutAtACharacterBeyondIt) {
+  std::string wide;
+  for (int i = 0; i < 200; ++i) wide += i % 40 == 20 ? " " : "\xE9\xA0\x81";  // 600 bytes, blanks too
+  const std::string fits(kMaxBookTextBytes - 1, '9');
+  ReadingChoice choice;
+  BookVolume* volume = Build(
+      "<h1 id=\"h\"><a href=\"a.smil#h\">Uno</a></h1>\r\n"
+      "<span class=\"page-normal\"><a href=\"a.smil#p1\">" +
+          wide +
+          "</a></span>\r\n"
+          "<span class=\"page-normal\"><a href=\"a.smil#p2\">" +
+          fits + "\xE9\xA0\x81</a></span>\r\n",
+      &choice);
+  ASSERT_NE(volume, nullptr);
+  ExpectPages(*volume,
+              {{PageKind::Normal, wide, "a.smil", "p1", 1}, {PageKind::Normal, fits, "a.smil", "p2", 1}});
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("a.smil#p2"), std::string::npos) << warnings[0];
+  EXPECT_EQ(warnings[0].find("a.smil#p1"), std::string::npos) << warnings[0];
+}
+
 TEST_F(PageTargetTest, NoBodyNoPages) {
   book.Write("ncc.html", "<html><span class=\"page-normal\"><a href=\"a.smil#p\">1</a></span></html>\r\n");
   VolumeList* list = LoadBook(book.Path());
@@ -146,14 +167,14 @@ TEST_F(PageTargetTest, NoBodyNoPages) {
   EXPECT_TRUE(list->head->pages.empty());
 }
 
-TEST(NccPagesTest, LabelsAreCutAndCutOffInputReadsWithoutFault) {
+TEST(NccPagesTest, LongLabelsAreWholeAndCutOffInputReadsWithoutFault) {
   const std::string longLabel(5000, '9');
   const std::string ncc =
       "<body><h1><a href=\"a.smil#h\">T</a></h1><span class=\"page-normal\"><a href=\"a.smil#p\">" +
       longLabel + "</a></span><span class=\"page-front\"><a href=\"a.smil#q\">ii</a></span></body>";
   std::vector<NccPage> pages = ReadNccPages(ncc);
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(pages[0].label, longLabel.substr(0, 511));
+  EXPECT_EQ(pages[0].label, longLabel);
   EXPECT_EQ(pages[0].headingsBefore, 1u);
   EXPECT_EQ(pages[1].label, "ii");
   // A span cut off by the end of the bytes ends there and keeps what it read.
