@@ -103,6 +103,8 @@ HRESULT SectionPlayer::OpenClipFile(const std::string& path, double offset) {
   }
   failedPath = path;
   failedOffset = offset;
+  // Unheard, the clip still stands at the moment asked for: a place stored now keeps it.
+  knownOffset = offset;
   return E_FAIL;
 }
 

@@ -52,6 +52,9 @@ TEST_F(ListenerPlaceTest, AStartWithoutOutputKeepsThePlaceAndPlaysThereOnceTheOu
   EXPECT_EQ(Standing(), "2;3;2");
   EXPECT_EQ(StoredPlace(book), "2;3;2;50");
   EXPECT_EQ(StoredString(book.BookKey(), kPositionValue), "1;3;2");
+  // Leaving the program now (which stores the moment) keeps the place too.
+  ASSERT_EQ(navigator->SaveOffset(), S_OK);
+  EXPECT_EQ(StoredPlace(book), "2;3;2;50");
 
   // Play while it is still gone: said briefly, not a second message.
   Said();
