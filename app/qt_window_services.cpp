@@ -166,15 +166,6 @@ TreeItem QtWindowServices::TreeNext(TreeItem item) const {
   return node != nullptr ? Handle(model->NextSibling(node)) : 0;
 }
 
-TreeItem QtWindowServices::TreeParent(TreeItem item) const {
-  const SectionNode* node = Known(item);
-  return node != nullptr ? Handle(model->ParentOf(node)) : 0;
-}
-
-TreeItem QtWindowServices::TreeCaret() const {
-  return tree != nullptr ? Handle(SectionTreeModel::NodeOf(tree->currentIndex())) : 0;
-}
-
 bool QtWindowServices::TreeItemNode(TreeItem item, SectionNode** node) const {
   SectionNode* known = Known(item);
   if (known == nullptr || node == nullptr) return false;

@@ -454,18 +454,19 @@ HRESULT ReadingController::OpenAndPlay(const std::function<HRESULT()>& open) {
 void ReadingController::OnPreviousClip() {
   // At the first clip the navigator beeps.
   const std::uint16_t from = navigator.Sections().CurrentClipIndex();
-  navigator.MoveAndStorePlace([&] {
-    if (Failed(navigator.StepClipBack(1))) StepOverUnplayableClips(-1, from);
-  });
+  // The step stores the clip reached; passing over unplayable clips after it stores again.
+  if (Failed(navigator.StepClipBack(1))) {
+    navigator.MoveAndStorePlace([&] { StepOverUnplayableClips(-1, from); });
+  }
   RefreshStatus();
   AnnounceClipStep(from, kSpokenFirstClip);
 }
 
 void ReadingController::OnNextClip() {
   const std::uint16_t from = navigator.Sections().CurrentClipIndex();
-  navigator.MoveAndStorePlace([&] {
-    if (Failed(navigator.StepClipForward(1))) StepOverUnplayableClips(+1, from);
-  });
+  if (Failed(navigator.StepClipForward(1))) {
+    navigator.MoveAndStorePlace([&] { StepOverUnplayableClips(+1, from); });
+  }
   RefreshStatus();
   AnnounceClipStep(from, kSpokenLastClip);
 }

@@ -55,8 +55,6 @@ class WindowServices : public LoadProgressSink {
   virtual TreeItem TreeRoot() const = 0;
   virtual TreeItem TreeChild(TreeItem item) const = 0;
   virtual TreeItem TreeNext(TreeItem item) const = 0;
-  virtual TreeItem TreeParent(TreeItem item) const = 0;
-  virtual TreeItem TreeCaret() const = 0;
   // False when the item is unknown.
   virtual bool TreeItemNode(TreeItem item, SectionNode** node) const = 0;
   // Makes the item the tree's current one, as the reading has moved there. Tells nobody: only

@@ -222,18 +222,17 @@ TEST(QtWindowServicesTest, TreeWalkAndUnknownItems) {
   EXPECT_EQ(services.TreeChild(root), first);
   EXPECT_EQ(services.TreeNext(first), second);
   EXPECT_EQ(services.TreeNext(second), 0u);
-  EXPECT_EQ(services.TreeParent(second), root);
   EXPECT_EQ(services.TreeNext(root), 0u);
   // Where the reading moves the tree is not the listener's choice: nobody hears of it.
   EXPECT_TRUE(services.SelectTreeItem(second));
   EXPECT_TRUE(services.SelectTreeItem(second));
   EXPECT_EQ(notified, 0);
-  EXPECT_EQ(services.TreeCaret(), second);
+  EXPECT_EQ(SectionTreeModel::NodeOf(tree.currentIndex()), &book.two);
   // An item the listener makes current is heard, once.
   const QModelIndex top = tree.model()->index(0, 0);
   tree.setCurrentIndex(tree.model()->index(0, 0, top));
   EXPECT_EQ(notified, 1);
-  EXPECT_EQ(services.TreeCaret(), first);
+  EXPECT_EQ(SectionTreeModel::NodeOf(tree.currentIndex()), &book.one);
   EXPECT_TRUE(services.SelectTreeItem(second));
   SectionNode* node = nullptr;
   const TreeItem unknown = second + 8;
@@ -267,7 +266,7 @@ TEST(QtWindowServicesTest, TheReadingsMovesShowInTheTreeAndReachNobody) {
   ASSERT_TRUE(services.SelectTreeItem(root));
   EXPECT_EQ(SectionTreeModel::NodeOf(tree.currentIndex()), &book.book);
   services.DeleteAllTreeItems();
-  EXPECT_EQ(services.TreeCaret(), 0u);
+  EXPECT_EQ(SectionTreeModel::NodeOf(tree.currentIndex()), nullptr);
   EXPECT_EQ(selected, std::vector<SectionNode*>{});
 }
 

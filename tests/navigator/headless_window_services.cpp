@@ -47,11 +47,6 @@ TreeItem HeadlessWindowServices::TreeNext(TreeItem item) const {
   return position + 1 == siblings.end() ? 0 : *(position + 1);
 }
 
-TreeItem HeadlessWindowServices::TreeParent(TreeItem item) const {
-  const auto found = items.find(item);
-  return found == items.end() ? 0 : found->second.parent;
-}
-
 bool HeadlessWindowServices::TreeItemNode(TreeItem item, SectionNode** node) const {
   const auto found = items.find(item);
   if (found == items.end()) return false;

@@ -76,8 +76,6 @@ class HeadlessWindowServices : public WindowServices {
   TreeItem TreeRoot() const override;
   TreeItem TreeChild(TreeItem item) const override;
   TreeItem TreeNext(TreeItem item) const override;
-  TreeItem TreeParent(TreeItem item) const override;
-  TreeItem TreeCaret() const override { return caret; }
   bool TreeItemNode(TreeItem item, SectionNode** node) const override;
   bool SelectTreeItem(TreeItem item) override;
 
