@@ -1,11 +1,16 @@
 #include "app/book_file_dialog.h"
 
+#include <string>
+#include <vector>
+
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 
 #include "book/book_files.h"
+#include "navigator/recent_books.h"
 
 namespace {
 
@@ -50,11 +55,21 @@ class BookFileDialog : public QFileDialog {
 
 }  // namespace
 
-std::optional<QString> ChooseBookFile(QWidget* owner, const QString& title, const QStringList& nameFilters,
-                                      const QString& presetName) {
+QString BookFileDialogStartFolder() {
+  const std::vector<RecentBook> books = ReadRecentBooks();
+  if (!books.empty()) {
+    // A folder is stored with its trailing "/"; cleaning it makes the parent the folder's own.
+    const QString book = QDir::cleanPath(QFile::decodeName(books.front().folder.c_str()));
+    const QFileInfo parent(QFileInfo(book).path());
+    if (!book.isEmpty() && parent.isDir()) return parent.absoluteFilePath();
+  }
+  return QDir::homePath();
+}
+
+std::optional<QString> ChooseBookFile(QWidget* owner, const QString& title, const QStringList& nameFilters) {
   BookFileDialog dialog(owner, title);
   dialog.setNameFilters(nameFilters);
-  dialog.selectFile(presetName);
+  dialog.setDirectory(BookFileDialogStartFolder());
   if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty()) return std::nullopt;
   return dialog.Chosen();
 }

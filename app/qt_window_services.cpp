@@ -240,13 +240,14 @@ void QtWindowServices::EndWaitCursor() {
   --waitCursorDepth;
 }
 
+// The name asked for is not preset: the dialog opens beside the last book, where no such
+// file lies, and Enter at once would only be refused.
 bool QtWindowServices::ChooseOpenFile(const std::string& title, const std::vector<FileFilter>& filters,
-                                      const std::string& presetName, std::string* fullPath,
+                                      const std::string& /*presetName*/, std::string* fullPath,
                                       std::string* fileName) {
   QStringList nameFilters;
   for (const FileFilter& filter : filters) nameFilters << FilterText(filter);
-  const std::optional<QString> chosen =
-      ChooseBookFile(owner, QString::fromUtf8(title), nameFilters, QString::fromUtf8(presetName));
+  const std::optional<QString> chosen = ChooseBookFile(owner, QString::fromUtf8(title), nameFilters);
   if (!chosen) return false;
   *fullPath = QFile::encodeName(*chosen).toStdString();
   *fileName = QFile::encodeName(QFileInfo(*chosen).fileName()).toStdString();
