@@ -39,7 +39,7 @@ void HandedBookOpener::OpenWhenFree() {
   }
   const std::string book = std::move(*waiting);
   waiting.reset();
-  window.Controller().OnOpenHanded(book);
+  window.Controller().Opening().OnOpenHanded(book);
 }
 
 bool HandedBookOpener::eventFilter(QObject* watched, QEvent* event) {

@@ -29,7 +29,7 @@ MainWindow::MainWindow(const ResourceModule* module, ShellOptions shellOptions)
 }
 
 MainWindow::~MainWindow() {
-  if (controller) controller->StopPlayback();
+  if (controller) controller->Playback().StopPlayback();
   controller.reset();
   // The tree is destroyed after this body; it must not reach a handler any more.
   services.reset();
@@ -46,7 +46,7 @@ HRESULT MainWindow::Create() {
   AttachWindow(this);
   beepPlayer = std::make_unique<BeepPlayer>();
   services = std::make_unique<QtWindowServices>(this, tree, beepPlayer.get(), [this](SectionNode* node) {
-    if (controller) controller->OnHeadingChosen(node);
+    if (controller) controller->Moves().OnHeadingChosen(node);
   });
   if (options.mediaRoots) services->SetMediaRootSource(options.mediaRoots);
   services->SetAnnouncer([this](const QString& text) { announcer->Announce(text); });

@@ -52,10 +52,10 @@ void MainWindow::OnSliderEndTrack(int code, QWidget* control) {
   // Said whatever has the focus: a focused slider's own value reaches the screen reader
   // without its unit, and F9 to F12 move a slider that may not have the focus.
   if (control == volumeSlider.ControlWindow()) {
-    controller->OnVolumeMoved(volumeSlider.GetPos());
+    controller->Navigator().SetVolume(volumeSlider.GetPos());
     Announce(SpokenVolume(volumeSlider.GetPos()));
   } else if (control == speedSlider.ControlWindow()) {
-    controller->OnSpeedMoved(speedSlider.GetPos());
+    controller->Navigator().SetSpeed(speedSlider.GetPos());
     Announce(SpokenSpeed(speedSlider.GetPos()));
   }
   emit ReadingShown();
@@ -92,7 +92,7 @@ void MainWindow::OnSpeedDefault() {
 }
 
 void MainWindow::OnTreeKeyDown(int virtualKey) {
-  if (virtualKey == kSpace && controller) controller->TogglePlay();
+  if (virtualKey == kSpace && controller) controller->Playback().TogglePlay();
 }
 
 void MainWindow::OnReselect() {
@@ -106,7 +106,7 @@ void MainWindow::OnAbout() {
 
 bool MainWindow::event(QEvent* event) {
   if (event->type() == kPlayerStartEvent) {
-    if (controller) controller->OnPlayerStart(options.startBook);
+    if (controller) controller->Opening().OnPlayerStart(options.startBook);
     return true;
   }
   return QMainWindow::event(event);
@@ -114,7 +114,7 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::timerEvent(QTimerEvent* event) {
   if (event->timerId() == tickTimer.timerId()) {
-    if (controller) controller->OnTimer();
+    if (controller) controller->Playback().OnTimer();
     return;
   }
   QMainWindow::timerEvent(event);
@@ -152,7 +152,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The rest is for this window's own controls, each event seen once, here.
   if (widget == nullptr || widget->window() != this) return false;
   // Back in the tree (Tab, a message box closed), the screen reader says the tree alone.
-  if (watched == tree && type == QEvent::FocusIn && controller) controller->AnnounceCurrentHeading();
+  if (watched == tree && type == QEvent::FocusIn && controller) controller->Notices().AnnounceCurrentHeading();
   if (watched == tree && type == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {

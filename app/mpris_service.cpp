@@ -73,7 +73,7 @@ MprisService::Shown MprisService::Current() {
   BookNavigator& navigator = controller.Navigator();
   now.volume = navigator.Volume();
   now.rate = navigator.Speed();
-  const double length = controller.BookLength();
+  const double length = controller.Moves().BookLength();
   now.canSeek = length >= 0.0;
   if (length >= 0.0) now.track.length = InMicroseconds(length);
   now.track.trackId = kNoTrack;
@@ -82,8 +82,8 @@ MprisService::Shown MprisService::Current() {
     now.status = QStringLiteral("Stopped");
     return now;
   }
-  now.status = controller.IsPlaying()   ? QStringLiteral("Playing")
-               : controller.IsStopped() ? QStringLiteral("Stopped")
+  now.status = controller.Playback().IsPlaying()   ? QStringLiteral("Playing")
+               : controller.Playback().IsStopped() ? QStringLiteral("Stopped")
                                         : QStringLiteral("Paused");
   now.track.album = QString::fromStdString(navigator.ShownBookTitle());
   now.track.artist = QString::fromStdString(navigator.ShownBookCreator()).trimmed();
@@ -114,7 +114,7 @@ QVariantMap MprisService::Metadata() {
 }
 
 qlonglong MprisService::Position() {
-  const double seconds = window.Controller().BookTime();
+  const double seconds = window.Controller().Moves().BookTime();
   return seconds >= 0.0 ? InMicroseconds(seconds) : 0;
 }
 
@@ -158,7 +158,7 @@ double MprisService::MaximumRate() const {
 }
 
 bool MprisService::CanSeek() const {
-  return window.Controller().BookLength() >= 0.0;
+  return window.Controller().Moves().BookLength() >= 0.0;
 }
 
 void MprisService::PlayPause() {
@@ -166,11 +166,11 @@ void MprisService::PlayPause() {
 }
 
 void MprisService::Play() {
-  if (!window.Controller().IsPlaying()) RunCommand(Command::PlayPause);
+  if (!window.Controller().Playback().IsPlaying()) RunCommand(Command::PlayPause);
 }
 
 void MprisService::Pause() {
-  if (window.Controller().IsPlaying()) RunCommand(Command::PlayPause);
+  if (window.Controller().Playback().IsPlaying()) RunCommand(Command::PlayPause);
 }
 
 void MprisService::Stop() {
@@ -186,17 +186,17 @@ void MprisService::Previous() {
 }
 
 void MprisService::Seek(qlonglong offset) {
-  if (!Controllable()) return;
-  const double now = window.Controller().BookTime();
-  if (now < 0.0) return;
-  // Back past the beginning goes to the beginning.
-  GoTo(std::max(0.0, now + static_cast<double>(offset) / kMicroseconds));
+  // Seeking needs the book's times, as CanSeek says; past either end the reading stands at that
+  // end, as with the keys.
+  if (!Controllable() || window.Controller().Moves().BookTime() < 0.0) return;
+  if (window.Controller().Moves().SeekBy(static_cast<double>(offset) / kMicroseconds)) TellMoved();
 }
 
 void MprisService::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
-  // A position meant for a heading the reading has since left is stale.
+  // A position meant for a heading the reading has since left is stale; one past the end is
+  // ignored, as the media controls expect.
   if (!Controllable() || position < 0 || trackId.path() != Current().track.trackId) return;
-  GoTo(static_cast<double>(position) / kMicroseconds);
+  if (window.Controller().Moves().SeekTo(static_cast<double>(position) / kMicroseconds)) TellMoved();
 }
 
 void MprisService::Raise() {
@@ -227,12 +227,9 @@ void MprisService::AfterCommand(Command command) {
   ScheduleRefresh();
 }
 
-bool MprisService::GoTo(double seconds) {
-  // Past the end the reading stays: the book has no later place to stand on.
-  if (seconds > window.Controller().BookLength() || !window.Controller().GoToBookTime(seconds)) return false;
+void MprisService::TellMoved() {
   TellSeeked();
   ScheduleRefresh();
-  return true;
 }
 
 void MprisService::TellSeeked() {

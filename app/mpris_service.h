@@ -80,8 +80,8 @@ class MprisService : public QObject {
   void ScheduleRefresh();
   // Sends PropertiesChanged for what differs from what was last shown.
   void Refresh();
-  // To the new book time, Seeked told; false when the times are not known or it lies off the book.
-  bool GoTo(double seconds);
+  // After a seek that moved the reading: Seeked, and the properties.
+  void TellMoved();
   void TellSeeked();
 
   MainWindow& window;

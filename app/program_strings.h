@@ -1,18 +1,9 @@
-// Texts of the program's string table for the Qt side, and the ids of those that app/
-// loads. UI thread only.
+// Texts of the program's string table for the Qt side. UI thread only.
 #pragma once
 
 #include <QtCore/QString>
 
-constexpr int kTreeTitleString = 108;
-constexpr int kClipStatusString = 109;
-constexpr int kDescriptionString = 112;
-constexpr int kBookmarkStatusString = 119;
-constexpr int kTitleWithCreatorString = 120;
-constexpr int kAudioFailedString = 121;
-constexpr int kAudioFileFailedString = 129;
-constexpr int kWorkDoneString = 137;
-constexpr int kCancellingString = 138;
+#include "resources/string_ids.h"
 
 // Empty for an id the table does not hold.
 QString ProgramString(int id);

@@ -11,10 +11,7 @@
 #include "navigator/position_string.h"
 #include "settings/registry_store.h"
 #include "settings/settings_transaction.h"
-
-namespace {
-constexpr int kTreeTitleString = 108;
-}  // namespace
+#include "resources/string_ids.h"
 
 BookNavigator::BookNavigator(WindowServices* window, PlayerEventListener* listener)
     : sectionPlayer(listener), mainWindow(window) {
@@ -88,6 +85,10 @@ Arrival BookNavigator::GoTo(const BookPlace& place, bool play) {
   if (Succeeded(selected)) return play ? Arrival::Playing : Arrival::Standing;
   if (sectionPlayer.ClipCount() == 0) return Arrival::NoClips;
   return sectionPlayer.FailedOutsideTheBook() ? Arrival::OutsideFault : Arrival::Unplayable;
+}
+
+BookPlace BookNavigator::Place() {
+  return {sectionPlayer.CurrentSection(), sectionPlayer.CurrentClipIndex(), sectionPlayer.ClipOffset()};
 }
 
 HRESULT BookNavigator::StartPlayback() {

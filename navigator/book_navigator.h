@@ -52,6 +52,8 @@ class BookNavigator {
   Arrival GoTo(const BookPlace& place, bool play);
   // GoTo the item's heading, the running state kept; fails only for an item the tree lacks.
   HRESULT SelectSectionItem(TreeItem item);
+  // Where the reading stands, the moment as the player reports it.
+  BookPlace Place();
   HRESULT StartPlayback();
   HRESULT StepClipBack(std::uint16_t n);
   HRESULT StepClipForward(std::uint16_t n);

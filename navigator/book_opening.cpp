@@ -12,19 +12,9 @@
 #include "navigator/book_settings.h"
 #include "navigator/message_text.h"
 #include "navigator/recent_books.h"
+#include "resources/string_ids.h"
 
 namespace {
-
-constexpr int kOpenTitleString = 106;
-constexpr int kBookFilterString = 107;
-constexpr int kBooksAndLibrariesFilterString = 110;
-constexpr int kLibraryFilterString = 111;
-constexpr int kOpenFailedString = 114;
-constexpr int kZipTooLargeString = 123;
-constexpr int kOpeningString = 134;
-constexpr int kOpeningCancelledString = 135;
-constexpr int kZipDiskFullString = 136;
-constexpr int kNoNavigationFileString = 139;
 
 // The book as the listener knows it: the last name of its path.
 std::string NameOfBook(std::string path) {

@@ -1,15 +1,7 @@
 #include "navigator/book_memory.h"
 #include "navigator/book_navigator.h"
 #include "navigator/message_text.h"
-
-namespace {
-
-constexpr int kBookmarkDefinedString = 113;
-constexpr int kBookmarkNotFoundString = 116;
-constexpr int kNoBookmarkHereString = 117;
-constexpr int kDeleteAllQuestionString = 118;
-
-}  // namespace
+#include "resources/string_ids.h"
 
 std::uint32_t BookNavigator::BookmarkCount() const {
   if (currentVolume == nullptr) return 0;

@@ -6,15 +6,10 @@
 #include "navigator/message_text.h"
 #include "navigator/spoken_texts.h"
 #include "playback/audio_output.h"
+#include "resources/string_ids.h"
 
 namespace {
 
-constexpr int kUnreadVolumesString = 122;
-constexpr int kSettingsNotSavedString = 125;
-constexpr int kLastBookMissingString = 126;
-constexpr int kNoBookString = 127;
-constexpr int kNothingToPlayString = 128;
-constexpr int kNoOutputString = 142;
 // A long list would bury the message; the log names every one.
 constexpr std::size_t kMostUnreadVolumesNamed = 10;
 
@@ -94,4 +89,29 @@ void ReadingNotices::TellUnreadVolumes() const {
 void ReadingNotices::TellOutputGone() const {
   // Also from inside the player's event, whose further events a modal box would hold back.
   view.ShowTextLater(FillText(services.LoadString(kNoOutputString), {AudioOutputName()}));
+}
+
+void ReadingNotices::AnnounceWhereAmI(const BookPlace& here, PageList& pages, const BookTimeline& timeline) const {
+  const BookVolume* volume = navigator.CurrentVolume();
+  if (volume == nullptr) return;
+  const SectionPlayer& sections = navigator.Sections();
+  std::string text = SpokenBookTitle();
+  if (sections.CurrentSection() != nullptr && sections.CurrentSection() != volume->root) {
+    text += ". " + SpokenHeadingOf(sections.CurrentSection());
+  }
+  if (sections.ClipCount() > 0) text += ". " + SpokenClip(sections.CurrentClipIndex(), sections.ClipCount());
+  if (const std::optional<std::size_t> page = pages.PageAt(here)) {
+    text += ". " + SpokenPageOf(pages.Label(*page), *page + 1, pages.Count());
+  }
+  if (timeline.Known() && sections.ClipCount() > 0) {
+    text += ". " + SpokenMinute(timeline.TimeAt(here), timeline.Total());
+  }
+  view.Announce(text + ". " + SpokenBookmarkCount(navigator.BookmarkCount()));
+}
+
+void ReadingNotices::AnnouncePosition() const {
+  const SectionPlayer& sections = navigator.Sections();
+  if (sections.CurrentSection() == nullptr || navigator.CurrentVolume() == nullptr) return;
+  view.Announce(SpokenPosition(SpokenHeadingOf(sections.CurrentSection()), sections.CurrentClipIndex(),
+                               sections.ClipCount()));
 }

@@ -8,6 +8,9 @@
 
 #include "book/book_model.h"
 #include "navigator/book_navigator.h"
+#include "navigator/book_place.h"
+#include "navigator/book_timeline.h"
+#include "navigator/page_list.h"
 #include "navigator/reading_view.h"
 #include "navigator/window_services.h"
 
@@ -23,6 +26,11 @@ class ReadingNotices {
   void AnnounceBook() const;
   // The current heading, as a screen reader says a tree item.
   void AnnounceCurrentHeading() const;
+  // ¿Dónde estoy?: the book, the heading with its level, the clip, the page and the minute
+  // where the reading stands (here), and the bookmark count; the reading goes on.
+  void AnnounceWhereAmI(const BookPlace& here, PageList& pages, const BookTimeline& timeline) const;
+  // Enter in the tree: the heading and the clip where the reading stands.
+  void AnnouncePosition() const;
 
   // Settings not saved: once per run of the program, as places are written at every clip.
   void TellSettingsNotSaved();

@@ -53,7 +53,7 @@ TEST_F(AccessibilityTest, EveryControlIsNamedByItsText) {
   }
   EXPECT_EQ(QAccessible::queryAccessibleInterface(window.get())->text(QAccessible::Name),
             QStringLiteral("Parlavoz"));
-  window->Controller().TogglePlay();
+  window->Controller().Playback().TogglePlay();
   EXPECT_EQ(QAccessible::queryAccessibleInterface(DialogItem(window.get(), 1004))->text(QAccessible::Name),
             QStringLiteral("Reproducir"));
 }

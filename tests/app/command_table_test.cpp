@@ -19,8 +19,8 @@ TEST_F(CommandTableTest, EveryCommandIsCarriedOutAndRaisedByItsOwnIdsKeysAndButt
   const ShellBook book("Mi libro", {{1, "Uno", 1}});
   StartWithBook(book.Folder());
   // Paused, the play button has the name of its command.
-  window->Controller().TogglePlay();
-  ASSERT_FALSE(window->Controller().IsPlaying());
+  window->Controller().Playback().TogglePlay();
+  ASSERT_FALSE(window->Controller().Playback().IsPlaying());
   std::set<int> ids;
   std::set<int> keys;
   std::set<int> tableButtons;

@@ -45,7 +45,7 @@ TEST_F(HandedBookOpenerTest, TheWindowComesUpAndTheBookPlaysSaid) {
     opener.Receive(book);
     EXPECT_FALSE(window->isMinimized());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->Controller().IsPlaying());
+    EXPECT_TRUE(window->Controller().Playback().IsPlaying());
   }
   EXPECT_EQ(Field(kTitleField), kFirstTitle);
   opener.Receive(second.Folder());
@@ -63,7 +63,7 @@ TEST_F(HandedBookOpenerTest, NoBookOrOneThatCannotBeOpenedLeavesTheReadingAsItWa
   window->showMinimized();
   opener.Receive("");
   EXPECT_FALSE(window->isMinimized());
-  EXPECT_TRUE(window->Controller().IsPlaying());
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying());
   EXPECT_EQ(Field(kTitleField), kFirstTitle);
   EXPECT_TRUE(messageBoxes.empty());
 
@@ -72,7 +72,7 @@ TEST_F(HandedBookOpenerTest, NoBookOrOneThatCannotBeOpenedLeavesTheReadingAsItWa
   ASSERT_EQ(messageBoxes.size(), 1u);
   EXPECT_TRUE(messageBoxes[0].ownedByMainWindow);
   EXPECT_EQ(Field(kTitleField), kFirstTitle);
-  EXPECT_TRUE(window->Controller().IsPlaying());
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying());
 }
 
 TEST_F(HandedBookOpenerTest, ABookHandedWhileABoxIsOpenWaitsForItToClose) {
@@ -93,7 +93,7 @@ TEST_F(HandedBookOpenerTest, ABookHandedWhileABoxIsOpenWaitsForItToClose) {
   box.exec();
   EXPECT_EQ(titleUnderTheBox, kFirstTitle);
   ASSERT_TRUE(WaitUntil([this] { return Field(kTitleField) == kSecondTitle; }));
-  EXPECT_TRUE(window->Controller().IsPlaying());
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying());
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ class KeyboardTest : public ShellTest {
  protected:
   void SetUp() override {
     StartWithBook(book.Folder());
-    window->Controller().TogglePlay();
-    ASSERT_FALSE(window->Controller().IsPlaying());
+    window->Controller().Playback().TogglePlay();
+    ASSERT_FALSE(window->Controller().Playback().IsPlaying());
     ASSERT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
   }
   QWidget* Control(int id) const { return DialogItem(window.get(), id); }
@@ -125,9 +125,9 @@ TEST_F(KeyboardTest, FunctionKeysMoveTheSlidersAndF10OpensNoMenu) {
 
 TEST_F(KeyboardTest, PlayAndStopKeys) {
   Press(1027, Qt::Key_P, Qt::ControlModifier);
-  EXPECT_TRUE(window->Controller().IsPlaying());
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying());
   Press(1027, Qt::Key_S, Qt::ControlModifier);
-  EXPECT_FALSE(window->Controller().IsPlaying());
+  EXPECT_FALSE(window->Controller().Playback().IsPlaying());
 }
 
 TEST_F(KeyboardTest, AltWithAMenusLetterOpensThatMenu) {
@@ -172,13 +172,13 @@ TEST_F(KeyboardTest, TabFollowsTheTemplateOrderAndLabelLettersReachTheirControls
 
 TEST_F(KeyboardTest, SpaceInTheTreeTogglesPlaySpaceOrEnterOnAButtonPressesIt) {
   Press(1022, Qt::Key_Space);
-  EXPECT_TRUE(window->Controller().IsPlaying());
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying());
   Press(1022, Qt::Key_Space);
-  EXPECT_FALSE(window->Controller().IsPlaying());
+  EXPECT_FALSE(window->Controller().Playback().IsPlaying());
   Press(1004, Qt::Key_Space);
-  EXPECT_TRUE(window->Controller().IsPlaying());
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying());
   Press(1001, Qt::Key_Space);
-  EXPECT_FALSE(window->Controller().IsPlaying());
+  EXPECT_FALSE(window->Controller().Playback().IsPlaying());
   Press(1003, Qt::Key_Return);
   EXPECT_EQ(Field(kClipField), QStringLiteral("2 de 4"));
   EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
@@ -189,14 +189,14 @@ TEST_F(KeyboardTest, EnterInTheTreeOnlyRewritesTheFieldsEscDoesNothing) {
   Press(1022, Qt::Key_Return);
   EXPECT_EQ(Field(kClipField), QStringLiteral("1 de 4"));
   EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
-  EXPECT_FALSE(window->Controller().IsPlaying());
+  EXPECT_FALSE(window->Controller().Playback().IsPlaying());
   // Enter elsewhere than in the tree does not re-select.
   SetDialogItemText(window.get(), kClipField, QStringLiteral("borrado"));
   Press(1027, Qt::Key_Return);
   EXPECT_EQ(Field(kClipField), QStringLiteral("borrado"));
   for (int id : {1022, 1007, 1027}) Press(id, Qt::Key_Escape);
   EXPECT_TRUE(window->isVisible());
-  EXPECT_FALSE(window->Controller().IsPlaying());
+  EXPECT_FALSE(window->Controller().Playback().IsPlaying());
   EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
 }
 
@@ -226,7 +226,7 @@ TEST_F(KeyboardTest, NavigationKeysAndTheirDialogs) {
   EXPECT_EQ(Field(kClipField), QStringLiteral("1 de 4"));
   Press(1022, Qt::Key_Right, Qt::ControlModifier);
   EXPECT_EQ(SelectedTitle(), QStringLiteral("Pausas"));
-  EXPECT_FALSE(window->Controller().IsPlaying());
+  EXPECT_FALSE(window->Controller().Playback().IsPlaying());
 
   QStringList choices;
   AnswerNextInputDialog([&choices](QInputDialog* dialog) {

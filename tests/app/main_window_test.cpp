@@ -75,12 +75,12 @@ TEST_F(MainWindowTest, StartUpOpensDriveBookElseLastBookElseNothing) {
       EXPECT_TRUE(messageBoxes[0].ownedByMainWindow);
     }
     EXPECT_EQ(Field(kTitleField), c.title);
-    EXPECT_EQ(window->Controller().IsPlaying(), !c.title.isEmpty());
+    EXPECT_EQ(window->Controller().Playback().IsPlaying(), !c.title.isEmpty());
     EXPECT_EQ(window->StructureTree()->model()->rowCount(), c.title.isEmpty() ? 0 : 1);
     if (c.title.isEmpty()) {
       // Play with no book open starts nothing.
       window->OnCommand(1004, 0);
-      EXPECT_FALSE(window->Controller().IsPlaying());
+      EXPECT_FALSE(window->Controller().Playback().IsPlaying());
     }
     Finish();
   }
@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, StartUpNamesTheFolderOfALastBookThatIsGone) {
   ASSERT_FALSE(std::filesystem::exists(folder));
   AnswerNextMessageBox(QStringLiteral("Aceptar"));
   Start({});
-  EXPECT_FALSE(window->Controller().IsPlaying());
+  EXPECT_FALSE(window->Controller().Playback().IsPlaying());
   ASSERT_EQ(messageBoxes.size(), 1u);
   EXPECT_EQ(messageBoxes[0].text, QStringLiteral("No se encuentra el último libro leído, en la carpeta %1.")
                                       .arg(QString::fromStdString(folder)));
@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, ArgumentWithoutBookSaysSoAndPlaysNothing) {
   ShellOptions options;
   options.startBook = empty.Path();
   Start(std::move(options));
-  EXPECT_FALSE(window->Controller().IsPlaying());
+  EXPECT_FALSE(window->Controller().Playback().IsPlaying());
   ASSERT_EQ(messageBoxes.size(), 1u);
   EXPECT_EQ(messageBoxes[0].text, QStringLiteral("No se ha podido abrir el libro."));
   EXPECT_TRUE(Field(kTitleField).isEmpty());
@@ -179,10 +179,10 @@ TEST_F(MainWindowTest, AnErrorWhilePlayingNamesTheFileAndOffersPlayAgain) {
   EXPECT_TRUE(
       messageBoxes[0].text.startsWith(QStringLiteral("No se puede reproducir el archivo de sonido tone.wav")))
       << messageBoxes[0].text.toStdString();
-  EXPECT_FALSE(window->Controller().IsPlaying());
+  EXPECT_FALSE(window->Controller().Playback().IsPlaying());
   EXPECT_EQ(DialogItem(window.get(), 1004)->accessibleName(), QStringLiteral("Reproducir"));
   window->OnCommand(1004, 0);
-  EXPECT_TRUE(window->Controller().IsPlaying());
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying());
   EXPECT_EQ(DialogItem(window.get(), 1004)->accessibleName(), QStringLiteral("Pausa"));
 }
 
@@ -190,23 +190,23 @@ TEST_F(MainWindowTest, PlayPauseAndStopCommands) {
   ShellBook book("Mi libro", kHeadings, 1.0);
   StartWithBook(book.Folder());
   window->OnCommand(1004, 0);
-  EXPECT_FALSE(window->Controller().IsPlaying());
+  EXPECT_FALSE(window->Controller().Playback().IsPlaying());
   window->OnCommand(107, 1);
-  EXPECT_TRUE(window->Controller().IsPlaying());
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying());
   window->OnCommand(1003, 0);
   EXPECT_EQ(Field(kClipField), QStringLiteral("2 de 3"));
   // Stop leaves the section on its first clip, so that the next Play starts it over.
   window->OnCommand(109, 0);
-  EXPECT_FALSE(window->Controller().IsPlaying());
+  EXPECT_FALSE(window->Controller().Playback().IsPlaying());
   EXPECT_EQ(Field(kClipField), QStringLiteral("1 de 3"));
   window->OnCommand(1001, 1);
-  EXPECT_FALSE(window->Controller().IsPlaying());
+  EXPECT_FALSE(window->Controller().Playback().IsPlaying());
   window->OnCommand(1004, 0);
-  EXPECT_TRUE(window->Controller().IsPlaying());
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying());
   // Other notification codes, Esc (command 2) and unknown ids do nothing.
   for (const auto& [id, code] : {std::pair{1004, 5}, std::pair{107, 2}, std::pair{2, 0}, std::pair{999, 0}}) {
     window->OnCommand(id, code);
-    EXPECT_TRUE(window->Controller().IsPlaying()) << id << " " << code;
+    EXPECT_TRUE(window->Controller().Playback().IsPlaying()) << id << " " << code;
   }
   EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 1"));
 }
@@ -214,7 +214,7 @@ TEST_F(MainWindowTest, PlayPauseAndStopCommands) {
 TEST_F(MainWindowTest, ClipCommandsStepAndBeepAtEitherEnd) {
   ShellBook book("Mi libro", kHeadings, 1.0);
   StartWithBook(book.Folder());
-  window->Controller().TogglePlay();
+  window->Controller().Playback().TogglePlay();
   const std::pair<int, const char*> steps[] = {{1003, "2 de 3"}, {111, "3 de 3"},  {111, "3 de 3"},
                                                {110, "2 de 3"},  {1002, "1 de 3"}, {1002, "1 de 3"}};
   int beeps = 0;
@@ -281,7 +281,7 @@ TEST_F(MainWindowTest, ReopenedBookSetsSlidersFromItsSettingsEvenWithoutPlayable
     if (!audioPresent) {
       EXPECT_TRUE(WaitUntil([this] { return !messageBoxes.empty(); }));
     }
-    EXPECT_EQ(window->Controller().IsPlaying(), audioPresent);
+    EXPECT_EQ(window->Controller().Playback().IsPlaying(), audioPresent);
     // A listener who would hear nothing is told why.
     if (!audioPresent) {
       ASSERT_EQ(messageBoxes.size(), 1u);
@@ -303,7 +303,7 @@ TEST_F(MainWindowTest, ReopenedBookSetsSlidersFromItsSettingsEvenWithoutPlayable
 TEST_F(MainWindowTest, BookmarkCommandsShowTheirMessagesAndRefreshTheField) {
   ShellBook book("Mi libro", kHeadings, 1.0);
   StartWithBook(book.Folder());
-  window->Controller().TogglePlay();
+  window->Controller().Playback().TogglePlay();
   window->OnCommand(1003, 0);
   AnswerNextMessageBox(QStringLiteral("Aceptar"));
   window->OnCommand(1008, 0);
@@ -331,13 +331,13 @@ TEST_F(MainWindowTest, BookmarkCommandsShowTheirMessagesAndRefreshTheField) {
 TEST_F(MainWindowTest, TickRewritesStatusFieldsOnlyWhenTheyChange) {
   ShellBook book("Mi libro", kHeadings, 1.0);
   StartWithBook(book.Folder());
-  window->Controller().TogglePlay();
+  window->Controller().Playback().TogglePlay();
   std::vector<std::unique_ptr<QSignalSpy>> spies;
   for (int id : {kTitleField, kClipField, kBookmarkField}) {
     spies.push_back(std::make_unique<QSignalSpy>(qobject_cast<QLineEdit*>(DialogItem(window.get(), id)),
                                                  &QLineEdit::textChanged));
   }
-  for (int i = 0; i < 3; ++i) window->Controller().OnTimer();
+  for (int i = 0; i < 3; ++i) window->Controller().Playback().OnTimer();
   window->OnCommand(1, 0);
   for (const auto& spy : spies) EXPECT_EQ(spy->count(), 0);
   window->OnCommand(1003, 0);
@@ -351,7 +351,7 @@ TEST_F(MainWindowTest, RunsOnThroughTheBookAndStopsAfterTheLastHeading) {
   QStringList visited{SelectedTitle()};
   QObject::connect(window->StructureTree()->selectionModel(), &QItemSelectionModel::currentChanged,
                    [&visited](const QModelIndex& item) { visited << item.data().toString(); });
-  ASSERT_TRUE(WaitUntil([&] { return !window->Controller().IsPlaying(); }, 15000));
+  ASSERT_TRUE(WaitUntil([&] { return !window->Controller().Playback().IsPlaying(); }, 15000));
   EXPECT_EQ(visited, (QStringList{QStringLiteral("Capítulo 1"), QStringLiteral("Sección 1.1"),
                                   QStringLiteral("Capítulo 2")}));
   EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 2"));
@@ -363,8 +363,8 @@ TEST_F(MainWindowTest, PlayerEventsCarryPlaybackOnWithoutWaitingForTheTick) {
   ShellBook book("Mi libro", kHeadings, 0.1);
   StartWithBook(book.Folder());
   // Without the tick the run-on rests on the player's end notifications alone.
-  window->Controller().StopTickTimer();
-  ASSERT_TRUE(WaitUntil([&] { return !window->Controller().IsPlaying(); }, 15000));
+  window->Controller().Playback().StopTickTimer();
+  ASSERT_TRUE(WaitUntil([&] { return !window->Controller().Playback().IsPlaying(); }, 15000));
   EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 2"));
   EXPECT_EQ(StoredString("UltimoParrafo"), "2;2;3");
 }
@@ -379,7 +379,7 @@ TEST_F(MainWindowTest, OpenPausesDuringTheDialogThenPlaysTheChosenBookOrGoesOnWh
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
-      playingDuringDialog = window->Controller().IsPlaying();
+      playingDuringDialog = window->Controller().Playback().IsPlaying();
       EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Abrir libro"));
       if (!choose) {
         dialog->reject();
@@ -391,7 +391,7 @@ TEST_F(MainWindowTest, OpenPausesDuringTheDialogThenPlaysTheChosenBookOrGoesOnWh
     const QString before = SelectedTitle() + u' ' + Field(kClipField);
     window->OnCommand(106, 1);
     EXPECT_FALSE(playingDuringDialog);
-    EXPECT_TRUE(window->Controller().IsPlaying());
+    EXPECT_TRUE(window->Controller().Playback().IsPlaying());
     EXPECT_EQ(Field(kTitleField), QStringLiteral("Segundo libro (de Ana Prueba)"));
     if (!choose) {
       EXPECT_EQ(SelectedTitle() + u' ' + Field(kClipField), before);
@@ -403,7 +403,7 @@ TEST_F(MainWindowTest, ClosingWhilePlayingEndsTheLoopWithCodeZero) {
   ShellBook book("Mi libro", kHeadings, 1.0);
   StartWithBook(book.Folder());
   QTimer::singleShot(100, window.get(), [this] {
-    EXPECT_TRUE(window->Controller().IsPlaying());
+    EXPECT_TRUE(window->Controller().Playback().IsPlaying());
     window->close();
   });
   EXPECT_EQ(QApplication::exec(), 0);

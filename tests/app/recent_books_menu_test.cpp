@@ -89,7 +89,7 @@ TEST_F(RecentBooksMenuTest, ChoosingABookOpensItWhereItWasLeftAndClearingEmpties
   QList<QAction*> items = OpenedItems();
   ASSERT_EQ(items.size(), 4);
   items[1]->trigger();
-  EXPECT_TRUE(window->Controller().IsPlaying());
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying());
   EXPECT_EQ(Field(kTitleField), QStringLiteral("Primero (de Ana Prueba)"));
   EXPECT_EQ(SelectedTitle(), QStringLiteral("Dos"));
   EXPECT_EQ(Field(kClipField), QStringLiteral("3 de 4"));
@@ -103,7 +103,7 @@ TEST_F(RecentBooksMenuTest, ChoosingABookOpensItWhereItWasLeftAndClearingEmpties
   ASSERT_EQ(items.size(), 1);
   EXPECT_EQ(items[0]->text(), QStringLiteral("(vacía)"));
   EXPECT_FALSE(items[0]->isEnabled());
-  EXPECT_TRUE(window->Controller().IsPlaying());
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying());
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void ShellTest::StartWithBook(const std::string& folder) {
   ShellOptions options;
   options.startBook = folder;
   Start(std::move(options));
-  ASSERT_TRUE(window->Controller().IsPlaying());
+  ASSERT_TRUE(window->Controller().Playback().IsPlaying());
 }
 
 void ShellTest::Finish() {

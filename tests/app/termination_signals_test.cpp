@@ -50,7 +50,7 @@ TEST_F(TerminationSignalsTest, EachSignalStoresTheCurrentClipAndEndsTheLoopWithC
       TerminationSignals termination;
       termination.Listen([this] { SavePositionAndClose(*window); });
       QTimer::singleShot(50, window.get(), [this, number] {
-        EXPECT_TRUE(window->Controller().IsPlaying());
+        EXPECT_TRUE(window->Controller().Playback().IsPlaying());
         raise(number);
         // Pressed twice: the second one finds the program already closing.
         raise(number);
@@ -110,7 +110,7 @@ TEST_F(TerminationSignalsTest, SignalTheProgramWasStartedIgnoringStaysIgnored) {
     raise(SIGHUP);
     Settle();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->Controller().IsPlaying());
+    EXPECT_TRUE(window->Controller().Playback().IsPlaying());
   }
   EXPECT_EQ(Disposition(SIGHUP), SIG_IGN);
   signal(SIGHUP, SIG_DFL);

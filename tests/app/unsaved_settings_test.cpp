@@ -50,7 +50,7 @@ TEST_F(UnsavedSettingsTest, AStoreThatTakesNoWritesIsToldOnceAndTheReadingGoesOn
                            "marcadores, volumen o velocidad). La lectura sigue, pero no se "
                            "recordará."));
   EXPECT_TRUE(messageBoxes[0].ownedByMainWindow);
-  EXPECT_TRUE(window->Controller().IsPlaying());
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying());
 
   // Later clips, a slider and a bookmark fail as well, without a word more; a box now would
   // hang here, unanswered.
@@ -59,7 +59,7 @@ TEST_F(UnsavedSettingsTest, AStoreThatTakesNoWritesIsToldOnceAndTheReadingGoesOn
   Settle(600);
   EXPECT_EQ(messageBoxes.size(), 1u);
   EXPECT_EQ(DialogItemText(window.get(), kBookmarkField), QStringLiteral("0 de 0"));
-  EXPECT_TRUE(window->Controller().IsPlaying());
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying());
   Finish();
 }
 

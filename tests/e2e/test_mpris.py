@@ -162,10 +162,11 @@ def test_controls(desktop, book):
     if abs(float(playerctl(desktop, "volume")) - 0.5) > 1e-3:
         fail(f"playerctl volume reads {playerctl(desktop, 'volume')} after 0.5")
 
-    # Seeks while paused, so that the position stays where it was put. Each move that happens
-    # is told with Seeked; a seek past the end and a position for another heading do nothing.
+    # Seeks while paused, so that the position stays where it was put. Each move is told with
+    # Seeked; a seek past the end ends the book as the keys do (stopped at the last heading's
+    # beginning), and a position for another heading does nothing.
     seeks = [(["position", "10"], 10.0, "3 de 3", "Capítulo uno"), (["position", "5-"], 5.0, "2 de 3", None),
-             (["position", "100+"], 5.0, "2 de 3", None), (["position", "50-"], 0.0, "1 de 3", None),
+             (["position", "100+"], 12.0, "1 de 3", "Segunda parte"), (["position", "50-"], 0.0, "1 de 3", None),
              (["position", "13.5"], 13.5, "1 de 3", "Segunda parte")]
     for args, seconds, paragraph, title in seeks:
         playerctl(desktop, *args)
@@ -180,13 +181,13 @@ def test_controls(desktop, book):
     # The signals of one sender arrive in order: once the last is seen, any stray one would be too.
     playerctl(desktop, "position", "17")
     ax.wait_text(clip, "2 de 3", 5, "playerctl position 17")
-    wanted_seeked = [10000000, 5000000, 0, 13500000, 17000000]
+    wanted_seeked = [10000000, 5000000, 12000000, 0, 13500000, 17000000]
 
     def seeked_tail():
         return [round(p / 1e4) for p in seeked_positions(seeked)[-len(wanted_seeked):]]
     ds.wait_for(lambda: seeked_tail() == [round(p / 1e4) for p in wanted_seeked], 5,
                 f"the Seeked signals {wanted_seeked} (seen {seeked_positions(seeked)})")
-    check_status(desktop, play_buttons, "Paused", "the seeks")
+    check_status(desktop, play_buttons, "Stopped", "the seeks")
 
     # While a box is open the keys wait, and so do the media controls.
     desktop.focus_window()
@@ -194,12 +195,12 @@ def test_controls(desktop, book):
     ds.wait_for(lambda: ax.alert_windows(app), 5, "the Ir al tiempo box")
     playerctl(desktop, "play-pause")
     playerctl(desktop, "next")
-    if playerctl(desktop, "status") != "Paused" or ax.text(clip) != "2 de 3":
+    if playerctl(desktop, "status") != "Stopped" or ax.text(clip) != "2 de 3":
         fail(f"with a box open the controls acted: {playerctl(desktop, 'status')}, paragraph «{ax.text(clip)}»")
     desktop.keys("Escape")
     ds.wait_for(lambda: not ax.alert_windows(app), 5, "the box to close on Escape")
 
-    wanted_statuses = ["Playing", "Paused", "Playing", "Paused", "Playing", "Stopped", "Playing", "Paused"]
+    wanted_statuses = ["Playing", "Paused", "Playing", "Paused", "Playing", "Stopped", "Playing", "Paused", "Stopped"]
 
     def statuses():
         # The player may show up a moment before its book is open.

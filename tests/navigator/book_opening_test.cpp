@@ -199,8 +199,8 @@ TEST_F(OpeningTest, StartUpWithTheOlderNumberReopensTheBookAndPlays) {
   EXPECT_EQ(navigator->BookKey(), book.BookKey());
   EXPECT_EQ(Standing(), "2;3;2");
   EXPECT_EQ(StoredString(kProgramKey, "UltimoLibro"), LastPart(book.BookKey()));
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
-  EXPECT_TRUE(controller->IsPlaying());
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
+  EXPECT_TRUE(controller->Playback().IsPlaying());
 
   // The next start goes by the new number.
   Restart();

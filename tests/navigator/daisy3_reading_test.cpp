@@ -67,38 +67,38 @@ class Daisy3ReadingTest : public NavigatorTest {};
 TEST_F(Daisy3ReadingTest, PlaysStepsGoesToPagesAndSkipsAlongItsTime) {
   TempFolder folder;
   WriteBook(folder, true);
-  ASSERT_EQ(controller->OnPlayerStart(folder.Path()), S_OK);
+  ASSERT_EQ(controller->Opening().OnPlayerStart(folder.Path()), S_OK);
   EXPECT_EQ(services.TreeOutline(), "Libro\n  Libro\n  A\n    A.1\n  B\n");
   EXPECT_EQ(view.titleText, "Libro (de Ana)");
   EXPECT_EQ(Standing(), "1;2;2");
   EXPECT_EQ(Said(), std::vector<std::string>{"Libro, de Ana. A, nivel 1"});
   ASSERT_TRUE(RunMainContextUntil([this] { return view.timeText.find(" de ") != std::string::npos; }, 10.0));
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   Said();
 
-  controller->OnNextClip();
+  controller->Moves().OnNextClip();
   EXPECT_EQ(Standing(), "2;2;2");
-  controller->OnNextClip();
+  controller->Moves().OnNextClip();
   EXPECT_EQ(Standing(), "2;2;2");
-  controller->OnNextPage();
+  controller->Moves().OnNextPage();
   EXPECT_EQ(Standing(), "2;2;4");
   EXPECT_EQ(view.pageText, "2 de 2");
   services.textAnswers.push_back("1");
-  controller->OnGoToPage();
+  controller->Moves().OnGoToPage();
   EXPECT_EQ(Standing(), "2;2;2");
   EXPECT_EQ(view.pageText, "1 de 2");
   // From page 1 (A's clip 2, 5 s into the book) 12 s on: 2 s into A.1's second clip.
-  controller->OnSkip(12.0);
+  controller->Moves().SeekBy(12.0);
   EXPECT_EQ(Standing(), "2;2;3");
   EXPECT_NEAR(navigator->Sections().ClipOffset(), 2.0, 0.01);
   EXPECT_EQ(view.timeText, "0:00:17 de 0:00:30");
   EXPECT_EQ(Said(), (std::vector<std::string>{"Párrafo 2 de 2", "Último párrafo", "Página 2", "Página 1",
                                               "0:00:17"}));
   // Resumed where it was left.
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   Restart();
-  ASSERT_EQ(controller->OnPlayerStart(folder.Path()), S_OK);
+  ASSERT_EQ(controller->Opening().OnPlayerStart(folder.Path()), S_OK);
   EXPECT_EQ(Standing(), "2;2;3");
   EXPECT_NEAR(navigator->Sections().ClipOffset(), 2.0, 0.5);
 }
@@ -106,14 +106,14 @@ TEST_F(Daisy3ReadingTest, PlaysStepsGoesToPagesAndSkipsAlongItsTime) {
 TEST_F(Daisy3ReadingTest, ABookWithoutAudioShowsItsTreeAndSaysSoOnce) {
   TempFolder folder;
   WriteBook(folder, false);
-  EXPECT_EQ(controller->OnPlayerStart(folder.Path()), E_FAIL);
+  EXPECT_EQ(controller->Opening().OnPlayerStart(folder.Path()), E_FAIL);
   EXPECT_EQ(services.TreeOutline(), "Libro\n  Libro\n  A\n    A.1\n  B\n");
   ASSERT_TRUE(
-      RunMainContextUntil([this] { return !view.laterMessages.empty() || !controller->IsPlaying(); }, 10.0));
+      RunMainContextUntil([this] { return !view.laterMessages.empty() || !controller->Playback().IsPlaying(); }, 10.0));
   RunMainContextFor(0.5);
   EXPECT_EQ(view.laterMessages, std::vector<int>{128});
-  EXPECT_FALSE(controller->IsPlaying());
-  controller->TogglePlay();
+  EXPECT_FALSE(controller->Playback().IsPlaying());
+  controller->Playback().TogglePlay();
   RunMainContextFor(0.5);
   EXPECT_EQ(view.laterMessages, std::vector<int>{128});
 }
@@ -129,7 +129,7 @@ TEST_F(Daisy3ReadingTest, APackageWithoutItsNavigationFileSaysWhyItCannotBeOpene
   for (const std::string& argument : {folder.Path(), folder.Path() + "/libro.opf"}) {
     SCOPED_TRACE(argument);
     services.messages.clear();
-    EXPECT_EQ(controller->OnPlayerStart(argument), E_FAIL);
+    EXPECT_EQ(controller->Opening().OnPlayerStart(argument), E_FAIL);
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, noNavigation);
   }

@@ -40,8 +40,8 @@ TEST_F(ListenerPlaceTest, AStartWithoutOutputKeepsThePlaceAndPlaysThereOnceTheOu
   TakeTheOutputAway();
   Restart();
 
-  EXPECT_EQ(controller->OnPlayerStart(book.Folder()), E_FAIL);
-  EXPECT_FALSE(controller->IsPlaying());
+  EXPECT_EQ(controller->Opening().OnPlayerStart(book.Folder()), E_FAIL);
+  EXPECT_FALSE(controller->Playback().IsPlaying());
   EXPECT_EQ(Standing(), "2;3;2");
   ASSERT_EQ(view.laterTexts.size(), 1u);
   EXPECT_NE(view.laterTexts[0].find("salida de sonido"), std::string::npos);
@@ -58,12 +58,12 @@ TEST_F(ListenerPlaceTest, AStartWithoutOutputKeepsThePlaceAndPlaysThereOnceTheOu
 
   // Play while it is still gone: said briefly, not a second message.
   Said();
-  EXPECT_EQ(controller->TogglePlay(), E_FAIL);
+  EXPECT_EQ(controller->Playback().TogglePlay(), E_FAIL);
   EXPECT_EQ(Said(), std::vector<std::string>{"No hay salida de sonido"});
   EXPECT_EQ(view.laterTexts.size(), 1u);
 
   BringTheOutputBack();
-  ASSERT_TRUE(RunMainContextUntil([this] { return controller->IsPlaying(); }, 6.0));
+  ASSERT_TRUE(RunMainContextUntil([this] { return controller->Playback().IsPlaying(); }, 6.0));
   EXPECT_EQ(StoredClip(book), "2;3;2");
   const std::string place = StoredPlace(book);
   EXPECT_GE(std::stoul(place.substr(place.rfind(';') + 1)), 50u) << place;
@@ -73,14 +73,14 @@ TEST_F(ListenerPlaceTest, AStartWithoutOutputKeepsThePlaceAndPlaysThereOnceTheOu
 TEST_F(ListenerPlaceTest, AListenerWhoMovedWhileTheOutputWasGoneIsNotStartedByItsReturn) {
   BookFixture book("Libro", {{1, "Uno", 3}, {1, "Dos", 3}});
   TakeTheOutputAway();
-  EXPECT_EQ(controller->OnPlayerStart(book.Folder()), E_FAIL);
-  controller->OnNextHeading();
+  EXPECT_EQ(controller->Opening().OnPlayerStart(book.Folder()), E_FAIL);
+  controller->Moves().OnNextHeading();
   BringTheOutputBack();
   RunMainContextFor(3.0);
-  EXPECT_FALSE(controller->IsPlaying());
+  EXPECT_FALSE(controller->Playback().IsPlaying());
   EXPECT_EQ(Standing(), "1;3;2");
   // Play then plays where the listener went.
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   EXPECT_EQ(Standing(), "1;3;2");
 }
 
@@ -101,9 +101,9 @@ TEST_F(ListenerPlaceTest, ABookWithNothingToHearStaysWhereItWasAndSaysSoAtOnce) 
     services.messages.clear();
     view.laterMessages.clear();
     Restart();
-    EXPECT_EQ(controller->OnPlayerStart(book.Folder()), E_FAIL);
+    EXPECT_EQ(controller->Opening().OnPlayerStart(book.Folder()), E_FAIL);
     RunMainContextFor(0.5);
-    EXPECT_FALSE(controller->IsPlaying());
+    EXPECT_FALSE(controller->Playback().IsPlaying());
     EXPECT_EQ(services.CaretNode()->id, 2u);
     EXPECT_EQ(StoredPlace(book), "1;2;2;0");
     EXPECT_EQ(view.laterMessages, std::vector<int>{128});
@@ -117,15 +117,15 @@ TEST_F(ListenerPlaceTest, EveryMoveStoresWhereTheListenerIsNow) {
   BookFixture book("Libro", {{1, "Uno", 3}, {1, "Dos", 3}, {1, "Tres", 3}});
   struct Move {
     const char* what;
-    void (ReadingController::*command)();
+    void (ReadingMoves::*command)();
   };
   const Move moves[] = {
-      {"P", &ReadingController::OnNextClip},
-      {"P again", &ReadingController::OnNextClip},
-      {"Mayúscula+P", &ReadingController::OnPreviousClip},
-      {"H", &ReadingController::OnNextHeading},
-      {"P in the new heading", &ReadingController::OnNextClip},
-      {"Mayúscula+H", &ReadingController::OnPreviousHeading},
+      {"P", &ReadingMoves::OnNextClip},
+      {"P again", &ReadingMoves::OnNextClip},
+      {"Mayúscula+P", &ReadingMoves::OnPreviousClip},
+      {"H", &ReadingMoves::OnNextHeading},
+      {"P in the new heading", &ReadingMoves::OnNextClip},
+      {"Mayúscula+H", &ReadingMoves::OnPreviousHeading},
   };
   for (const bool playing : {false, true}) {
     SCOPED_TRACE(playing ? "playing" : "paused");
@@ -133,14 +133,14 @@ TEST_F(ListenerPlaceTest, EveryMoveStoresWhereTheListenerIsNow) {
     ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
     ASSERT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, 1, nullptr)), S_OK);
     if (playing) {
-      ASSERT_EQ(controller->TogglePlay(), S_OK);
+      ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
     }
     for (const Move& move : moves) {
       SCOPED_TRACE(move.what);
-      (controller.get()->*move.command)();
+      (controller->Moves().*move.command)();
       EXPECT_EQ(StoredClip(book), Standing());
     }
-    if (playing) controller->TogglePlay();
+    if (playing) controller->Playback().TogglePlay();
   }
 
   // Clips that run on store the clip now heard, not the one finished.
@@ -149,12 +149,12 @@ TEST_F(ListenerPlaceTest, EveryMoveStoresWhereTheListenerIsNow) {
   ASSERT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, 1, nullptr)), S_OK);
   std::vector<std::string> mismatches;
   view.onClipStatus = [&] {
-    if (controller->IsPlaying() && StoredClip(book) != Standing()) {
+    if (controller->Playback().IsPlaying() && StoredClip(book) != Standing()) {
       mismatches.push_back(Standing() + " stored " + StoredClip(book));
     }
   };
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
-  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 20.0));
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
+  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 20.0));
   view.onClipStatus = nullptr;
   EXPECT_EQ(mismatches, std::vector<std::string>{});
 }

@@ -19,7 +19,7 @@ void PrepareTestProcess() {
 NavigatorTest::NavigatorTest() {
   PrepareTestProcess();
   RegDeleteKeyTree(HKEY_CURRENT_USER, "Software\\Parlavoz");
-  view.onTick = [this] { controller->OnTimer(); };
+  view.onTick = [this] { controller->Playback().OnTimer(); };
   Restart();
 }
 

@@ -21,7 +21,7 @@ class ReadingControllerTest : public NavigatorTest {
  protected:
   // Playing exactly while the tick runs and the view shows the pause bars.
   void ExpectPlaying(bool playing) const {
-    EXPECT_EQ(controller->IsPlaying(), playing);
+    EXPECT_EQ(controller->Playback().IsPlaying(), playing);
     EXPECT_EQ(view.showsPlaying, playing);
     EXPECT_EQ(view.TickRunning(), playing);
     EXPECT_EQ(navigator->Player().IsRunning() == 1, playing);
@@ -48,7 +48,7 @@ class ReadingControllerTest : public NavigatorTest {
 };
 
 TEST_F(ReadingControllerTest, PlayWithoutABookStaysStopped) {
-  EXPECT_EQ(controller->TogglePlay(), E_FAIL);
+  EXPECT_EQ(controller->Playback().TogglePlay(), E_FAIL);
   ExpectPlaying(false);
   EXPECT_TRUE(services.messages.empty());
 }
@@ -57,18 +57,18 @@ TEST_F(ReadingControllerTest, PauseKeepsTheClipStopReturnsToTheFirstAndPlayStart
   BookFixture book("Libro", {{1, "Uno", 3}});
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   StandOn(1, 2);
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   ExpectPlaying(true);
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   ExpectPlaying(false);
   EXPECT_EQ(Standing(), "2;3;1");
 
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
-  controller->StopPlayback();
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
+  controller->Playback().StopPlayback();
   ExpectPlaying(false);
   EXPECT_EQ(Standing(), "1;3;1");
   EXPECT_EQ(view.clipText, "1 de 3");
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   ExpectPlaying(true);
 }
 
@@ -76,12 +76,12 @@ TEST_F(ReadingControllerTest, OpenPlaysTheChosenBookOrLetsTheReadingGoOnAfterCan
   BookFixture first("Primero", {{1, "Uno", 2}});
   BookFixture second("Segundo", {{1, "Dos", 2}});
   services.fileChoice = HeadlessWindowServices::FileChoice{first.NccPath(), "NCC.HTML"};
-  ASSERT_EQ(controller->OnOpen(), S_OK);
+  ASSERT_EQ(controller->Opening().OnOpen(), S_OK);
   ExpectPlaying(true);
   EXPECT_EQ(view.titleText, "Primero (de Ana Prueba)");
 
   services.fileChoice = HeadlessWindowServices::FileChoice{second.NccPath(), "NCC.HTML"};
-  ASSERT_EQ(controller->OnOpen(), S_OK);
+  ASSERT_EQ(controller->Opening().OnOpen(), S_OK);
   ExpectPlaying(true);
   EXPECT_EQ(view.titleText, "Segundo (de Ana Prueba)");
   EXPECT_EQ(navigator->BookKey(), second.BookKey());
@@ -93,16 +93,16 @@ TEST_F(ReadingControllerTest, OpenPlaysTheChosenBookOrLetsTheReadingGoOnAfterCan
        {std::optional<HeadlessWindowServices::FileChoice>{},
         std::optional<HeadlessWindowServices::FileChoice>{{noBook.Path() + "/NCC.HTML", "NCC.HTML"}}}) {
     services.fileChoice = choice;
-    EXPECT_EQ(controller->OnOpen(), E_FAIL);
+    EXPECT_EQ(controller->Opening().OnOpen(), E_FAIL);
     ExpectPlaying(true);
     EXPECT_EQ(Standing(), "2;2;1");
     EXPECT_EQ(view.titleText, "Segundo (de Ana Prueba)");
     EXPECT_EQ(navigator->BookKey(), second.BookKey());
   }
   // Paused before, paused after.
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   services.fileChoice.reset();
-  EXPECT_EQ(controller->OnOpen(), E_FAIL);
+  EXPECT_EQ(controller->Opening().OnOpen(), E_FAIL);
   ExpectPlaying(false);
   EXPECT_EQ(Standing(), "2;2;1");
 }
@@ -118,7 +118,7 @@ TEST_F(ReadingControllerTest, StartUpOpensTheGivenOrTheLastBookWhereItWasAndPlay
   ASSERT_EQ(RegPutDword(HKEY_CURRENT_USER, last.BookKey().c_str(), kSpeedValue, 120), 1);
 
   Restart();
-  ASSERT_EQ(controller->OnPlayerStart(""), S_OK);
+  ASSERT_EQ(controller->Opening().OnPlayerStart(""), S_OK);
   ExpectPlaying(true);
   EXPECT_EQ(Standing(), "2;3;2");
   EXPECT_EQ(view.titleText, "Último (de Ana Prueba)");
@@ -128,7 +128,7 @@ TEST_F(ReadingControllerTest, StartUpOpensTheGivenOrTheLastBookWhereItWasAndPlay
   EXPECT_EQ(StoredNumber(last.BookKey(), kVolumeValue), static_cast<std::uint32_t>(-600));
 
   Restart();
-  ASSERT_EQ(controller->OnPlayerStart(given.NccPath()), S_OK);
+  ASSERT_EQ(controller->Opening().OnPlayerStart(given.NccPath()), S_OK);
   ExpectPlaying(true);
   EXPECT_EQ(navigator->BookKey(), given.BookKey());
 }
@@ -140,17 +140,17 @@ TEST_F(ReadingControllerTest, AnErrorWhilePlayingStopsTheReadingAndIsShown) {
   BookFixture book("Libro", {{1, "Uno", 3}});
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   StandOn(1, 2);
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   ASSERT_TRUE(output.HasPipeline());
   output.FailAfter(1);
-  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 5.0));
+  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 5.0));
   ExpectPlaying(false);
   EXPECT_EQ(view.playbackErrors, std::vector<std::string>{book.Folder() + "/tone.wav"});
   // Where it stopped (clip 2, or clip 3 if clip 2 ended first) is where it resumes.
   EXPECT_NE(Standing(), "1;3;1");
   EXPECT_EQ(StoredString(book.BookKey(), kPositionValue), Standing());
 
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   ExpectPlaying(true);
 }
 
@@ -165,8 +165,8 @@ TEST_F(ReadingControllerTest, TheReadingPassesOverClipsWhoseAudioCannotBePlayed)
   view.onClipStatus = [this, &standings] {
     if (standings.empty() || standings.back() != Standing()) standings.push_back(Standing());
   };
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
-  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 10.0)) << Standing();
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
+  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 10.0)) << Standing();
   view.onClipStatus = nullptr;
   // Both missing clips passed over at once, straight on to the next heading.
   EXPECT_EQ(standings, (std::vector<std::string>{"1;2;2", "2;2;2", "1;2;2"}));
@@ -187,15 +187,15 @@ TEST_F(ReadingControllerTest, AnUnplayableHeadingIsPassedOverOnTheRunButSaidWhen
     const std::string id = std::to_string(navigator->Sections().CurrentSection()->id);
     if (headings.empty() || headings.back() != id) headings.push_back(id);
   };
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
-  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 10.0)) << Standing();
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
+  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 10.0)) << Standing();
   view.onClipStatus = nullptr;
   EXPECT_EQ(headings, (std::vector<std::string>{"2", "3"}));
   EXPECT_TRUE(view.playbackErrors.empty());
 
   StandOn(1, 1);
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
-  controller->OnHeadingChosen(HeadingNextTo(HeadingNextTo(navigator->CurrentVolume()->root, true), true));
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
+  controller->Moves().OnHeadingChosen(HeadingNextTo(HeadingNextTo(navigator->CurrentVolume()->root, true), true));
   ExpectPlaying(false);
   EXPECT_EQ(view.playbackErrors.size(), 1u);
   EXPECT_EQ(services.CaretNode()->id, 2u);
@@ -211,8 +211,8 @@ TEST_F(ReadingControllerTest, ManyHeadingsWithoutClipsArePassedOverToTheEnd) {
     BookFixture book("Libro", headings);
     Restart();
     ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
-    EXPECT_EQ(controller->TogglePlay(), soundAtTheEnd ? S_OK : E_FAIL);
-    EXPECT_EQ(controller->IsPlaying(), soundAtTheEnd);
+    EXPECT_EQ(controller->Playback().TogglePlay(), soundAtTheEnd ? S_OK : E_FAIL);
+    EXPECT_EQ(controller->Playback().IsPlaying(), soundAtTheEnd);
     if (soundAtTheEnd) {
       EXPECT_EQ(Standing(), "1;2;451");
       EXPECT_TRUE(view.laterMessages.empty());
@@ -220,7 +220,7 @@ TEST_F(ReadingControllerTest, ManyHeadingsWithoutClipsArePassedOverToTheEnd) {
       EXPECT_EQ(view.laterMessages, std::vector<int>{128});
     }
     EXPECT_TRUE(view.playbackErrors.empty());
-    controller->StopPlayback();
+    controller->Playback().StopPlayback();
     view.laterMessages.clear();
   }
 }
@@ -259,9 +259,9 @@ TEST_F(ReadingControllerTest, StartUpBeginsAtTheFirstSoundAtOrAfterTheStoredPlac
     RegDeleteKeyTree(HKEY_CURRENT_USER, book.BookKey().c_str());
     if (start.stored != nullptr) StoreString(book.BookKey(), kPositionValue, start.stored);
     Restart();
-    ASSERT_EQ(controller->OnPlayerStart(book.Folder()), start.playsAt != nullptr ? S_OK : E_FAIL);
+    ASSERT_EQ(controller->Opening().OnPlayerStart(book.Folder()), start.playsAt != nullptr ? S_OK : E_FAIL);
     const bool settled = RunMainContextUntil(
-        [this] { return navigator->Player().IsRunning() == 1 || !controller->IsPlaying(); }, 10.0);
+        [this] { return navigator->Player().IsRunning() == 1 || !controller->Playback().IsPlaying(); }, 10.0);
     ASSERT_TRUE(settled) << Standing();
     if (start.playsAt != nullptr) {
       EXPECT_EQ(Standing(), start.playsAt);
@@ -274,7 +274,7 @@ TEST_F(ReadingControllerTest, StartUpBeginsAtTheFirstSoundAtOrAfterTheStoredPlac
       EXPECT_EQ(services.CaretNode()->id, 0u);
     }
     EXPECT_TRUE(services.messages.empty());
-    controller->StopPlayback();
+    controller->Playback().StopPlayback();
     view.playbackErrors.clear();
     view.laterMessages.clear();
   }
@@ -287,16 +287,16 @@ TEST_F(ReadingControllerTest, ClipStepsPassOverClipsThatCannotBePlayed) {
   WriteClipsMissing(book, 1, 4, {2, 4});
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   StandOn(1, 1);
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
-  controller->OnNextClip();
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
+  controller->Moves().OnNextClip();
   EXPECT_EQ(Standing(), "3;4;1");
   EXPECT_EQ(navigator->Player().IsRunning(), 1);
   EXPECT_EQ(services.beeps, 0);
-  controller->OnNextClip();
+  controller->Moves().OnNextClip();
   EXPECT_EQ(Standing(), "3;4;1");
   EXPECT_EQ(services.beeps, 1);
   EXPECT_EQ(navigator->Player().IsRunning(), 1);
-  controller->OnPreviousClip();
+  controller->Moves().OnPreviousClip();
   EXPECT_EQ(Standing(), "1;4;1");
   EXPECT_EQ(view.clipText, "1 de 4");
   EXPECT_EQ(navigator->Player().IsRunning(), 1);
@@ -320,7 +320,7 @@ TEST_F(ReadingControllerTest, ALibraryNamesTheVolumesItCouldNotReadOnceOpen) {
       "No se han podido leer estos vol\u00famenes de la biblioteca: dos/ncc.html, "
       "http://example.org/ncc.html";
 
-  ASSERT_EQ(controller->OnPlayerStart(library.Path()), S_OK);
+  ASSERT_EQ(controller->Opening().OnPlayerStart(library.Path()), S_OK);
   ExpectPlaying(true);
   EXPECT_EQ(view.titleText, "Tomo uno (de Ana Prueba)");
   ASSERT_EQ(services.messages.size(), 1u);
@@ -328,7 +328,7 @@ TEST_F(ReadingControllerTest, ALibraryNamesTheVolumesItCouldNotReadOnceOpen) {
   EXPECT_EQ(services.messages[0].kind, MessageKind::Information);
 
   services.fileChoice = {library.Path() + "/DISCINFO.HTML", "DISCINFO.HTML"};
-  ASSERT_EQ(controller->OnOpen(), S_OK);
+  ASSERT_EQ(controller->Opening().OnOpen(), S_OK);
   ExpectPlaying(true);
   ASSERT_EQ(services.messages.size(), 2u);
   EXPECT_EQ(services.messages[1].text, expected);
@@ -336,7 +336,7 @@ TEST_F(ReadingControllerTest, ALibraryNamesTheVolumesItCouldNotReadOnceOpen) {
   // The NCC.HTML beside the library, given by name, opens alone and without a word.
   Restart();
   services.messages.clear();
-  ASSERT_EQ(controller->OnPlayerStart(library.Path() + "/NCC.HTML"), S_OK);
+  ASSERT_EQ(controller->Opening().OnPlayerStart(library.Path() + "/NCC.HTML"), S_OK);
   EXPECT_EQ(view.titleText, "Al lado (de Ana Prueba)");
   EXPECT_TRUE(services.messages.empty());
 
@@ -345,7 +345,7 @@ TEST_F(ReadingControllerTest, ALibraryNamesTheVolumesItCouldNotReadOnceOpen) {
   library.Write("DISCINFO.HTML", discinfo + "</body>\n");
   Restart();
   services.messages.clear();
-  ASSERT_EQ(controller->OnPlayerStart(library.Path() + "/DISCINFO.HTML"), S_OK);
+  ASSERT_EQ(controller->Opening().OnPlayerStart(library.Path() + "/DISCINFO.HTML"), S_OK);
   ASSERT_EQ(services.messages.size(), 1u);
   EXPECT_EQ(
       services.messages[0].text,
@@ -354,7 +354,7 @@ TEST_F(ReadingControllerTest, ALibraryNamesTheVolumesItCouldNotReadOnceOpen) {
 }
 
 TEST_F(ReadingControllerTest, StartUpWithoutAnyBookLeavesTheWindowEmptyAndSilent) {
-  EXPECT_EQ(controller->OnPlayerStart(""), E_FAIL);
+  EXPECT_EQ(controller->Opening().OnPlayerStart(""), E_FAIL);
   ExpectPlaying(false);
   EXPECT_EQ(view.titleText, "");
   // Only the word of how to open a book (reading_notices_test.cpp).

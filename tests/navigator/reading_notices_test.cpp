@@ -39,7 +39,7 @@ void RunSql(const std::string& path, const std::string& sql) {
 class ReadingNoticesTest : public NavigatorTest {
  protected:
   void ExpectPlaying(bool playing) const {
-    EXPECT_EQ(controller->IsPlaying(), playing);
+    EXPECT_EQ(controller->Playback().IsPlaying(), playing);
     EXPECT_EQ(view.showsPlaying, playing);
     EXPECT_EQ(navigator->Player().IsRunning() == 1, playing);
   }
@@ -55,27 +55,27 @@ class ReadingNoticesTest : public NavigatorTest {
 // neither confirmed nor counted.
 TEST_F(ReadingNoticesTest, WritesThatFailAreToldOnceWhileTheReadingGoesOn) {
   BookFixture book("Libro", {{1, "Uno", 3}, {1, "Dos", 3}});
-  ASSERT_EQ(controller->OnPlayerStart(book.Folder()), S_OK);
+  ASSERT_EQ(controller->Opening().OnPlayerStart(book.Folder()), S_OK);
   ASSERT_TRUE(view.laterMessages.empty());
   {
     StoreWriteFault fault(0, StoreWriteFault::Outcome::kFail);
     int clipsHeard = 0;
     view.onClipStatus = [&clipsHeard] { ++clipsHeard; };
-    ASSERT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 10.0)) << Standing();
+    ASSERT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 10.0)) << Standing();
     view.onClipStatus = nullptr;
     EXPECT_GE(clipsHeard, 5);
     EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSaved});
 
     ASSERT_EQ(navigator->Sections().SelectClip(2), S_OK);
-    EXPECT_EQ(controller->OnDefineBookmark(), E_FAIL);
-    controller->RefreshStatus();
+    EXPECT_EQ(controller->Bookmarks().OnDefineBookmark(), E_FAIL);
+    controller->Status().Refresh();
     EXPECT_FALSE(ToldBookmarkDefined());
     EXPECT_EQ(navigator->CurrentBookmark(), 0u);
     EXPECT_EQ(view.bookmarkText, "0 de 0");
     EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSaved});
   }
   // Once the store takes writes again, bookmarks are defined as ever.
-  EXPECT_EQ(controller->OnDefineBookmark(), S_OK);
+  EXPECT_EQ(controller->Bookmarks().OnDefineBookmark(), S_OK);
   EXPECT_TRUE(ToldBookmarkDefined());
   EXPECT_EQ(view.bookmarkText, "1 de 1");
 }
@@ -168,22 +168,22 @@ TEST_F(ReadingNoticesTest, AStoreThatTakesNoWritesStillReopensTheLastBookWhereIt
     services.messages.clear();
     Restart();
 
-    ASSERT_EQ(controller->OnPlayerStart(""), S_OK);
+    ASSERT_EQ(controller->Opening().OnPlayerStart(""), S_OK);
     ExpectPlaying(true);
     EXPECT_EQ(Standing(), "2;3;2");
     EXPECT_EQ(view.volume, -600);
     EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSaved});
-    controller->OnVolumeMoved(-1000);
-    EXPECT_EQ(controller->OnDefineBookmark(), E_FAIL);
+    controller->Navigator().SetVolume(-1000);
+    EXPECT_EQ(controller->Bookmarks().OnDefineBookmark(), E_FAIL);
     EXPECT_FALSE(ToldBookmarkDefined());
     EXPECT_EQ(view.bookmarkText, "0 de 1");
     // The stored bookmark is still there to go to.
-    EXPECT_EQ(controller->OnNextBookmark(), S_OK);
+    EXPECT_EQ(controller->Bookmarks().OnNextBookmark(), S_OK);
     EXPECT_EQ(Standing(), "1;2;1");
     EXPECT_EQ(view.bookmarkText, "1 de 1");
     EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSaved});
 
-    controller->StopPlayback();
+    controller->Playback().StopPlayback();
     controller.reset();
     CloseSettingsDatabase();
     fault.reset();
@@ -217,13 +217,13 @@ TEST_F(ReadingNoticesTest, AStoreThatIsNotARegularFileIsToldOnceAndTheReadingGoe
     view.laterMessages.clear();
     Restart();
 
-    EXPECT_EQ(controller->OnPlayerStart(""), E_FAIL) << "nothing stored to reopen";
-    ASSERT_EQ(controller->OnPlayerStart(book.Folder()), S_OK);
+    EXPECT_EQ(controller->Opening().OnPlayerStart(""), E_FAIL) << "nothing stored to reopen";
+    ASSERT_EQ(controller->Opening().OnPlayerStart(book.Folder()), S_OK);
     ExpectPlaying(true);
-    controller->OnVolumeMoved(-1000);
-    EXPECT_EQ(controller->OnDefineBookmark(), E_FAIL);
+    controller->Navigator().SetVolume(-1000);
+    EXPECT_EQ(controller->Bookmarks().OnDefineBookmark(), E_FAIL);
     EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSaved});
-    controller->StopPlayback();
+    controller->Playback().StopPlayback();
   }
   controller.reset();
   CloseSettingsDatabase();
@@ -251,12 +251,12 @@ TEST_F(ReadingNoticesTest, ABookWithNothingToPlaySaysSoOnce) {
     view.laterMessages.clear();
     view.titleText.clear();
     Restart();
-    controller->OnPlayerStart(book.Folder());
-    EXPECT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 10.0)) << Standing();
+    controller->Opening().OnPlayerStart(book.Folder());
+    EXPECT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 10.0)) << Standing();
     EXPECT_EQ(view.laterMessages, std::vector<int>{kNothingToPlay});
     // Play again: the listener already knows.
-    controller->TogglePlay();
-    EXPECT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 10.0)) << Standing();
+    controller->Playback().TogglePlay();
+    EXPECT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 10.0)) << Standing();
     EXPECT_EQ(view.laterMessages, std::vector<int>{kNothingToPlay});
     EXPECT_TRUE(view.playbackErrors.empty());
 
@@ -269,7 +269,7 @@ TEST_F(ReadingNoticesTest, ABookWithNothingToPlaySaysSoOnce) {
 // With nothing to open at start-up the listener hears why: no book was ever opened, or the
 // last one's folder is gone (named), or what is there cannot be opened.
 TEST_F(ReadingNoticesTest, StartUpWithNothingToOpenSaysWhy) {
-  EXPECT_EQ(controller->OnPlayerStart(""), E_FAIL);
+  EXPECT_EQ(controller->Opening().OnPlayerStart(""), E_FAIL);
   ASSERT_EQ(services.messages.size(), 1u);
   EXPECT_EQ(services.messages[0].text, "No hay ningún libro abierto. Pulse Control+A para abrir uno.");
   EXPECT_EQ(services.messages[0].kind, MessageKind::Information);
@@ -282,7 +282,7 @@ TEST_F(ReadingNoticesTest, StartUpWithNothingToOpenSaysWhy) {
   }
   services.messages.clear();
   Restart();
-  EXPECT_EQ(controller->OnPlayerStart(""), E_FAIL);
+  EXPECT_EQ(controller->Opening().OnPlayerStart(""), E_FAIL);
   ASSERT_EQ(services.messages.size(), 1u);
   EXPECT_EQ(services.messages[0].text,
             "No se encuentra el último libro leído, en la carpeta " + folder + ".");
@@ -293,7 +293,7 @@ TEST_F(ReadingNoticesTest, StartUpWithNothingToOpenSaysWhy) {
   std::filesystem::create_directories(folder);
   services.messages.clear();
   Restart();
-  EXPECT_EQ(controller->OnPlayerStart(""), E_FAIL);
+  EXPECT_EQ(controller->Opening().OnPlayerStart(""), E_FAIL);
   ASSERT_EQ(services.messages.size(), 1u);
   EXPECT_EQ(services.messages[0].text, "No se ha podido abrir el libro.");
   std::filesystem::remove(folder);

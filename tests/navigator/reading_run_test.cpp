@@ -41,11 +41,11 @@ TEST_F(ReadingRunTest, PlaysFromOpenToTheEndAndResumesWhereItStopped) {
   ASSERT_EQ(navigator->DefineBookmark(), S_OK);
   ASSERT_EQ(navigator->Sections().SelectClip(1), S_OK);
   RecordSteps(book.BookKey());
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   EXPECT_TRUE(view.showsPlaying);
   EXPECT_TRUE(view.TickRunning());
 
-  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 20.0)) << Standing();
+  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 20.0)) << Standing();
   EXPECT_EQ(Steps(), (std::vector<std::string>{
                          "2;2;1 stored 1;2;1",
                          // the heading without audio is passed over unselected

@@ -99,12 +99,12 @@ TEST_F(RecentBooksTest, ClearingForgetsTheListButNotTheBooks) {
   BookFixture book("Libro", {{1, "Uno", 2}});
   Open(book);
   Said();
-  controller->OnClearRecentBooks();
+  controller->Opening().OnClearRecentBooks();
   EXPECT_TRUE(ReadRecentBooks().empty());
   EXPECT_EQ(Said(), std::vector<std::string>{"Lista de libros recientes borrada"});
   EXPECT_EQ(StoredString(book.BookKey(), kBookFolderValue), book.Folder());
   // Clearing an empty list is no failure.
-  controller->OnClearRecentBooks();
+  controller->Opening().OnClearRecentBooks();
   EXPECT_TRUE(view.laterMessages.empty());
   Open(book);
   EXPECT_EQ(Titles(), std::vector<std::string>{"Libro"});
@@ -119,9 +119,9 @@ TEST_F(RecentBooksTest, AStoreThatTakesNoWriteStillOpensTheBookAndKeepsTheList) 
   // The last book and its folder land, then the title, then the list's first write fails.
   {
     StoreWriteFault fault(3, StoreWriteFault::Outcome::kFail);
-    ASSERT_EQ(controller->OnPlayerStart(after.Folder()), S_OK);
-    EXPECT_TRUE(controller->IsPlaying());
-    controller->StopPlayback();
+    ASSERT_EQ(controller->Opening().OnPlayerStart(after.Folder()), S_OK);
+    EXPECT_TRUE(controller->Playback().IsPlaying());
+    controller->Playback().StopPlayback();
   }
   EXPECT_EQ(Titles(), std::vector<std::string>{"Antes"});
   EXPECT_FALSE(StoredString(after.BookKey(), kBookTitleValue).has_value());
@@ -134,18 +134,18 @@ TEST_F(RecentBooksTest, ABookChosenFromTheListPlaysWhereItWasLeft) {
   Open(first);
   StoreString(first.BookKey(), kPositionValue, "2;3;2");
   Restart();
-  ASSERT_EQ(controller->OnPlayerStart(second.Folder()), S_OK);
+  ASSERT_EQ(controller->Opening().OnPlayerStart(second.Folder()), S_OK);
   ASSERT_EQ(Titles(), (std::vector<std::string>{"Segundo", "Primero"}));
 
-  ASSERT_EQ(controller->OnOpenRecent(1), S_OK);
-  EXPECT_TRUE(controller->IsPlaying());
+  ASSERT_EQ(controller->Opening().OnOpenRecent(1), S_OK);
+  EXPECT_TRUE(controller->Playback().IsPlaying());
   EXPECT_EQ(navigator->Player().IsRunning(), 1);
   EXPECT_EQ(navigator->BookKey(), first.BookKey());
   EXPECT_EQ(Standing(), "2;3;2");
   EXPECT_EQ(view.titleText, "Primero (de Ana Prueba)");
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Primero", "Segundo"}));
   EXPECT_TRUE(services.messages.empty());
-  controller->StopPlayback();
+  controller->Playback().StopPlayback();
 }
 
 // A choice that opens nothing is said, and the book on show goes on as it was.
@@ -156,7 +156,7 @@ TEST_F(RecentBooksTest, AChoiceThatCannotBeOpenedIsSaidAndTheReadingGoesOn) {
     Open(gone);
   }
   Restart();
-  ASSERT_EQ(controller->OnPlayerStart(shown.Folder()), S_OK);
+  ASSERT_EQ(controller->Opening().OnPlayerStart(shown.Folder()), S_OK);
   ASSERT_EQ(ReadRecentBooks().size(), 2u);
   const struct {
     const char* what;
@@ -165,14 +165,14 @@ TEST_F(RecentBooksTest, AChoiceThatCannotBeOpenedIsSaidAndTheReadingGoesOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     services.messages.clear();
-    EXPECT_EQ(controller->OnOpenRecent(c.index), E_FAIL);
+    EXPECT_EQ(controller->Opening().OnOpenRecent(c.index), E_FAIL);
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, services.LoadString(kOpenFailedString));
     EXPECT_EQ(services.messages[0].kind, MessageKind::Error);
-    EXPECT_TRUE(controller->IsPlaying());
+    EXPECT_TRUE(controller->Playback().IsPlaying());
     EXPECT_EQ(navigator->BookKey(), shown.BookKey());
   }
-  controller->StopPlayback();
+  controller->Playback().StopPlayback();
 }
 
 }  // namespace

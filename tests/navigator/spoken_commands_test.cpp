@@ -15,40 +15,40 @@ class SpokenCommandsTest : public NavigatorTest {
 
 TEST_F(SpokenCommandsTest, EachCommandSaysWhatItDid) {
   BookFixture book("Libro", {{1, "Uno", 3}, {2, "Dos &amp; tres", 2}});
-  ASSERT_EQ(controller->OnPlayerStart(book.Folder()), S_OK);
+  ASSERT_EQ(controller->Opening().OnPlayerStart(book.Folder()), S_OK);
   EXPECT_EQ(Said(), Texts{"Libro, de Ana Prueba. Uno, nivel 1"});
   ASSERT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, 1, nullptr)), S_OK);
   Said();
 
-  controller->OnPreviousClip();
+  controller->Moves().OnPreviousClip();
   EXPECT_EQ(Said(), Texts{"Primer párrafo"});
-  controller->OnNextClip();
-  controller->OnNextClip();
+  controller->Moves().OnNextClip();
+  controller->Moves().OnNextClip();
   EXPECT_EQ(Said(), (Texts{"Párrafo 2 de 3", "Párrafo 3 de 3"}));
-  controller->OnNextClip();
+  controller->Moves().OnNextClip();
   EXPECT_EQ(Said(), Texts{"Último párrafo"});
 
-  controller->AnnounceCurrentHeading();
+  controller->Notices().AnnounceCurrentHeading();
   EXPECT_EQ(Said(), Texts{"Uno, nivel 1"});
   controller->OnReselect();
   EXPECT_EQ(Said(), Texts{"Uno, nivel 1, párrafo 3 de 3"});
   controller->OnWhereAmI();
   EXPECT_EQ(Said(), Texts{"Libro, de Ana Prueba. Uno, nivel 1. Párrafo 3 de 3. Sin marcadores"});
-  EXPECT_TRUE(controller->IsPlaying());
+  EXPECT_TRUE(controller->Playback().IsPlaying());
 
-  ASSERT_EQ(controller->OnDefineBookmark(), S_OK);
+  ASSERT_EQ(controller->Bookmarks().OnDefineBookmark(), S_OK);
   ASSERT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, 2, nullptr)), S_OK);
   Said();
-  ASSERT_EQ(controller->OnNextBookmark(), S_OK);
+  ASSERT_EQ(controller->Bookmarks().OnNextBookmark(), S_OK);
   EXPECT_EQ(Said(), Texts{"Marcador 1 de 1. Uno, nivel 1"});
-  ASSERT_EQ(controller->OnNextBookmark(), S_OK);
+  ASSERT_EQ(controller->Bookmarks().OnNextBookmark(), S_OK);
   EXPECT_EQ(Said(), Texts{"Marcador 1 de 1"});
 
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   EXPECT_EQ(Said(), Texts{"Pausa"});
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   EXPECT_TRUE(Said().empty());
-  controller->OnStop();
+  controller->Playback().OnStop();
   EXPECT_EQ(Said(), Texts{"Detenido"});
 }
 
@@ -59,14 +59,14 @@ TEST_F(SpokenCommandsTest, HeadingsByLevel) {
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
   ASSERT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, 1, nullptr)), S_OK);
   struct Step {
-    void (ReadingController::*command)();
+    void (ReadingMoves::*command)();
     const char* said;
     std::uint32_t at;  // the heading standing after it
     int beeps;
   };
-  auto next = &ReadingController::OnNextHeading;
-  auto previous = &ReadingController::OnPreviousHeading;
-  auto level = &ReadingController::OnNextNavigationLevel;
+  auto next = &ReadingMoves::OnNextHeading;
+  auto previous = &ReadingMoves::OnPreviousHeading;
+  auto level = &ReadingMoves::OnNextNavigationLevel;
   const Step steps[] = {
       {next, "E, nivel 1", 5, 0},
       {next, "Último título de nivel 1", 5, 1},
@@ -91,7 +91,7 @@ TEST_F(SpokenCommandsTest, HeadingsByLevel) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.said);
     Said();
-    (controller.get()->*step.command)();
+    (controller->Moves().*step.command)();
     EXPECT_EQ(Said(), Texts{step.said});
     EXPECT_EQ(services.CaretNode()->id, step.at);
     EXPECT_EQ(navigator->Sections().CurrentSection()->id, step.at);
@@ -102,8 +102,8 @@ TEST_F(SpokenCommandsTest, HeadingsByLevel) {
 TEST_F(SpokenCommandsTest, TheReadingRunsOnInSilenceAndSaysTheEndOfTheBook) {
   BookFixture book("Libro", {{1, "Uno", 2}, {1, "Dos", 2}});
   ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
-  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 10.0));
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
+  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 10.0));
   EXPECT_EQ(Said(), Texts{"Fin del libro"});
 }
 

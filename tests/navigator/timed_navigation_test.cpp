@@ -80,7 +80,7 @@ class TimedNavigationTest : public NavigatorTest {
  protected:
   // Opens and plays the book, and waits until its times are known.
   void Start(const TimedBook& book) {
-    ASSERT_EQ(controller->OnPlayerStart(book.Folder()), S_OK);
+    ASSERT_EQ(controller->Opening().OnPlayerStart(book.Folder()), S_OK);
     ASSERT_TRUE(RunMainContextUntil([this] { return view.timeText.find(" de ") != std::string::npos; }, 10.0))
         << view.timeText;
     Said();
@@ -188,11 +188,11 @@ TEST_F(TimedNavigationTest, SkipsPlayFromTheSecondReachedAndResumeThereAfterARes
   EXPECT_EQ(view.timeText, "0:00:00 de 0:00:50");
   // From the very beginning, however long the start took.
   ASSERT_EQ(navigator->Sections().SelectClip(1), S_OK);
-  controller->OnSkip(10.0);
+  controller->Moves().SeekBy(10.0);
   ExpectPlayingFrom("2;2;1", 2.0);
   EXPECT_EQ(Said(), std::vector<std::string>{"0:00:10"});
-  EXPECT_TRUE(controller->IsPlaying());
-  controller->OnSkip(60.0 - 45.0);  // 25 s: into «Dos», past the heading without clips
+  EXPECT_TRUE(controller->Playback().IsPlaying());
+  controller->Moves().SeekBy(60.0 - 45.0);  // 25 s: into «Dos», past the heading without clips
   ExpectPlayingFrom("1;2;3", 5.0);
   EXPECT_EQ(view.clipText, "1 de 2");
   EXPECT_EQ(Said(), std::vector<std::string>{"0:00:25"});
@@ -201,7 +201,7 @@ TEST_F(TimedNavigationTest, SkipsPlayFromTheSecondReachedAndResumeThereAfterARes
   ASSERT_EQ(stored.rfind("1;2;3;", 0), 0u) << stored;
   EXPECT_GE(std::stod(stored.substr(6)), 4990.0);
   EXPECT_LT(std::stod(stored.substr(6)), 6000.0);
-  controller->OnSkip(-6.0);
+  controller->Moves().SeekBy(-6.0);
   ExpectPlayingFrom("2;2;1", 11.0);
   EXPECT_EQ(Said(), std::vector<std::string>{"0:00:19"});
 
@@ -209,7 +209,7 @@ TEST_F(TimedNavigationTest, SkipsPlayFromTheSecondReachedAndResumeThereAfterARes
   EXPECT_EQ(view.timeText.substr(0, 7), "0:00:19");
 
   // Paused, and started again: the reading resumes in that clip, where it was paused.
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   Said();
   const std::string paused = *StoredString(Key(), "UltimoInstante");
   ASSERT_EQ(paused.rfind("2;2;1;", 0), 0u) << paused;
@@ -217,7 +217,7 @@ TEST_F(TimedNavigationTest, SkipsPlayFromTheSecondReachedAndResumeThereAfterARes
   EXPECT_GE(pausedAt, 11.29);
   controller.reset();
   Restart();
-  ASSERT_EQ(controller->OnPlayerStart(book.Folder()), S_OK);
+  ASSERT_EQ(controller->Opening().OnPlayerStart(book.Folder()), S_OK);
   EXPECT_EQ(Standing(), "2;2;1");
   EXPECT_NEAR(navigator->Sections().ClipOffset(), pausedAt, 0.05);
 
@@ -229,7 +229,7 @@ TEST_F(TimedNavigationTest, SkipsPlayFromTheSecondReachedAndResumeThereAfterARes
     StoreString(key, "UltimoInstante", place);
     StoreString(key, "UltimoParrafo", "1;2;3");
     Restart();
-    ASSERT_EQ(controller->OnPlayerStart(book.Folder()), S_OK);
+    ASSERT_EQ(controller->Opening().OnPlayerStart(book.Folder()), S_OK);
     EXPECT_EQ(Standing(), "1;2;3");
     EXPECT_LT(navigator->Sections().ClipOffset(), 1.0);
   }
@@ -238,14 +238,14 @@ TEST_F(TimedNavigationTest, SkipsPlayFromTheSecondReachedAndResumeThereAfterARes
 TEST_F(TimedNavigationTest, SkipsPastEitherEndBeepAndStandThere) {
   TimedBook book;
   Start(book);
-  controller->OnSkip(-10.0);
+  controller->Moves().SeekBy(-10.0);
   EXPECT_EQ(services.beeps, 1);
   EXPECT_EQ(Place(), "1;2;1 @0");
   EXPECT_EQ(Said(), std::vector<std::string>{"Principio del libro"});
-  EXPECT_TRUE(controller->IsPlaying());
-  controller->OnSkip(60.0);
+  EXPECT_TRUE(controller->Playback().IsPlaying());
+  controller->Moves().SeekBy(60.0);
   EXPECT_EQ(services.beeps, 2);
-  EXPECT_FALSE(controller->IsPlaying());
+  EXPECT_FALSE(controller->Playback().IsPlaying());
   EXPECT_EQ(Said(), std::vector<std::string>{"Fin del libro"});
   EXPECT_EQ(StoredString(Key(), "UltimoParrafo"), "2;2;3");
 }
@@ -255,7 +255,7 @@ TEST_F(TimedNavigationTest, GoesToATimeTypedAndSaysWhatCannotBe) {
   Start(book);
   EXPECT_EQ(view.timeText, "0:00:00 de 0:01:00");
   // Paused, the place stays exactly where each move put it.
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   Said();
   const struct {
     const char* typed;
@@ -273,14 +273,14 @@ TEST_F(TimedNavigationTest, GoesToATimeTypedAndSaysWhatCannotBe) {
     SCOPED_TRACE(c.typed);
     const int beeps = services.beeps;
     services.textAnswers.push_back(c.typed);
-    controller->OnGoToTime();
+    controller->Moves().OnGoToTime();
     EXPECT_EQ(Place(), c.place);
     EXPECT_EQ(Said(), std::vector<std::string>{c.said});
     EXPECT_EQ(services.beeps - beeps, c.beeps);
   }
   EXPECT_EQ(services.askRequests.back().title, "Ir al tiempo");
   // Cancelled: nothing moves, nothing is said.
-  controller->OnGoToTime();
+  controller->Moves().OnGoToTime();
   EXPECT_EQ(Place(), "1;2;3 @10");
   EXPECT_TRUE(Said().empty());
 }
@@ -288,22 +288,22 @@ TEST_F(TimedNavigationTest, GoesToATimeTypedAndSaysWhatCannotBe) {
 TEST_F(TimedNavigationTest, PagesByKeyAndByLabel) {
   TimedBook book;
   Start(book);
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   Said();
   EXPECT_EQ(view.pageText, "i (1 de 4)");
-  controller->OnNextPage();
+  controller->Moves().OnNextPage();
   EXPECT_EQ(Place(), "2;2;1 @0");
   EXPECT_EQ(view.pageText, "1 (2 de 4)");
-  controller->OnNextPage();
+  controller->Moves().OnNextPage();
   EXPECT_EQ(Place(), "1;2;3 @0");
-  controller->OnNextPage();
+  controller->Moves().OnNextPage();
   EXPECT_EQ(Place(), "2;2;3 @0");
   EXPECT_EQ(view.pageText, "A (4 de 4)");
   EXPECT_EQ(Said(), (std::vector<std::string>{"Página 1", "Página 2", "Página A"}));
-  controller->OnNextPage();
+  controller->Moves().OnNextPage();
   EXPECT_EQ(services.beeps, 1);
   EXPECT_EQ(Said(), std::vector<std::string>{"Última página"});
-  controller->OnPreviousPage();
+  controller->Moves().OnPreviousPage();
   EXPECT_EQ(Place(), "1;2;3 @0");
   EXPECT_EQ(Said(), std::vector<std::string>{"Página 2"});
 
@@ -319,7 +319,7 @@ TEST_F(TimedNavigationTest, PagesByKeyAndByLabel) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     services.textAnswers.push_back(c.typed);
-    controller->OnGoToPage();
+    controller->Moves().OnGoToPage();
     EXPECT_EQ(Place(), c.place);
     EXPECT_EQ(Said(), std::vector<std::string>{c.said});
   }
@@ -332,12 +332,12 @@ TEST_F(TimedNavigationTest, PagesByKeyAndByLabel) {
 TEST_F(TimedNavigationTest, ABookWithoutPagesSaysSo) {
   TimedBook book(false);
   Start(book);
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   Said();
   EXPECT_EQ(view.pageText, "\u2014");
   for (auto command :
-       {&ReadingController::OnNextPage, &ReadingController::OnPreviousPage, &ReadingController::OnGoToPage}) {
-    (controller.get()->*command)();
+       {&ReadingMoves::OnNextPage, &ReadingMoves::OnPreviousPage, &ReadingMoves::OnGoToPage}) {
+    (controller->Moves().*command)();
   }
   EXPECT_EQ(services.beeps, 3);
   EXPECT_TRUE(services.askRequests.empty());
@@ -349,14 +349,14 @@ TEST_F(TimedNavigationTest, TheSleepTimerAtTheHeadingsEndWaitsAtTheNextOne) {
   TimedBook book;
   Start(book);
   services.choiceAnswers.push_back(5);
-  controller->OnSleepTimer();
+  controller->Sleep().Choose();
   EXPECT_EQ(services.askRequests.back().choices.size(), 7u);
   EXPECT_EQ(Said(), std::vector<std::string>{"Temporizador de apagado: al final de este título"});
-  controller->OnSkip(18.5);
+  controller->Moves().SeekBy(18.5);
   // The last seconds of the heading fade out.
   ASSERT_TRUE(RunMainContextUntil([this] { return navigator->Player().GetAudioVolume() < -1000; }, 10.0));
-  EXPECT_TRUE(controller->IsPlaying());
-  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->IsPlaying(); }, 10.0));
+  EXPECT_TRUE(controller->Playback().IsPlaying());
+  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 10.0));
   EXPECT_EQ(Standing(), "1;2;3");
   EXPECT_EQ(StoredString(Key(), "UltimoParrafo"), "1;2;3");
   EXPECT_EQ(Said().back(), "Lectura en pausa por el temporizador");
@@ -364,11 +364,11 @@ TEST_F(TimedNavigationTest, TheSleepTimerAtTheHeadingsEndWaitsAtTheNextOne) {
   EXPECT_EQ(navigator->Player().GetAudioVolume(), view.volume);
 
   services.choiceAnswers.push_back(1);
-  controller->OnSleepTimer();
+  controller->Sleep().Choose();
   EXPECT_EQ(services.askRequests.back().current, 6);
   EXPECT_EQ(Said(), std::vector<std::string>{"Temporizador de apagado: 30 minutos"});
   services.choiceAnswers.push_back(6);
-  controller->OnSleepTimer();
+  controller->Sleep().Choose();
   EXPECT_EQ(Said(), std::vector<std::string>{"Temporizador de apagado desactivado"});
 }
 
@@ -376,22 +376,22 @@ TEST_F(TimedNavigationTest, TheSleepTimerAtTheHeadingsEndWaitsAtTheNextOne) {
 TEST_F(TimedNavigationTest, TheCorpusBooksPages) {
   const std::string folder = std::string(PARLAVOZ_CORPUS_DIR) + "/atdo-gongitsune-ja";
   if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
-  ASSERT_EQ(controller->OnPlayerStart(folder), S_OK);
-  ASSERT_EQ(controller->TogglePlay(), S_OK);
+  ASSERT_EQ(controller->Opening().OnPlayerStart(folder), S_OK);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   Said();
   services.textAnswers.push_back("1");
-  controller->OnGoToPage();
+  controller->Moves().OnGoToPage();
   EXPECT_EQ(Standing().substr(Standing().rfind(';')), ";2");
   EXPECT_EQ(view.pageText, "1 de 6");
   for (int page = 2; page <= 6; ++page) {
-    controller->OnNextPage();
+    controller->Moves().OnNextPage();
     EXPECT_EQ(view.pageText, std::to_string(page) + " de 6");
   }
-  controller->OnNextPage();
+  controller->Moves().OnNextPage();
   EXPECT_EQ(view.pageText, "6 de 6");
   EXPECT_EQ(Said(), (std::vector<std::string>{"Página 1", "Página 2", "Página 3", "Página 4", "Página 5",
                                               "Página 6", "Última página"}));
-  controller->OnPreviousPage();
+  controller->Moves().OnPreviousPage();
   EXPECT_EQ(view.pageText, "5 de 6");
 }
 

@@ -56,7 +56,7 @@ TEST_F(ZipOpeningTest, TheSameBookFromItsFolderAndItsZipSharesPositionAndBookmar
   const std::string zip = ZipOf(book, "libro.zip");
 
   Restart();
-  ASSERT_EQ(controller->OnPlayerStart(zip), S_OK);
+  ASSERT_EQ(controller->Opening().OnPlayerStart(zip), S_OK);
   EXPECT_EQ(navigator->BookKey(), book.BookKey());
   EXPECT_EQ(Standing(), "2;3;2");
   EXPECT_EQ(navigator->BookmarkCount(), 1u);
@@ -69,7 +69,7 @@ TEST_F(ZipOpeningTest, TheSameBookFromItsFolderAndItsZipSharesPositionAndBookmar
   ASSERT_FALSE(recent.empty());
   EXPECT_EQ(recent.front().folder, zip);
   EXPECT_TRUE(recent.front().folderPresent);
-  controller->OnNextClip();
+  controller->Moves().OnNextClip();
   ASSERT_EQ(navigator->SavePosition(), S_OK);
   ASSERT_EQ(StoredString(book.BookKey(), kPositionValue), "3;3;2");
 
@@ -119,11 +119,11 @@ TEST_F(ZipOpeningTest, AZipThatCannotBeOpenedSaysWhyAndKeepsTheBookOnShow) {
         services.fileChoice = {zip, fs::path(zip).filename().string()};
         EXPECT_EQ(navigator->OpenBookFromDialog(), E_FAIL);
       } else if (from == 1) {
-        EXPECT_EQ(controller->OnPlayerStart(zip), E_FAIL);
+        EXPECT_EQ(controller->Opening().OnPlayerStart(zip), E_FAIL);
       } else {
         StoreString("Software\\Parlavoz", "UltimoLibro", "77");
         StoreString("Software\\Parlavoz\\77", "PathLibro", zip);
-        EXPECT_EQ(controller->OnPlayerStart(""), E_FAIL);
+        EXPECT_EQ(controller->Opening().OnPlayerStart(""), E_FAIL);
       }
       EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << from;
       EXPECT_EQ(navigator->BookKey(), shown.BookKey());
@@ -286,7 +286,7 @@ TEST_F(ZipOpeningTest, TheStartArgumentNamesTheBookInEveryForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
     Restart();
-    EXPECT_EQ(controller->OnPlayerStart(c.argument), S_OK);
+    EXPECT_EQ(controller->Opening().OnPlayerStart(c.argument), S_OK);
     EXPECT_EQ(navigator->BookKey(), book.BookKey());
     EXPECT_EQ(StoredString(book.BookKey(), kBookFolderValue), c.storedFolder);
   }
@@ -318,15 +318,15 @@ TEST_F(ZipOpeningTest, TheCorpusDaisy3BooksPlayFromTheirZip) {
     const std::string folder = std::string(PARLAVOZ_CORPUS_DIR) + "/" + name;
     if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
     Restart();
-    ASSERT_EQ(controller->OnPlayerStart(folder), S_OK);
+    ASSERT_EQ(controller->Opening().OnPlayerStart(folder), S_OK);
     const std::string fromFolder = services.TreeOutline();
     const std::string zip = zips.Path() + "/" + name + ".zip";
     ASSERT_TRUE(WriteZip(zip, EntriesOfFolder(folder, std::string(name) + "/")));
     Restart();
-    ASSERT_EQ(controller->OnPlayerStart(zip), S_OK);
+    ASSERT_EQ(controller->Opening().OnPlayerStart(zip), S_OK);
     EXPECT_EQ(navigator->CurrentVolume()->format, "daisy3");
     EXPECT_EQ(services.TreeOutline(), fromFolder);
-    EXPECT_TRUE(controller->IsPlaying());
+    EXPECT_TRUE(controller->Playback().IsPlaying());
     EXPECT_TRUE(RunMainContextUntil([this] { return navigator->Sections().ClipOffset() > 0.3; }, 10.0))
         << Standing();
   }

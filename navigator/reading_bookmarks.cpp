@@ -1,0 +1,27 @@
+#include "navigator/reading_bookmarks.h"
+
+#include <string>
+
+#include "navigator/spoken_texts.h"
+
+ReadingBookmarks::ReadingBookmarks(ReadingView& readingView, BookNavigator& bookNavigator,
+                                   ReadingNotices& readingNotices, ReadingStatus& readingStatus)
+    : view(readingView), navigator(bookNavigator), notices(readingNotices), status(readingStatus) {}
+
+HRESULT ReadingBookmarks::Run(Operation operation) {
+  if (Failed((navigator.*operation)())) return E_FAIL;
+  status.Refresh();
+  return S_OK;
+}
+
+HRESULT ReadingBookmarks::GoTo(Operation operation) {
+  const SectionNode* before = navigator.Sections().CurrentSection();
+  HRESULT moved = E_FAIL;
+  navigator.MoveAndStorePlace([&] { moved = Run(operation); });
+  if (Failed(moved)) return E_FAIL;
+  std::string text = SpokenBookmark(navigator.CurrentBookmark(), navigator.BookmarkCount());
+  SectionNode* section = navigator.Sections().CurrentSection();
+  if (section != nullptr && section != before) text += ". " + notices.SpokenHeadingOf(section);
+  view.Announce(text);
+  return S_OK;
+}
