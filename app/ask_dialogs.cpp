@@ -1,6 +1,42 @@
 #include "app/ask_dialogs.h"
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+// A list whose current item is told to the screen reader each time the list gets the focus.
+// Qt tells only the list itself then, and Orca says «list with 7 items» without the choice.
+// Told at once, the item is said before the list and lost; a turn of the loop later, after it.
+class ChoiceList : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QListWidget::focusInEvent(event);
+    QTimer::singleShot(0, this, [this] {
+      if (hasFocus() && currentIndex().isValid()) currentChanged(currentIndex(), currentIndex());
+    });
+  }
+};
+
+// The label's text as heard: "&&" is an ampersand, a single "&" marks the mnemonic.
+QString WithoutMnemonic(const QString& text) {
+  QString heard;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    heard += text[i];
+  }
+  return heard;
+}
+
+}  // namespace
 
 std::optional<QString> AskLine(QWidget* owner, const QString& title, const QString& label) {
   QInputDialog dialog(owner);
@@ -13,14 +49,26 @@ std::optional<QString> AskLine(QWidget* owner, const QString& title, const QStri
 
 int AskChoice(QWidget* owner, const QString& title, const QString& label,
               const std::vector<std::string>& choices, int current) {
-  QStringList items;
-  for (const std::string& choice : choices) items << QString::fromUtf8(choice);
-  QInputDialog dialog(owner);
+  QDialog dialog(owner);
   dialog.setWindowTitle(title);
-  dialog.setLabelText(label);
-  dialog.setComboBoxItems(items);
-  dialog.setComboBoxEditable(false);
-  if (current >= 0 && current < items.size()) dialog.setTextValue(items[current]);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* caption = new QLabel(label, &dialog);
+  auto* list = new ChoiceList(&dialog);
+  caption->setBuddy(list);
+  list->setAccessibleName(WithoutMnemonic(label));
+  for (const std::string& choice : choices) list->addItem(QString::fromUtf8(choice));
+  const int count = list->count();
+  list->setCurrentRow(current >= 0 && current < count ? current : 0);
+  // Every choice in sight, no scrolling.
+  if (count > 0) list->setMinimumHeight(list->sizeHintForRow(0) * count + 2 * list->frameWidth());
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+  layout->addWidget(caption);
+  layout->addWidget(list);
+  layout->addWidget(buttons);
+  list->setFocus();
   if (dialog.exec() != QDialog::Accepted) return -1;
-  return static_cast<int>(items.indexOf(dialog.textValue()));
+  return list->currentRow();
 }
