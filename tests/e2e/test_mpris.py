@@ -76,7 +76,10 @@ def seeked_positions(monitor):
 
 
 def position(desktop):
-    return float(playerctl(desktop, "position"))
+    # The property itself: playerctl says 0 for any stopped player.
+    reply = dbus_send(desktop, "Get", f"string:{PLAYER_INTERFACE}", "string:Position",
+                      interface="org.freedesktop.DBus.Properties")
+    return int(reply.split()[-1]) / 1e6
 
 
 def check_status(desktop, play_button_names, wanted, after):
