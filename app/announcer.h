@@ -7,6 +7,7 @@
 
 #include <QtCore/QString>
 
+class QLabel;
 class QWidget;
 
 class Announcer {
@@ -19,9 +20,11 @@ class Announcer {
   void Announce(const QString& text);
 
  private:
-  // The screen reader reads a notice's name some time after it shows: a notice renamed in
+  // The screen reader reads a notice's text some time after it shows: a notice changed in
   // the meantime would have its first text spoken as the second, or not at all. So calls in
   // quick succession take turns over several notices.
   std::array<QWidget*, 8> notices{};
+  // The text of each notice, a label inside it.
+  std::array<QLabel*, 8> texts{};
   std::size_t next = 0;
 };

@@ -38,7 +38,7 @@ MainWindow::~MainWindow() {
 }
 
 HRESULT MainWindow::Create() {
-  ExposeReadOnlyFieldsWhole();
+  ExposeFieldsWhole();
   BuildWidgets();
   announcer = std::make_unique<Announcer>(this);
   BuildMenu();

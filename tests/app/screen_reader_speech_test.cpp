@@ -42,10 +42,16 @@ std::vector<QWidget*> NoticesOf(const QWidget& window) {
   return out;
 }
 
+// What a screen reader reads of each notice showing: the label inside it.
 QStringList ShownTexts(const std::vector<QWidget*>& notices) {
   QStringList out;
-  for (QWidget* notice : notices)
-    if (notice->isVisible()) out << QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name);
+  for (QWidget* notice : notices) {
+    if (!notice->isVisible()) continue;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notice);
+    EXPECT_EQ(accessible->childCount(), 1);
+    EXPECT_EQ(accessible->child(0)->role(), QAccessible::StaticText);
+    out << accessible->child(0)->text(QAccessible::Name);
+  }
   out.sort();
   return out;
 }
@@ -87,7 +93,7 @@ TEST(AnnouncerTest, EachTextShowsANotificationOfItsOwnAndTheFocusStays) {
 }
 
 TEST(ReadOnlyFieldTest, TextIsOneRunFromFirstToLastCharacter) {
-  ExposeReadOnlyFieldsWhole();
+  ExposeFieldsWhole();
   for (const QString& text : {QStringLiteral("5 de 10"), QStringLiteral("Capítulo ñ (de Ana)"), QString()}) {
     QLineEdit field;
     field.setReadOnly(true);
@@ -113,9 +119,59 @@ TEST(ReadOnlyFieldTest, TextIsOneRunFromFirstToLastCharacter) {
 }
 
 TEST(ReadOnlyFieldTest, EditableFieldsKeepQtsOwnAccessible) {
-  ExposeReadOnlyFieldsWhole();
+  ExposeFieldsWhole();
   QLineEdit field;
   EXPECT_NE(QAccessible::queryAccessibleInterface(&field)->editableTextInterface(), nullptr);
+}
+
+// The dialogs' editable fields and the file dialog's are read whole too, and stay editable.
+TEST(EditableFieldTest, TypedTextIsOneRunAndCanBeEdited) {
+  ExposeFieldsWhole();
+  const QString typed = QStringLiteral("/home/ana/libros/mi-libro");
+  QLineEdit field;
+  field.setText(typed);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&field);
+  QAccessibleTextInterface* text = accessible->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(0, text->characterCount()), typed);
+  int start = -1;
+  int end = -1;
+  EXPECT_EQ(text->textAtOffset(3, QAccessible::LineBoundary, &start, &end), typed);
+  EXPECT_TRUE(accessible->state().editable);
+  EXPECT_FALSE(accessible->state().readOnly);
+  QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+  ASSERT_NE(editable, nullptr);
+  editable->insertText(typed.size(), QStringLiteral("/NCC.HTML"));
+  EXPECT_EQ(field.text(), typed + QStringLiteral("/NCC.HTML"));
+  editable->deleteText(0, 6);
+  EXPECT_EQ(field.text(), QStringLiteral("ana/libros/mi-libro/NCC.HTML"));
+  editable->replaceText(40, 50, QStringLiteral("x"));
+  EXPECT_EQ(field.text(), QStringLiteral("ana/libros/mi-libro/NCC.HTML"));
+
+  QLineEdit hidden;
+  hidden.setEchoMode(QLineEdit::Password);
+  hidden.setText(typed);
+  const QAccessibleInterface* secret = QAccessible::queryAccessibleInterface(&hidden);
+  EXPECT_NE(secret->text(QAccessible::Value), typed);
+}
+
+// Tab selects an editable field's text, to be typed over, and nothing in a read-only one.
+TEST(ReadOnlyFieldTest, TabSelectsNothingInAReadOnlyField) {
+  ExposeFieldsWhole();
+  for (const bool readOnly : {true, false}) {
+    QWidget window;
+    auto* before = new QPushButton(QStringLiteral("Antes"), &window);
+    auto* field = new QLineEdit(QStringLiteral("5 de 10"), &window);
+    field->setReadOnly(readOnly);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    before->setFocus();
+    field->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->hasSelectedText(), !readOnly) << readOnly;
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->textInterface()->selectionCount(),
+              readOnly ? 0 : 1);
+  }
 }
 
 using ReadingFocusTest = ShellTest;

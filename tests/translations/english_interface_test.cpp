@@ -6,6 +6,7 @@
 
 #include <QtCore/QTimer>
 #include <QtCore/QTranslator>
+#include <QtGui/QAccessible>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
@@ -82,7 +83,9 @@ QStringList MenuTexts(QMenuBar* bar) {
 
 QString NoticeNamed(QWidget* window, const QString& name) {
   for (QWidget* child : window->findChildren<QWidget*>()) {
-    if (child->accessibleName() == name && child->isVisibleTo(window)) return name;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(child);
+    if (accessible != nullptr && accessible->text(QAccessible::Name) == name && child->isVisibleTo(window))
+      return name;
   }
   return {};
 }
