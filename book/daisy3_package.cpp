@@ -6,8 +6,10 @@
 #include <unordered_set>
 
 #include "book/ascii_text.h"
+#include "book/book_model.h"
 #include "book/daisy3_text.h"
 #include "book/markup_tokenizer.h"
+#include "logging/log.h"
 
 namespace {
 
@@ -44,6 +46,10 @@ class PackageReader {
     MarkupToken token;
     while (tokenizer.Next(&token)) Take(token);
     Finish();
+    if (!cutTexts.empty()) {
+      LogWarning(LogArea::Book, "texts of a package file (.opf) longer than " + std::to_string(kMaxBookTextBytes) +
+                                    " bytes are cut there: " + cutTexts);
+    }
     return std::move(package);
   }
 
@@ -52,7 +58,7 @@ class PackageReader {
     const bool start = token.kind == MarkupTokenKind::StartTag;
     const bool end = token.kind == MarkupTokenKind::EndTag;
     if (token.kind == MarkupTokenKind::Text) {
-      if (field) AppendCollapsed(token.text, field);
+      if (field && !fieldCut && !AppendCollapsed(token.text, field)) Cut(LocalName(fieldName));
       return;
     }
     if (!start && !end) return;
@@ -60,6 +66,7 @@ class PackageReader {
     if (field && end) {
       TrimCollapsed(field);
       field = nullptr;
+      fieldCut = false;
       return;
     }
     if (!start) {
@@ -81,7 +88,7 @@ class PackageReader {
                           : EqualsIgnoringAsciiCase(name, "dtb:totalTime") ? &package.totalTime
                                                                            : nullptr;
       if (meta && meta->empty()) {
-        AppendCollapsed(token.Attribute("content").value_or(std::string_view()), meta);
+        if (!AppendCollapsed(token.Attribute("content").value_or(std::string_view()), meta)) Cut(name);
         TrimCollapsed(meta);
       }
       return;
@@ -107,7 +114,15 @@ class PackageReader {
   }
 
   void Open(const MarkupToken& token, std::string* text) {
-    if (!token.selfClosing) field = text;
+    if (token.selfClosing) return;
+    field = text;
+    fieldName = std::string(token.name);
+  }
+
+  // The text did not fit: it ends where it was cut, nothing more is added, and the log says so.
+  void Cut(std::string_view name) {
+    fieldCut = true;
+    cutTexts += (cutTexts.empty() ? "" : ", ") + std::string(name);
   }
 
   void TakeItem(const MarkupToken& token) {
@@ -143,6 +158,9 @@ class PackageReader {
 
   Daisy3Package package;
   std::string* field = nullptr;  // the element whose text is being read
+  std::string fieldName;
+  bool fieldCut = false;
+  std::string cutTexts;  // the names of the texts cut, for the log
   bool inMetadata = false;
   std::string uniqueId;
   std::deque<std::string> identifiers;  // a deque: field may point at the last one while more come

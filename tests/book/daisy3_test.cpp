@@ -383,6 +383,22 @@ TEST_F(Daisy3Test, NavigationTextsPastTheBoundAreCutAtACharacterBoundary) {
   EXPECT_EQ(warnings[0].find("navPoint 2"), std::string::npos) << warnings[0];
 }
 
+// The package's texts are cut as the navigation file's are, and the log names them.
+TEST_F(Daisy3Test, PackageTextsPastTheBoundAreCutAtACharacterBoundary) {
+  const std::string fits(kMaxBookTextBytes - 1, 'a');
+  const std::string wide = "\xE6\xBC\xA2";
+  const Daisy3Package package = ReadDaisy3Package(
+      "<package><metadata><dc:Title>" + fits + wide + "<br/>zz</dc:Title><dc:Creator>" + fits +
+      "</dc:Creator><meta name='dtb:narrator' content='" + fits + wide + "'/></metadata></package>");
+  EXPECT_EQ(package.title, fits);
+  EXPECT_EQ(package.creator, fits);
+  EXPECT_EQ(package.narrator, fits);
+  ASSERT_EQ(warnings.size(), 1u);
+  for (const char* name : {"Title", "dtb:narrator"})
+    EXPECT_NE(warnings[0].find(name), std::string::npos) << name << " in " << warnings[0];
+  EXPECT_EQ(warnings[0].find("Creator"), std::string::npos) << warnings[0];
+}
+
 TEST_F(Daisy3Test, TheTitleAudioPlaysOnlyWhereTheFirstSmilFileDoesNotSpeakIt) {
   struct Case {
     const char* name;
