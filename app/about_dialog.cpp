@@ -1,5 +1,7 @@
 #include "app/about_dialog.h"
 
+#include <string_view>
+
 #include <QtCore/QCoreApplication>
 
 #include <QtGui/QCloseEvent>
@@ -21,6 +23,16 @@ constexpr int kNameControl = 1005;
 constexpr int kCopyrightControl = 1006;
 constexpr int kDescriptionControl = 1007;
 constexpr int kCloseButton = 1021;
+
+// The version block is the Spanish one (its translation is 040A04E4); its copyright line is
+// shown in the interface's language, as the box's other texts are.
+constexpr const char* kBlockCopyright =
+    QT_TRANSLATE_NOOP("AboutDialog", "Copyright © 2026 los autores de Parlavoz");
+
+QString CopyrightLine(const char* blockLine) {
+  if (std::string_view(blockLine) != kBlockCopyright) return QString::fromUtf8(blockLine);
+  return QCoreApplication::translate("AboutDialog", kBlockCopyright);
+}
 
 // Esc must not close the box; the close box ends it the modal way.
 class AboutBox : public QDialog {
@@ -98,7 +110,7 @@ HRESULT AboutDialog::OnInitDialog(QWidget* dialog) {
                     QString::fromUtf8(internalName) + u' ' + QString::fromStdString(versionText));
   const char* copyright = "";
   versionInfo.GetLegalCopyright(&copyright);
-  SetDialogItemText(dialog, kCopyrightControl, QString::fromUtf8(copyright));
+  SetDialogItemText(dialog, kCopyrightControl, CopyrightLine(copyright));
   SetDialogItemText(dialog, kDescriptionControl, ProgramString(kDescriptionString).left(499));
   versionInfo.Release();
   return S_OK;

@@ -13,9 +13,10 @@ constexpr std::pair<int, std::string_view> kStrings[]{
     {110, "Libros y bibliotecas DAISY"},
     {111, "Biblioteca DAISY"},
     {112,
-     "Parlavoz reproduce libros hablados en formato DAISY 2.02. Muestra la estructura del libro, lee sus "
-     "secciones párrafo a párrafo, recuerda dónde se dejó la lectura, el volumen y la velocidad de cada "
-     "libro, y permite definir marcadores para volver a ellos. Se maneja por completo con el teclado."},
+     "Parlavoz reproduce libros hablados DAISY 2.02 y DAISY 3, en carpetas o en archivos ZIP. Muestra la "
+     "estructura del libro, lee sus secciones párrafo a párrafo, recuerda dónde se dejó la lectura, el "
+     "volumen y la velocidad de cada libro, y permite definir marcadores para volver a ellos. Se maneja por "
+     "completo con el teclado."},
     {113, "El marcador se ha definido correctamente en el párrafo %u de un total de %u párrafos."},
     {114, "No se ha podido abrir el libro."},
     {115, "Error al intentar crear la ventana de la aplicación"},

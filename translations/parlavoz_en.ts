@@ -15,6 +15,10 @@
         <source>&amp;Cerrar</source>
         <translation>&amp;Close</translation>
     </message>
+    <message>
+        <source>Copyright © 2026 los autores de Parlavoz</source>
+        <translation>Copyright © 2026 the Parlavoz authors</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -535,8 +539,8 @@
         <translation>DAISY library</translation>
     </message>
     <message>
-        <source>Parlavoz reproduce libros hablados en formato DAISY 2.02. Muestra la estructura del libro, lee sus secciones párrafo a párrafo, recuerda dónde se dejó la lectura, el volumen y la velocidad de cada libro, y permite definir marcadores para volver a ellos. Se maneja por completo con el teclado.</source>
-        <translation>Parlavoz plays talking books in the DAISY 2.02 format. It shows the structure of the book, reads its sections paragraph by paragraph, remembers where the reading was left and the volume and speed of each book, and lets you set bookmarks to come back to. It is used entirely from the keyboard.</translation>
+        <source>Parlavoz reproduce libros hablados DAISY 2.02 y DAISY 3, en carpetas o en archivos ZIP. Muestra la estructura del libro, lee sus secciones párrafo a párrafo, recuerda dónde se dejó la lectura, el volumen y la velocidad de cada libro, y permite definir marcadores para volver a ellos. Se maneja por completo con el teclado.</source>
+        <translation>Parlavoz plays DAISY 2.02 and DAISY 3 talking books, in folders or in zip files. It shows the structure of the book, reads its sections paragraph by paragraph, remembers where the reading was left and the volume and speed of each book, and lets you set bookmarks to come back to. It is used entirely from the keyboard.</translation>
     </message>
     <message>
         <source>El marcador se ha definido correctamente en el párrafo %u de un total de %u párrafos.</source>
