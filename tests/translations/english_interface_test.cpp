@@ -8,9 +8,9 @@
 #include <QtCore/QTranslator>
 #include <QtGui/QAccessible>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QInputDialog>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
@@ -163,8 +163,8 @@ TEST_F(InterfaceLanguage, TheScreenReaderIsToldInEnglish) {
   QStringList choices;
   WhenModalOpens([&](QWidget* box) {
     title = box->windowTitle();
-    for (const QComboBox* list : box->findChildren<QComboBox*>()) {
-      for (int i = 0; i < list->count(); ++i) choices << list->itemText(i);
+    for (const QListWidget* list : box->findChildren<QListWidget*>()) {
+      for (int i = 0; i < list->count(); ++i) choices << list->item(i)->text();
     }
     static_cast<QDialog*>(box)->reject();
   });
