@@ -18,6 +18,7 @@ from desktop_session import fail, log
 
 FILES = {"tonos.wav": [(440, 20.0), (660, 20.0), (880, 20.0)]}
 SECTIONS = [(1, "Primero", [("tonos.wav", 0), ("tonos.wav", 1)]), (1, "Segundo", [("tonos.wav", 2)])]
+PAGES = [("1", 1, 1), ("2", 2, 1)]
 # Spanish and English role and selection words, as Orca speaks them in either language.
 NOISE = ("notificación", "notification", "seleccionado", "selected", "Texto no seleccionado", "Text unselected")
 TYPED = "libros/mi-libro"
@@ -38,7 +39,7 @@ def press(desktop, orca, *keys):
 
 def test(desktop, rest):
     book = os.path.join(desktop.dir, "libro")
-    tones.write_tone_book(book, FILES, SECTIONS)
+    tones.write_tone_book(book, FILES, SECTIONS, PAGES)
     desktop.start_display()
     desktop.start_sound()
     orca = orca_session.Orca(desktop)
