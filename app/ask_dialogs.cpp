@@ -1,11 +1,14 @@
 #include "app/ask_dialogs.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -71,4 +74,15 @@ int AskChoice(QWidget* owner, const QString& title, const QString& label,
   list->setFocus();
   if (dialog.exec() != QDialog::Accepted) return -1;
   return list->currentRow();
+}
+
+bool AskYesNo(QWidget* owner, const QString& text) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Parlavoz"), text, QMessageBox::NoButton, owner);
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* yes = box.addButton(QCoreApplication::translate("MessageBox", "&Sí"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QCoreApplication::translate("MessageBox", "&No"), QMessageBox::NoRole);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(no);
+  box.exec();
+  return box.clickedButton() == yes;
 }

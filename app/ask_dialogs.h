@@ -1,6 +1,6 @@
-// The small modal questions of the Navegar menu: a line of text (a page, a time) and a
-// choice among a few (the sleep timer). The buttons are Qt's own, which speak the desktop's
-// language, and each control is heard under its label.
+// The small modal questions of the window: a line of text (a page, a time), a choice among a
+// few (the sleep timer) and a yes or no. The line's and the choice's buttons are Qt's own,
+// which speak the desktop's language, and each control is heard under its label.
 #pragma once
 
 #include <optional>
@@ -19,3 +19,6 @@ std::optional<QString> AskLine(QWidget* owner, const QString& title, const QStri
 // taken; -1 when cancelled.
 int AskChoice(QWidget* owner, const QString& title, const QString& label,
               const std::vector<std::string>& choices, int current);
+// A message box of the window's kind (titled «Parlavoz», a question's icon, plain text) with
+// Sí, the default, and No, which Esc answers too. True for Sí.
+bool AskYesNo(QWidget* owner, const QString& text);

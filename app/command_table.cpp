@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 
+#include "app/ask_dialogs.h"
 #include "app/main_dialog_ids.h"
 #include "app/main_window.h"
 #include "app/program_icons.h"
@@ -31,7 +32,15 @@ const CommandEntry kCommands[] = {
      .menuText = QT_TRANSLATE_NOOP("Menu", "&Borrar la lista"),
      .menu = MenuPlace::RecentBooks,
      .separatorBefore = true,
-     .run = [](MainWindow& window, std::size_t) { Reading(window).Opening().OnClearRecentBooks(); }},
+     // The list cannot be brought back: it goes only on a deliberate Sí.
+     .run =
+         [](MainWindow& window, std::size_t) {
+           if (AskYesNo(&window,
+                        QCoreApplication::translate("MessageBox",
+                                                    "¿Borrar la lista de libros recientes? Cada libro "
+                                                    "conserva su posición y sus marcadores.")))
+             Reading(window).Opening().OnClearRecentBooks();
+         }},
     {.command = Command::Exit,
      .menuText = QT_TRANSLATE_NOOP("Menu", "&Salir\tAlt+F4"),
      .menu = MenuPlace::FileEnd,

@@ -300,6 +300,10 @@
         <source>&amp;No</source>
         <translation>&amp;No</translation>
     </message>
+    <message>
+        <source>¿Borrar la lista de libros recientes? Cada libro conserva su posición y sus marcadores.</source>
+        <translation>Clear the list of recent books? Each book keeps its place and its bookmarks.</translation>
+    </message>
 </context>
 <context>
     <name>Spoken</name>

@@ -98,6 +98,7 @@ TEST_F(RecentBooksMenuTest, ChoosingABookOpensItWhereItWasLeftAndClearingEmpties
   items = OpenedItems();
   EXPECT_EQ(items[0]->text(), QStringLiteral("&1 Primero"));
 
+  AnswerNextMessageBox(QStringLiteral("&Sí"));
   items.back()->trigger();
   items = OpenedItems();
   ASSERT_EQ(items.size(), 1);
