@@ -8,6 +8,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QInputDialog>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QSlider>
@@ -50,9 +51,14 @@ class KeyboardTest : public ShellTest {
 
   // Once the next input dialog is open, answer does with it what a listener would.
   static void AnswerNextInputDialog(std::function<void(QInputDialog*)> answer) {
+    AnswerNextDialog<QInputDialog>(std::move(answer));
+  }
+
+  template <typename Dialog>
+  static void AnswerNextDialog(std::function<void(Dialog*)> answer) {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [poll, answer = std::move(answer)] {
-      auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr) {
         QTimer::singleShot(5, *poll);
         return;
@@ -229,8 +235,10 @@ TEST_F(KeyboardTest, NavigationKeysAndTheirDialogs) {
   EXPECT_FALSE(window->Controller().Playback().IsPlaying());
 
   QStringList choices;
-  AnswerNextInputDialog([&choices](QInputDialog* dialog) {
-    choices = dialog->comboBoxItems();
+  AnswerNextDialog<QDialog>([&choices](QDialog* dialog) {
+    if (const auto* list = dialog->findChild<QListWidget*>()) {
+      for (int row = 0; row < list->count(); ++row) choices << list->item(row)->text();
+    }
     dialog->reject();
   });
   Press(1022, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
