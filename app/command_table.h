@@ -37,6 +37,8 @@ struct CommandEntry {
   QKeyCombination keys{};  // none for a command that only its item raises
   // Carries the command out; index counts the ids from the command's own (the recent books).
   void (*run)(MainWindow& window, std::size_t index) = nullptr;
+  // Acts on the book on show: without one, the beep and that no book is open are all it does.
+  bool needsBook = false;
   // Afterwards the reading stands elsewhere in the book than it ran to: MPRIS says Seeked.
   bool movesThePlace = false;
   int button = 0;                    // control id of its button in the main dialog, 0 for none

@@ -92,6 +92,9 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   void OnSliderEndTrack(int code, QWidget* control);
   // Space plays or pauses; every other key does nothing.
   void OnTreeKeyDown(int virtualKey);
+  // After Derecha or Izquierda in the tree: the heading's opening or closing said, which the
+  // screen reader does not say by itself.
+  void SayExpansionAfterKey();
 
  private:
   void ShowPlaying(bool playing) override;

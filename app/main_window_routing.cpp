@@ -1,6 +1,7 @@
 // The main window's message routing: the commands, the slider commands and ends of
 // movement, the tree's keys, the tick, and the posted start-up and player messages.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPersistentModelIndex>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -43,6 +44,10 @@ void MainWindow::OnCommand(int id, int code) {
   if ((code != 0 && code != 1) || !controller || services->RunningInBackground()) return;
   const std::optional<CommandCall> call = FindCommand(id);
   if (!call) return;
+  if (call->entry->needsBook && controller->Navigator().CurrentVolume() == nullptr) {
+    controller->Notices().TellNoBook();
+    return;
+  }
   call->entry->run(*this, call->index);
   emit CommandCarried(call->entry->command);
 }
@@ -92,7 +97,24 @@ void MainWindow::OnSpeedDefault() {
 }
 
 void MainWindow::OnTreeKeyDown(int virtualKey) {
-  if (virtualKey == kSpace && controller) controller->Playback().TogglePlay();
+  if (virtualKey == kSpace) Carry(Command::PlayPause);
+}
+
+void MainWindow::SayExpansionAfterKey() {
+  const QPersistentModelIndex current(tree->currentIndex());
+  if (!current.isValid() || tree->model()->rowCount(current) == 0) return;
+  const bool wasExpanded = tree->isExpanded(current);
+  // Once the tree has handled the key.
+  QMetaObject::invokeMethod(
+      this,
+      [this, current, wasExpanded] {
+        if (!current.isValid() || tree->currentIndex() != current || tree->isExpanded(current) == wasExpanded)
+          return;
+        const int children = tree->model()->rowCount(current);
+        Announce(wasExpanded ? std::string(kSpokenCollapsed)
+                             : SpokenExpanded(static_cast<std::size_t>(children)));
+      },
+      Qt::QueuedConnection);
 }
 
 void MainWindow::OnReselect() {
@@ -152,12 +174,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The rest is for this window's own controls, each event seen once, here.
   if (widget == nullptr || widget->window() != this) return false;
   // Back in the tree (Tab, a message box closed), the screen reader says the tree alone.
-  if (watched == tree && type == QEvent::FocusIn && controller) controller->Notices().AnnounceCurrentHeading();
+  if (watched == tree && type == QEvent::FocusIn && controller)
+    controller->Notices().AnnounceCurrentHeading();
   if (watched == tree && type == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
       OnTreeKeyDown(kSpace);
       return true;
+    }
+    if ((key->key() == Qt::Key_Right || key->key() == Qt::Key_Left) && key->modifiers() == Qt::NoModifier) {
+      SayExpansionAfterKey();
+      return false;
     }
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
         (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {

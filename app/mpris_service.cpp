@@ -84,7 +84,7 @@ MprisService::Shown MprisService::Current() {
   }
   now.status = controller.Playback().IsPlaying()   ? QStringLiteral("Playing")
                : controller.Playback().IsStopped() ? QStringLiteral("Stopped")
-                                        : QStringLiteral("Paused");
+                                                   : QStringLiteral("Paused");
   now.track.album = QString::fromStdString(navigator.ShownBookTitle());
   now.track.artist = QString::fromStdString(navigator.ShownBookCreator()).trimmed();
   if (SectionNode* section = navigator.Sections().CurrentSection()) {

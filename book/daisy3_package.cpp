@@ -47,8 +47,8 @@ class PackageReader {
     while (tokenizer.Next(&token)) Take(token);
     Finish();
     if (!cutTexts.empty()) {
-      LogWarning(LogArea::Book, "texts of a package file (.opf) longer than " + std::to_string(kMaxBookTextBytes) +
-                                    " bytes are cut there: " + cutTexts);
+      LogWarning(LogArea::Book, "texts of a package file (.opf) longer than " +
+                                    std::to_string(kMaxBookTextBytes) + " bytes are cut there: " + cutTexts);
     }
     return std::move(package);
   }

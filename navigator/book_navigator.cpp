@@ -9,9 +9,9 @@
 #include "navigator/book_settings.h"
 #include "navigator/heading_text_decoder.h"
 #include "navigator/position_string.h"
+#include "resources/string_ids.h"
 #include "settings/registry_store.h"
 #include "settings/settings_transaction.h"
-#include "resources/string_ids.h"
 
 BookNavigator::BookNavigator(WindowServices* window, PlayerEventListener* listener)
     : sectionPlayer(listener), mainWindow(window) {
@@ -69,7 +69,8 @@ HRESULT BookNavigator::SelectSectionItem(TreeItem item) {
 
 Arrival BookNavigator::GoTo(const BookPlace& place, bool play) {
   SectionNode* node = place.section;
-  const TreeItem item = node != nullptr && mainWindow->HasTreeView() ? FindSectionItem(0, node->id, nullptr) : 0;
+  const TreeItem item =
+      node != nullptr && mainWindow->HasTreeView() ? FindSectionItem(0, node->id, nullptr) : 0;
   if (item == 0 || !mainWindow->SelectTreeItem(item)) return Arrival::Unknown;
   HRESULT selected = S_OK;
   bool moved = true;

@@ -14,6 +14,20 @@ HRESULT ReadingBookmarks::Run(Operation operation) {
   return S_OK;
 }
 
+HRESULT ReadingBookmarks::OnDeleteBookmark() {
+  if (Failed(Run(&BookNavigator::DeleteBookmark))) return E_FAIL;
+  view.Announce(SpokenBookmarkDeleted(navigator.BookmarkCount()));
+  return S_OK;
+}
+
+HRESULT ReadingBookmarks::OnDeleteAllBookmarks() {
+  const std::uint32_t before = navigator.BookmarkCount();
+  if (Failed(Run(&BookNavigator::DeleteAllBookmarks))) return E_FAIL;
+  // The listener may have said no.
+  if (before > 0 && navigator.BookmarkCount() == 0) view.Announce(kSpokenAllBookmarksDeleted);
+  return S_OK;
+}
+
 HRESULT ReadingBookmarks::GoTo(Operation operation) {
   const SectionNode* before = navigator.Sections().CurrentSection();
   HRESULT moved = E_FAIL;

@@ -11,11 +11,14 @@
 class ReadingBookmarks {
  public:
   // All outlive the bookmarks.
-  ReadingBookmarks(ReadingView& view, BookNavigator& navigator, ReadingNotices& notices, ReadingStatus& status);
+  ReadingBookmarks(ReadingView& view, BookNavigator& navigator, ReadingNotices& notices,
+                   ReadingStatus& status);
 
   HRESULT OnDefineBookmark() { return Run(&BookNavigator::DefineBookmark); }
-  HRESULT OnDeleteBookmark() { return Run(&BookNavigator::DeleteBookmark); }
-  HRESULT OnDeleteAllBookmarks() { return Run(&BookNavigator::DeleteAllBookmarks); }
+  // Said, with the bookmarks left.
+  HRESULT OnDeleteBookmark();
+  // Said once the listener agreed and they are gone.
+  HRESULT OnDeleteAllBookmarks();
   HRESULT OnNextBookmark() { return GoTo(&BookNavigator::NextBookmark); }
   HRESULT OnPreviousBookmark() { return GoTo(&BookNavigator::PreviousBookmark); }
 

@@ -11,9 +11,9 @@ constexpr int kDeepestNavigationLevel = 6;
 
 }  // namespace
 
-ReadingMoves::ReadingMoves(WindowServices& windowServices, ReadingView& readingView, BookNavigator& bookNavigator,
-                           ReadingNotices& readingNotices, ReadingStatus& readingStatus,
-                           ReadingPlayback& readingPlayback)
+ReadingMoves::ReadingMoves(WindowServices& windowServices, ReadingView& readingView,
+                           BookNavigator& bookNavigator, ReadingNotices& readingNotices,
+                           ReadingStatus& readingStatus, ReadingPlayback& readingPlayback)
     : services(windowServices),
       view(readingView),
       navigator(bookNavigator),
@@ -109,7 +109,8 @@ void ReadingMoves::ArriveAtPage(std::optional<std::size_t> page, const std::stri
 
 bool ReadingMoves::SeekBy(double seconds) {
   SectionPlayer& sections = navigator.Sections();
-  if (navigator.CurrentVolume() == nullptr || sections.CurrentSection() == nullptr || sections.ClipCount() == 0) {
+  if (navigator.CurrentVolume() == nullptr || sections.CurrentSection() == nullptr ||
+      sections.ClipCount() == 0) {
     services.Beep();
     return false;
   }
@@ -171,7 +172,8 @@ void ReadingMoves::OnGoToTime() {
 
 double ReadingMoves::BookTime() {
   const SectionPlayer& sections = navigator.Sections();
-  if (!status.Timeline().Known() || sections.CurrentSection() == nullptr || sections.ClipCount() == 0) return -1.0;
+  if (!status.Timeline().Known() || sections.CurrentSection() == nullptr || sections.ClipCount() == 0)
+    return -1.0;
   return status.Timeline().TimeAt(navigator.Place());
 }
 

@@ -91,7 +91,8 @@ void ReadingNotices::TellOutputGone() const {
   view.ShowTextLater(FillText(services.LoadString(kNoOutputString), {AudioOutputName()}));
 }
 
-void ReadingNotices::AnnounceWhereAmI(const BookPlace& here, PageList& pages, const BookTimeline& timeline) const {
+void ReadingNotices::AnnounceWhereAmI(const BookPlace& here, PageList& pages,
+                                      const BookTimeline& timeline) const {
   const BookVolume* volume = navigator.CurrentVolume();
   if (volume == nullptr) return;
   const SectionPlayer& sections = navigator.Sections();
@@ -114,4 +115,9 @@ void ReadingNotices::AnnouncePosition() const {
   if (sections.CurrentSection() == nullptr || navigator.CurrentVolume() == nullptr) return;
   view.Announce(SpokenPosition(SpokenHeadingOf(sections.CurrentSection()), sections.CurrentClipIndex(),
                                sections.ClipCount()));
+}
+
+void ReadingNotices::TellNoBook() const {
+  services.Beep();
+  view.Announce(kSpokenNoBook);
 }

@@ -34,6 +34,8 @@ class ReadingNotices {
 
   // Settings not saved: once per run of the program, as places are written at every clip.
   void TellSettingsNotSaved();
+  // A command for the book on show with none on show: the beep, and that no book is open.
+  void TellNoBook() const;
   // At start-up with no book opened: the last book's folder that is gone, or that no book is open.
   void TellWhyNoBookOpened() const;
   // A book in which nothing can be heard: once for each book.

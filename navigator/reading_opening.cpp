@@ -104,7 +104,8 @@ HRESULT ReadingOpening::OpenAndPlay(const std::function<bool()>& open) {
   const BookVolume* shownVolume = navigator.CurrentVolume();
   if (!open()) {
     // A failed opening either changed nothing or took the book off show.
-    if (wasPlaying && shownVolume != nullptr && navigator.CurrentVolume() == shownVolume) playback.TogglePlay();
+    if (wasPlaying && shownVolume != nullptr && navigator.CurrentVolume() == shownVolume)
+      playback.TogglePlay();
     return E_FAIL;
   }
   // No stop here: it would put the book opened back on its heading's first clip, away from

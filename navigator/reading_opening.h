@@ -17,8 +17,8 @@
 class ReadingOpening {
  public:
   // All outlive the opening.
-  ReadingOpening(WindowServices& services, ReadingView& view, BookNavigator& navigator, ReadingNotices& notices,
-                 ReadingStatus& status, ReadingPlayback& playback);
+  ReadingOpening(WindowServices& services, ReadingView& view, BookNavigator& navigator,
+                 ReadingNotices& notices, ReadingStatus& status, ReadingPlayback& playback);
 
   // Opens startBook (a folder or its DISCINFO.HTML; an NCC.HTML opens alone) when given,
   // else a book at the root of a medium, else the last book; then plays it. A library's

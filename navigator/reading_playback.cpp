@@ -29,6 +29,11 @@ HRESULT ReadingPlayback::TogglePlay() {
   return S_OK;
 }
 
+void ReadingPlayback::OnPlayPause() {
+  const bool resuming = !playing;
+  if (Succeeded(TogglePlay()) && resuming) view.Announce(kSpokenPlaying);
+}
+
 bool ReadingPlayback::Pause() {
   if (Failed(navigator.Player().Pause())) return false;
   LeavePlaying();
@@ -126,6 +131,7 @@ void ReadingPlayback::PassOverUnplayable(const std::string& what) {
   LogWarning(LogArea::Playback, what + " of section " + std::to_string(section != nullptr ? section->id : 0) +
                                     " cannot be played; passed over");
   passedOverSinceSound = true;
+  passedOverFile = navigator.Sections().FailedFile();
   navigator.Sections().PassOver();
 }
 
@@ -196,6 +202,7 @@ bool ReadingPlayback::SelectPlayableClip(int index, int direction) {
       return true;
     }
     passedOverSinceSound = true;
+    passedOverFile = sections.FailedFile();
     LogWarning(LogArea::Playback, "clip " + std::to_string(index) + " of section " +
                                       std::to_string(sections.CurrentSection()->id) +
                                       " cannot be played; passed over");
@@ -229,7 +236,7 @@ void ReadingPlayback::EndOfBook() {
   navigator.SaveOffset(0.0);
   // What was passed over since the last sound left nothing to hear: the listener is told.
   if (passedOverSinceSound) {
-    view.ShowPlaybackError("");
+    view.ShowPlaybackError(passedOverFile);
   } else if (silentFromTheTop) {
     notices.TellNothingToPlay();
   } else {
@@ -288,11 +295,13 @@ Arrival ReadingPlayback::MoveTo(const BookPlace& place, bool runningOn) {
         break;
       case Arrival::Unplayable:
         if (runningOn) {
+          // Not passed over in silence: the listener would wonder where the heading went.
+          view.Announce(SpokenSkippedHeading(navigator.ShownHeading(place.section)));
           PassOverUnplayable("the first clip");
         } else {
           // A heading the listener chose whose clips cannot be played: said, and waited at.
           navigator.Player().Pause();
-          StopForUnplayableSound("");
+          StopForUnplayableSound(navigator.Sections().FailedFile());
         }
         break;
       case Arrival::Standing:

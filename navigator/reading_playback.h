@@ -23,8 +23,8 @@
 class ReadingPlayback {
  public:
   // All outlive the playback.
-  ReadingPlayback(WindowServices& services, ReadingView& view, BookNavigator& navigator, ReadingNotices& notices,
-                  ReadingStatus& status, ReadingSleepTimer& sleep);
+  ReadingPlayback(WindowServices& services, ReadingView& view, BookNavigator& navigator,
+                  ReadingNotices& notices, ReadingStatus& status, ReadingSleepTimer& sleep);
 
   bool IsPlaying() const { return playing; }
   // Stopped, not paused (the Stop command, or the book heard to its end), until the reading
@@ -33,6 +33,8 @@ class ReadingPlayback {
 
   // Play, or pause (said).
   HRESULT TogglePlay();
+  // The Play / Pause command: TogglePlay, and a resume said too.
+  void OnPlayPause();
   // Leaves the playing state where the reading stands; resumed, it goes on from that moment.
   bool Pause();
   void StopPlayback();
@@ -95,6 +97,8 @@ class ReadingPlayback {
   bool silentFromTheTop = false;
   // Something was passed over as unplayable and no sound has been heard since.
   bool passedOverSinceSound = false;
+  // The sound file last passed over as unplayable, named when the book ends without sound.
+  std::string passedOverFile;
   OutputWait outputWait;
   // The last tick while playing; none while paused.
   std::optional<std::chrono::steady_clock::time_point> lastTick;

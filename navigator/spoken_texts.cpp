@@ -55,6 +55,19 @@ std::string SpokenBookmarkCount(std::uint32_t count) {
   return FillText(Said("Spoken", "%1 marcadores"), {Number(count)});
 }
 
+std::string SpokenBookmarkDeleted(std::uint32_t left) {
+  return FillText(Said("Spoken", "Marcador borrado. %1"), {SpokenBookmarkCount(left)});
+}
+
+std::string SpokenSkippedHeading(const std::string& title) {
+  return FillText(Said("Spoken", "Se salta el título %1: falta su sonido"), {title});
+}
+
+std::string SpokenExpanded(std::size_t children) {
+  if (children == 1) return Said("Spoken", "Expandido, 1 subtítulo");
+  return FillText(Said("Spoken", "Expandido, %1 subtítulos"), {std::to_string(children)});
+}
+
 std::string SpokenNavigationLevel(int level) {
   if (level == 0) return Said("Spoken", "Todos los niveles");
   return FillText(Said("Spoken", "Nivel %1"), {std::to_string(level)});

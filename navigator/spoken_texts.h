@@ -31,6 +31,8 @@ std::string SpokenClip(std::uint32_t index, std::uint32_t count);
 std::string SpokenBookmark(std::uint32_t index, std::uint32_t count);
 // «Sin marcadores», «1 marcador», «N marcadores».
 std::string SpokenBookmarkCount(std::uint32_t count);
+// «Marcador borrado. 2 marcadores»: the bookmarks left.
+std::string SpokenBookmarkDeleted(std::uint32_t left);
 // The volume in hundredths of a decibel: «Volumen máximo» at 0, else «Volumen −6 dB»
 // (a decimal comma where needed: «Volumen −2,5 dB»).
 std::string SpokenVolume(std::int32_t level);
@@ -59,6 +61,10 @@ std::string SpokenMinute(double elapsed, double total);
 std::string SpokenBookLength(double total);
 // After a skip or a time chosen: where the reading stands, «0:12:44».
 std::string SpokenTime(double elapsed);
+// The reading ran on past a heading whose sound is missing: «Se salta el título X: falta su sonido».
+std::string SpokenSkippedHeading(const std::string& title);
+// A heading opened in the tree with Derecha: «Expandido, 3 subtítulos».
+std::string SpokenExpanded(std::size_t children);
 // A choice of the sleep timer: «30 minutos».
 std::string SpokenMinutes(int minutes);
 // The sleep timer set: «Temporizador de apagado: 30 minutos».
@@ -95,4 +101,8 @@ inline constexpr const char* kSpokenFirstClip = SpokenPhrase("Spoken", "Primer p
 inline constexpr const char* kSpokenLastClip = SpokenPhrase("Spoken", "Último párrafo");
 inline constexpr const char* kSpokenStopped = SpokenPhrase("Spoken", "Detenido");
 inline constexpr const char* kSpokenPaused = SpokenPhrase("Spoken", "Pausa");
+inline constexpr const char* kSpokenPlaying = SpokenPhrase("Spoken", "Reproduciendo");
+inline constexpr const char* kSpokenNoBook = SpokenPhrase("Spoken", "No hay ningún libro abierto");
+inline constexpr const char* kSpokenAllBookmarksDeleted = SpokenPhrase("Spoken", "Marcadores borrados");
+inline constexpr const char* kSpokenCollapsed = SpokenPhrase("Spoken", "Contraído");
 inline constexpr const char* kSpokenEndOfBook = SpokenPhrase("Spoken", "Fin del libro");

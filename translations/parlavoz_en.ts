@@ -308,6 +308,38 @@
 <context>
     <name>Spoken</name>
     <message>
+        <source>Reproduciendo</source>
+        <translation>Playing</translation>
+    </message>
+    <message>
+        <source>No hay ningún libro abierto</source>
+        <translation>No book is open</translation>
+    </message>
+    <message>
+        <source>Marcador borrado. %1</source>
+        <translation>Bookmark deleted. %1</translation>
+    </message>
+    <message>
+        <source>Marcadores borrados</source>
+        <translation>Bookmarks deleted</translation>
+    </message>
+    <message>
+        <source>Contraído</source>
+        <translation>Collapsed</translation>
+    </message>
+    <message>
+        <source>Expandido, 1 subtítulo</source>
+        <translation>Expanded, 1 subheading</translation>
+    </message>
+    <message>
+        <source>Expandido, %1 subtítulos</source>
+        <translation>Expanded, %1 subheadings</translation>
+    </message>
+    <message>
+        <source>Se salta el título %1: falta su sonido</source>
+        <translation>Skipping the heading %1: its sound is missing</translation>
+    </message>
+    <message>
         <source>Primera página</source>
         <translation>First page</translation>
     </message>

@@ -2,7 +2,6 @@
 // comes up and the book plays as Abrir plays it, said; while a box is open the book waits for
 // it; with no book, or one that cannot be opened, the reading goes on as it was.
 #include <QtCore/QTimer>
-#include <QtGui/QAccessible>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
@@ -10,6 +9,7 @@
 #include "app/main_dialog_ids.h"
 #include "tests/app/shell_book.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/app/shown_notices.h"
 
 namespace {
 
@@ -18,13 +18,7 @@ const QString kSecondTitle = QStringLiteral("Segundo (de Ana Prueba)");
 
 // What the screen reader is given to say: the texts of the window's notices on show.
 QStringList Said(QWidget& window) {
-  QStringList out;
-  for (QWidget* child : window.findChildren<QWidget*>()) {
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(child);
-    if (accessible != nullptr && accessible->role() == QAccessible::Notification && child->isVisible())
-      out << accessible->text(QAccessible::Name);
-  }
-  return out;
+  return ShownTexts(NoticesOf(window));
 }
 
 class HandedBookOpenerTest : public ShellTest {

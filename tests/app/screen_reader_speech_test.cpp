@@ -17,6 +17,7 @@
 #include "app/main_dialog_ids.h"
 #include "tests/app/shell_book.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/app/shown_notices.h"
 
 namespace {
 
@@ -32,29 +33,6 @@ class ShowCounter : public QObject {
     return QObject::eventFilter(watched, event);
   }
 };
-
-std::vector<QWidget*> NoticesOf(const QWidget& window) {
-  std::vector<QWidget*> out;
-  for (QWidget* child : window.findChildren<QWidget*>()) {
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(child);
-    if (accessible != nullptr && accessible->role() == QAccessible::Notification) out.push_back(child);
-  }
-  return out;
-}
-
-// What a screen reader reads of each notice showing: the label inside it.
-QStringList ShownTexts(const std::vector<QWidget*>& notices) {
-  QStringList out;
-  for (QWidget* notice : notices) {
-    if (!notice->isVisible()) continue;
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notice);
-    EXPECT_EQ(accessible->childCount(), 1);
-    EXPECT_EQ(accessible->child(0)->role(), QAccessible::StaticText);
-    out << accessible->child(0)->text(QAccessible::Name);
-  }
-  out.sort();
-  return out;
-}
 
 TEST(AnnouncerTest, EachTextShowsANotificationOfItsOwnAndTheFocusStays) {
   QWidget window;

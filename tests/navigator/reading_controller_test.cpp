@@ -192,13 +192,26 @@ TEST_F(ReadingControllerTest, AnUnplayableHeadingIsPassedOverOnTheRunButSaidWhen
   view.onClipStatus = nullptr;
   EXPECT_EQ(headings, (std::vector<std::string>{"2", "3"}));
   EXPECT_TRUE(view.playbackErrors.empty());
+  EXPECT_EQ(Said(), (std::vector<std::string>{"Se salta el título Dos: falta su sonido", "Fin del libro"}));
 
   StandOn(1, 1);
   ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   controller->Moves().OnHeadingChosen(HeadingNextTo(HeadingNextTo(navigator->CurrentVolume()->root, true), true));
   ExpectPlaying(false);
-  EXPECT_EQ(view.playbackErrors.size(), 1u);
+  ASSERT_EQ(view.playbackErrors.size(), 1u);
+  EXPECT_EQ(view.playbackErrors[0], book.Folder() + "/gone.wav");
   EXPECT_EQ(services.CaretNode()->id, 2u);
+}
+
+// The book heard to its end after sound passed over: the message names the file that failed.
+TEST_F(ReadingControllerTest, TheEndAfterSoundPassedOverNamesTheFile) {
+  BookFixture book("Libro", {{1, "Uno", 1}, {1, "Dos", 2}});
+  WriteClipsMissing(book, 2, 2, {1, 2});
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  StandOn(1, 1);
+  ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
+  ASSERT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 10.0)) << Standing();
+  EXPECT_EQ(view.playbackErrors, std::vector<std::string>{book.Folder() + "/gone.wav"});
 }
 
 // Many headings without clips: the reading goes straight on to the sound after them, or, with

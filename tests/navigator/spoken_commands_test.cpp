@@ -43,11 +43,24 @@ TEST_F(SpokenCommandsTest, EachCommandSaysWhatItDid) {
   EXPECT_EQ(Said(), Texts{"Marcador 1 de 1. Uno, nivel 1"});
   ASSERT_EQ(controller->Bookmarks().OnNextBookmark(), S_OK);
   EXPECT_EQ(Said(), Texts{"Marcador 1 de 1"});
+  ASSERT_EQ(controller->Bookmarks().OnDefineBookmark(), S_OK);
+  ASSERT_EQ(controller->Bookmarks().OnDeleteBookmark(), S_OK);
+  EXPECT_EQ(Said(), Texts{"Marcador borrado. 1 marcador"});
+  // Said only once the listener has agreed and they are gone.
+  services.answers = {false, true};
+  ASSERT_EQ(controller->Bookmarks().OnDeleteAllBookmarks(), S_OK);
+  EXPECT_TRUE(Said().empty());
+  ASSERT_EQ(controller->Bookmarks().OnDeleteAllBookmarks(), S_OK);
+  EXPECT_EQ(Said(), Texts{"Marcadores borrados"});
 
   ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   EXPECT_EQ(Said(), Texts{"Pausa"});
   ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   EXPECT_TRUE(Said().empty());
+  // The command says the resume too: the start of a sound is not always heard at once.
+  controller->Playback().OnPlayPause();
+  controller->Playback().OnPlayPause();
+  EXPECT_EQ(Said(), (Texts{"Pausa", "Reproduciendo"}));
   controller->Playback().OnStop();
   EXPECT_EQ(Said(), Texts{"Detenido"});
 }
