@@ -19,6 +19,7 @@
 
 #include "app/ask_dialogs.h"
 #include "app/book_file_dialog.h"
+#include "app/dialog_focus_return.h"
 #include "app/media_roots.h"
 #include "app/program_strings.h"
 #include "app/qt_translation.h"
@@ -97,6 +98,7 @@ QString FilterText(const FileFilter& filter) {
 QtWindowServices::QtWindowServices(QWidget* mainWindow, QTreeView* structureTree, BeepPlayer* beep,
                                    SelectionHandler handler)
     : owner(mainWindow), tree(structureTree), beepPlayer(beep), onSelected(std::move(handler)) {
+  if (owner != nullptr) focusReturn = std::make_unique<DialogFocusReturn>(owner);
   if (tree != nullptr) {
     model = new SectionTreeModel(tree);
     tree->setModel(model);

@@ -1,16 +1,19 @@
 // The window services on Qt Widgets: the structure tree with its synchronous selection
 // notification, strings, message boxes owned by the main window, the beep through the
 // program's own audio path, the wait cursor, the open-file dialog, the media roots, the
-// file-existence test, and work run beside the window behind a progress bar. UI thread only.
+// file-existence test, and work run beside the window behind a progress bar. Every dialog
+// over the window hands it back when it closes. UI thread only.
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QtCore/QMetaObject>
 
 #include "navigator/window_services.h"
 
 class BeepPlayer;
+class DialogFocusReturn;
 class QString;
 class QTreeView;
 class QWidget;
@@ -78,4 +81,5 @@ class QtWindowServices : public WindowServices {
   bool followingTheReading = false;
   QMetaObject::Connection selectionConnection;
   int waitCursorDepth = 0;
+  std::unique_ptr<DialogFocusReturn> focusReturn;
 };

@@ -24,6 +24,25 @@ def _die_with_parent():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
+def _screen_managed(display):
+    """Whether a window manager holds screen 0's manager selection (WM_S0)."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XGetSelectionOwner.restype = ctypes.c_ulong
+    x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        return False
+    try:
+        return x11.XGetSelectionOwner(connection, x11.XInternAtom(connection, b"WM_S0", 0)) != 0
+    finally:
+        x11.XCloseDisplay(connection)
+
+
 class TestFailure(Exception):
     pass
 
@@ -120,6 +139,14 @@ class Desktop:
         os.environ["DISPLAY"] = self.env["DISPLAY"]
         if accessibility:
             self.start_accessibility()
+
+    def start_window_manager(self):
+        """Openbox on the display, so that windows are activated and given the keyboard as on
+        a user's desktop, and lose them as there. Its own configuration, not the user's."""
+        self._start("openbox", ["openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"],
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # A window mapped before the manager owns the screen would be managed by nobody.
+        wait_for(lambda: _screen_managed(self.env["DISPLAY"]), 10, "the window manager", interval=0.1)
 
     def start_sound(self):
         """The shared private PulseAudio server; the program's default sink is its null sink."""
