@@ -95,6 +95,9 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   // After Derecha or Izquierda in the tree: the heading's opening or closing said, which the
   // screen reader does not say by itself.
   void SayExpansionAfterKey();
+  // The tree got the focus back: its heading said, unless the reading moved meanwhile, which
+  // the screen reader then says by itself.
+  void SayHeadingOnFocusReturn();
 
  private:
   void ShowPlaying(bool playing) override;
@@ -109,6 +112,7 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   void ShowMessageLater(int stringId) override;
   void ShowTextLater(const std::string& text) override;
   void Announce(const std::string& text) override { announcer->Announce(QString::fromUtf8(text)); }
+  bool SpeaksCurrentHeading() const override;
   std::int32_t VolumePosition() const override { return volumeSlider.GetPos(); }
   std::int32_t SpeedPosition() const override { return speedSlider.GetPos(); }
   void MoveVolumeSlider(std::int32_t position) override { volumeSlider.SetPos(position); }

@@ -117,6 +117,23 @@ void MainWindow::SayExpansionAfterKey() {
       Qt::QueuedConnection);
 }
 
+void MainWindow::SayHeadingOnFocusReturn() {
+  const SectionNode* before = controller->Navigator().Sections().CurrentSection();
+  // After a dialog, the command that asked goes on before this turn of the loop ends.
+  QMetaObject::invokeMethod(
+      this,
+      [this, before] {
+        if (controller && SpeaksCurrentHeading() &&
+            controller->Navigator().Sections().CurrentSection() == before)
+          controller->Notices().AnnounceCurrentHeading();
+      },
+      Qt::QueuedConnection);
+}
+
+bool MainWindow::SpeaksCurrentHeading() const {
+  return tree != nullptr && QApplication::focusWidget() == tree;
+}
+
 void MainWindow::OnReselect() {
   if (QApplication::focusWidget() == tree) controller->OnReselect();
 }
@@ -174,8 +191,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The rest is for this window's own controls, each event seen once, here.
   if (widget == nullptr || widget->window() != this) return false;
   // Back in the tree (Tab, a message box closed), the screen reader says the tree alone.
-  if (watched == tree && type == QEvent::FocusIn && controller)
-    controller->Notices().AnnounceCurrentHeading();
+  if (watched == tree && type == QEvent::FocusIn && controller) SayHeadingOnFocusReturn();
   if (watched == tree && type == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {

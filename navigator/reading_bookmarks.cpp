@@ -33,9 +33,6 @@ HRESULT ReadingBookmarks::GoTo(Operation operation) {
   HRESULT moved = E_FAIL;
   navigator.MoveAndStorePlace([&] { moved = Run(operation); });
   if (Failed(moved)) return E_FAIL;
-  std::string text = SpokenBookmark(navigator.CurrentBookmark(), navigator.BookmarkCount());
-  SectionNode* section = navigator.Sections().CurrentSection();
-  if (section != nullptr && section != before) text += ". " + notices.SpokenHeadingOf(section);
-  view.Announce(text);
+  notices.AnnounceMove(before, SpokenBookmark(navigator.CurrentBookmark(), navigator.BookmarkCount()));
   return S_OK;
 }

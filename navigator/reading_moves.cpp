@@ -35,7 +35,7 @@ void ReadingMoves::MoveToHeading(bool forward) {
   }
   navigator.MoveAndStorePlace([&] { playback.MoveTo({found, 0, 0.0}, false); });
   status.Refresh();
-  view.Announce(notices.SpokenHeadingOf(found));
+  if (!view.SpeaksCurrentHeading()) view.Announce(notices.SpokenHeadingOf(found));
 }
 
 void ReadingMoves::OnNextNavigationLevel() {
@@ -103,8 +103,9 @@ void ReadingMoves::ArriveAtPage(std::optional<std::size_t> page, const std::stri
     view.Announce(noSuchPage);
     return;
   }
+  const SectionNode* before = navigator.Sections().CurrentSection();
   playback.MoveAndStore(*place);
-  view.Announce(SpokenPage(status.Pages().Label(*page)));
+  notices.AnnounceMove(before, SpokenPage(status.Pages().Label(*page)));
 }
 
 bool ReadingMoves::SeekBy(double seconds) {
@@ -116,17 +117,18 @@ bool ReadingMoves::SeekBy(double seconds) {
   }
   const SkipResult skip = SeekPlace(seconds);
   if (skip.metEnd) services.Beep();
+  const SectionNode* before = sections.CurrentSection();
   playback.MoveAndStore(skip.place);
   if (skip.metEnd && seconds > 0.0) {
     // Past the end: as when the book has been heard to its end.
     playback.StopPlayback();
-    view.Announce(kSpokenEndOfBook);
+    notices.AnnounceMove(before, kSpokenEndOfBook);
   } else if (skip.metEnd) {
-    view.Announce(kSpokenStartOfBook);
+    notices.AnnounceMove(before, kSpokenStartOfBook);
   } else if (status.Timeline().Known()) {
-    view.Announce(SpokenTime(status.Timeline().TimeAt(skip.place)));
+    notices.AnnounceMove(before, SpokenTime(status.Timeline().TimeAt(skip.place)));
   } else {
-    view.Announce(SpokenClip(skip.place.clip, navigator.Sections().ClipCount()));
+    notices.AnnounceMove(before, SpokenClip(skip.place.clip, sections.ClipCount()));
   }
   return true;
 }

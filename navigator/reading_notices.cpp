@@ -10,6 +10,8 @@
 
 namespace {
 
+// The tree getting the focus this soon after the book was announced is the window coming up.
+constexpr std::chrono::seconds kJustTold(3);
 // A long list would bury the message; the log names every one.
 constexpr std::size_t kMostUnreadVolumesNamed = 10;
 
@@ -27,19 +29,37 @@ std::string ReadingNotices::SpokenHeadingOf(SectionNode* section) const {
   return SpokenHeading(navigator.ShownHeading(section), section->level);
 }
 
-void ReadingNotices::AnnounceBook() const {
+void ReadingNotices::AnnounceBook() {
   const BookVolume* volume = navigator.CurrentVolume();
   if (volume == nullptr) return;
   std::string text = SpokenBookTitle();
   SectionNode* section = navigator.Sections().CurrentSection();
-  if (section != nullptr && section != volume->root) text += ". " + SpokenHeadingOf(section);
+  // A first heading that repeats the book's title is not said twice.
+  if (section != nullptr && section != volume->root &&
+      navigator.ShownHeading(section) != navigator.ShownBookTitle()) {
+    text += ". " + SpokenHeadingOf(section);
+  }
   view.Announce(text);
+  toldHeading = section;
+  toldHeadingAt = std::chrono::steady_clock::now();
 }
 
-void ReadingNotices::AnnounceCurrentHeading() const {
+void ReadingNotices::AnnounceCurrentHeading() {
   SectionNode* section = navigator.Sections().CurrentSection();
   if (navigator.CurrentVolume() == nullptr || section == nullptr) return;
-  view.Announce(SpokenHeadingOf(section));
+  const bool justTold =
+      section == toldHeading && std::chrono::steady_clock::now() - toldHeadingAt < kJustTold;
+  toldHeading = nullptr;
+  if (!justTold) view.Announce(SpokenHeadingOf(section));
+}
+
+void ReadingNotices::AnnounceMove(const SectionNode* before, const std::string& reached) const {
+  SectionNode* section = navigator.Sections().CurrentSection();
+  if (section == nullptr || section == before || view.SpeaksCurrentHeading()) {
+    view.Announce(reached);
+    return;
+  }
+  view.Announce(SpokenHeadingOf(section) + ". " + SpokenInListenersLanguage(reached));
 }
 
 void ReadingNotices::TellSettingsNotSaved() {

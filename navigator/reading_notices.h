@@ -4,6 +4,7 @@
 // Holds what it has told already. UI thread only.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "book/book_model.h"
@@ -23,9 +24,13 @@ class ReadingNotices {
   std::string SpokenBookTitle() const;
   std::string SpokenHeadingOf(SectionNode* section) const;
   // The book and, when not at its root, the current heading.
-  void AnnounceBook() const;
-  // The current heading, as a screen reader says a tree item.
-  void AnnounceCurrentHeading() const;
+  void AnnounceBook();
+  // The current heading, as a screen reader says a tree item (the tree got the focus back);
+  // not when the book's announcement has just said it.
+  void AnnounceCurrentHeading();
+  // After a move from the heading before: what the move came to, after the heading reached when
+  // it changed and the screen reader does not say it by itself.
+  void AnnounceMove(const SectionNode* before, const std::string& reached) const;
   // ¿Dónde estoy?: the book, the heading with its level, the clip, the page and the minute
   // where the reading stands (here), and the bookmark count; the reading goes on.
   void AnnounceWhereAmI(const BookPlace& here, PageList& pages, const BookTimeline& timeline) const;
@@ -50,5 +55,9 @@ class ReadingNotices {
   ReadingView& view;
   const BookNavigator& navigator;
   bool toldSettingsNotSaved = false;
+  // The heading the book's announcement ended with, and when: the tree getting the focus just
+  // after would say it again.
+  const SectionNode* toldHeading = nullptr;
+  std::chrono::steady_clock::time_point toldHeadingAt;
   std::string toldNothingToPlay;  // the key of the book last told of
 };

@@ -34,6 +34,9 @@ class ReadingView {
   // Says the text through the screen reader once, without moving the focus. A view without
   // speech says nothing.
   virtual void Announce(const std::string& /*text*/) {}
+  // The screen reader says the tree's current heading by itself as it changes (the tree has
+  // the focus): what is announced then leaves the heading out.
+  virtual bool SpeaksCurrentHeading() const { return false; }
 
   // Slider positions; moving a slider past its range puts it at the nearer end.
   virtual std::int32_t VolumePosition() const = 0;

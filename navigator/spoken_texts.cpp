@@ -27,6 +27,10 @@ void SetSpokenTranslation(SpokenTranslation translation) {
   spokenTranslation = translation;
 }
 
+std::string SpokenInListenersLanguage(const std::string& phrase) {
+  return Said("Spoken", phrase.c_str());
+}
+
 std::string SpokenHeading(const std::string& title, int level) {
   if (level <= 0) return title;
   return FillText(Said("Spoken", "%1, nivel %2"), {title, std::to_string(level)});

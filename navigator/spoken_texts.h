@@ -18,6 +18,8 @@ constexpr const char* SpokenPhrase(const char* /*context*/, const char* spanish)
   return spanish;
 }
 
+// A fixed phrase below (or any text) in the listener's language, for a text made of several.
+std::string SpokenInListenersLanguage(const std::string& phrase);
 // A heading as a screen reader says a tree item: «<título>, nivel N»; the book's own root
 // (level 0) by its title alone.
 std::string SpokenHeading(const std::string& title, int level);

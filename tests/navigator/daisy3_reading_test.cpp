@@ -92,8 +92,8 @@ TEST_F(Daisy3ReadingTest, PlaysStepsGoesToPagesAndSkipsAlongItsTime) {
   EXPECT_EQ(Standing(), "2;2;3");
   EXPECT_NEAR(navigator->Sections().ClipOffset(), 2.0, 0.01);
   EXPECT_EQ(view.timeText, "0:00:17 de 0:00:30");
-  EXPECT_EQ(Said(), (std::vector<std::string>{"Párrafo 2 de 2", "Último párrafo", "Página 2", "Página 1",
-                                              "0:00:17"}));
+  EXPECT_EQ(Said(), (std::vector<std::string>{"Párrafo 2 de 2", "Último párrafo", "B, nivel 1. Página 2",
+                                              "A, nivel 1. Página 1", "A.1, nivel 2. 0:00:17"}));
   // Resumed where it was left.
   ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);
   ASSERT_EQ(controller->Playback().TogglePlay(), S_OK);

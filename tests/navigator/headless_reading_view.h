@@ -35,6 +35,8 @@ class HeadlessReadingView : public ReadingView {
   std::vector<int> laterMessages;  // string ids
   std::vector<std::string> laterTexts;
   std::vector<std::string> announcements;
+  // As the window's tree with the focus: the screen reader says its heading itself.
+  bool speaksCurrentHeading = false;
 
   bool TickRunning() const { return tick != nullptr; }
 
@@ -50,6 +52,7 @@ class HeadlessReadingView : public ReadingView {
   void ShowMessageLater(int stringId) override { laterMessages.push_back(stringId); }
   void ShowTextLater(const std::string& text) override { laterTexts.push_back(text); }
   void Announce(const std::string& text) override { announcements.push_back(text); }
+  bool SpeaksCurrentHeading() const override { return speaksCurrentHeading; }
   std::int32_t VolumePosition() const override { return volume; }
   std::int32_t SpeedPosition() const override { return speed; }
   void MoveVolumeSlider(std::int32_t position) override;

@@ -28,6 +28,9 @@ TEST_F(SpokenCommandsTest, EachCommandSaysWhatItDid) {
   controller->Moves().OnNextClip();
   EXPECT_EQ(Said(), Texts{"Último párrafo"});
 
+  // The tree getting the focus just after the book was said does not say its heading again.
+  controller->Notices().AnnounceCurrentHeading();
+  EXPECT_TRUE(Said().empty());
   controller->Notices().AnnounceCurrentHeading();
   EXPECT_EQ(Said(), Texts{"Uno, nivel 1"});
   controller->OnReselect();
@@ -40,7 +43,7 @@ TEST_F(SpokenCommandsTest, EachCommandSaysWhatItDid) {
   ASSERT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, 2, nullptr)), S_OK);
   Said();
   ASSERT_EQ(controller->Bookmarks().OnNextBookmark(), S_OK);
-  EXPECT_EQ(Said(), Texts{"Marcador 1 de 1. Uno, nivel 1"});
+  EXPECT_EQ(Said(), Texts{"Uno, nivel 1. Marcador 1 de 1"});
   ASSERT_EQ(controller->Bookmarks().OnNextBookmark(), S_OK);
   EXPECT_EQ(Said(), Texts{"Marcador 1 de 1"});
   ASSERT_EQ(controller->Bookmarks().OnDefineBookmark(), S_OK);
@@ -110,6 +113,23 @@ TEST_F(SpokenCommandsTest, HeadingsByLevel) {
     EXPECT_EQ(navigator->Sections().CurrentSection()->id, step.at);
     EXPECT_EQ(services.beeps, step.beeps);
   }
+}
+
+// With the focus in the tree the screen reader says the heading reached itself: each move
+// says only what it came to.
+TEST_F(SpokenCommandsTest, WhereTheTreeSaysItsHeadingMovesLeaveItOut) {
+  BookFixture book("Libro", {{1, "Uno", 2}, {1, "Dos", 2}});
+  ASSERT_EQ(navigator->OpenBookFolder(book.Folder().c_str()), S_OK);
+  ASSERT_EQ(navigator->SelectSectionItem(navigator->FindSectionItem(0, 1, nullptr)), S_OK);
+  ASSERT_EQ(controller->Bookmarks().OnDefineBookmark(), S_OK);
+  view.speaksCurrentHeading = true;
+  controller->Moves().OnNextHeading();
+  EXPECT_TRUE(Said().empty());
+  ASSERT_EQ(controller->Bookmarks().OnNextBookmark(), S_OK);
+  EXPECT_EQ(Said(), Texts{"Marcador 1 de 1"});
+  view.speaksCurrentHeading = false;
+  controller->Moves().OnNextHeading();
+  EXPECT_EQ(Said(), Texts{"Dos, nivel 1"});
 }
 
 TEST_F(SpokenCommandsTest, TheReadingRunsOnInSilenceAndSaysTheEndOfTheBook) {

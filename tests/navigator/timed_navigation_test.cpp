@@ -195,7 +195,8 @@ TEST_F(TimedNavigationTest, SkipsPlayFromTheSecondReachedAndResumeThereAfterARes
   controller->Moves().SeekBy(60.0 - 45.0);  // 25 s: into «Dos», past the heading without clips
   ExpectPlayingFrom("1;2;3", 5.0);
   EXPECT_EQ(view.clipText, "1 de 2");
-  EXPECT_EQ(Said(), std::vector<std::string>{"0:00:25"});
+  // A move to another heading says it first.
+  EXPECT_EQ(Said(), std::vector<std::string>{"Dos, nivel 1. 0:00:25"});
   EXPECT_EQ(StoredString(Key(), "UltimoParrafo"), "1;2;3");
   const std::string stored = StoredString(Key(), "UltimoInstante").value_or("");
   ASSERT_EQ(stored.rfind("1;2;3;", 0), 0u) << stored;
@@ -203,7 +204,7 @@ TEST_F(TimedNavigationTest, SkipsPlayFromTheSecondReachedAndResumeThereAfterARes
   EXPECT_LT(std::stod(stored.substr(6)), 6000.0);
   controller->Moves().SeekBy(-6.0);
   ExpectPlayingFrom("2;2;1", 11.0);
-  EXPECT_EQ(Said(), std::vector<std::string>{"0:00:19"});
+  EXPECT_EQ(Said(), std::vector<std::string>{"Uno, nivel 1. 0:00:19"});
 
   ASSERT_TRUE(RunMainContextUntil([this] { return navigator->Sections().ClipOffset() > 11.3; }, 10.0));
   EXPECT_EQ(view.timeText.substr(0, 7), "0:00:19");
@@ -246,7 +247,7 @@ TEST_F(TimedNavigationTest, SkipsPastEitherEndBeepAndStandThere) {
   controller->Moves().SeekBy(60.0);
   EXPECT_EQ(services.beeps, 2);
   EXPECT_FALSE(controller->Playback().IsPlaying());
-  EXPECT_EQ(Said(), std::vector<std::string>{"Fin del libro"});
+  EXPECT_EQ(Said(), std::vector<std::string>{"Dos, nivel 1. Fin del libro"});
   EXPECT_EQ(StoredString(Key(), "UltimoParrafo"), "2;2;3");
 }
 
@@ -263,9 +264,9 @@ TEST_F(TimedNavigationTest, GoesToATimeTypedAndSaysWhatCannotBe) {
     const char* said;
     int beeps;
   } cases[] = {
-      {"0:00:30", "1;2;3 @100", "0:00:30", 0},
-      {"12", "2;2;1 @40", "0:00:12", 0},
-      {"0:00:21", "1;2;3 @10", "0:00:21", 0},
+      {"0:00:30", "1;2;3 @100", "Dos, nivel 1. 0:00:30", 0},
+      {"12", "2;2;1 @40", "Uno, nivel 1. 0:00:12", 0},
+      {"0:00:21", "1;2;3 @10", "Dos, nivel 1. 0:00:21", 0},
       {"doce", "1;2;3 @10", "Tiempo no válido", 1},
       {"1:00:00", "1;2;3 @10", "El libro dura 0:01:00", 1},
   };
@@ -299,7 +300,7 @@ TEST_F(TimedNavigationTest, PagesByKeyAndByLabel) {
   controller->Moves().OnNextPage();
   EXPECT_EQ(Place(), "2;2;3 @0");
   EXPECT_EQ(view.pageText, "A (4 de 4)");
-  EXPECT_EQ(Said(), (std::vector<std::string>{"Página 1", "Página 2", "Página A"}));
+  EXPECT_EQ(Said(), (std::vector<std::string>{"Página 1", "Dos, nivel 1. Página 2", "Página A"}));
   controller->Moves().OnNextPage();
   EXPECT_EQ(services.beeps, 1);
   EXPECT_EQ(Said(), std::vector<std::string>{"Última página"});
@@ -312,8 +313,8 @@ TEST_F(TimedNavigationTest, PagesByKeyAndByLabel) {
     const char* place;
     const char* said;
   } cases[] = {
-      {"I", "1;2;1 @0", "Página i"},
-      {" a ", "2;2;3 @0", "Página A"},
+      {"I", "1;2;1 @0", "Uno, nivel 1. Página i"},
+      {" a ", "2;2;3 @0", "Dos, nivel 1. Página A"},
       {"7", "2;2;3 @0", "No hay ninguna página 7"},
   };
   for (const auto& c : cases) {
@@ -389,8 +390,10 @@ TEST_F(TimedNavigationTest, TheCorpusBooksPages) {
   }
   controller->Moves().OnNextPage();
   EXPECT_EQ(view.pageText, "6 de 6");
-  EXPECT_EQ(Said(), (std::vector<std::string>{"Página 1", "Página 2", "Página 3", "Página 4", "Página 5",
-                                              "Página 6", "Última página"}));
+  // Each page lies in a heading of its own, said before it.
+  EXPECT_EQ(Said(), (std::vector<std::string>{"一, nivel 1. Página 1", "二, nivel 1. Página 2", "三, nivel 1. Página 3",
+                                              "四, nivel 1. Página 4", "五, nivel 1. Página 5", "六, nivel 1. Página 6",
+                                              "Última página"}));
   controller->Moves().OnPreviousPage();
   EXPECT_EQ(view.pageText, "5 de 6");
 }
