@@ -20,7 +20,9 @@ MENU_ITEMS = ["Open", "Exit", "Play / Pause", "Where am I?", "Set bookmark", "De
 
 
 def notifications(window):
-    return [ax.name(node) for _, node in ax.walk(window, prune=ax.TREES) if ax.role(node) == "notification"]
+    # Each notice's text is the label inside it.
+    return [ax.name(node.getChildAtIndex(0)) if node.childCount else ax.name(node)
+            for _, node in ax.walk(window, prune=ax.TREES) if ax.role(node) == "notification"]
 
 
 def said(window, wanted, key):

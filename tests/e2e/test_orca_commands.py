@@ -116,12 +116,15 @@ def test(desktop, rest):
         if any(t.startswith("notification Párrafo") for t in spoken):
             fail(f"a clip step of the reading was said: {spoken}")
 
-        # Headings by level, from the last heading, where the reading stopped.
-        for keys, wanted, what in [(["shift+h"], "Primero, nivel 1", "Mayúscula+H"),
-                                   (["h"], "Segundo, nivel 1", "H"),
+        # Headings by level, from the last heading, where the reading stopped. In the tree Orca
+        # says the heading reached itself, and only it does.
+        for keys, wanted, what in [(["shift+h"], "Primero", "Mayúscula+H"),
+                                   (["h"], "Segundo", "H"),
                                    (["h"], "Último título de nivel 1", "H at the last heading"),
                                    (["l"], "Nivel 2", "L")]:
-            say(desktop, orca, keys, wanted, what, spoken_log)
+            spoken = say(desktop, orca, keys, wanted, what, spoken_log)
+            if sum(wanted in t for t in spoken) != 1:
+                fail(f"after {what} «{wanted}» was not said exactly once: {spoken}")
 
         # Archivo → Libros recientes: the book read, by its title and its folder.
         mark = orca.mark()
