@@ -8,14 +8,15 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
-// Dialogs, message boxes and progress bars; not menus, completion lists or tooltips, whose
-// closing Qt hands back by itself.
-bool IsDialog(const QObject* object) {
+bool IsWindowOfType(const QObject* object, std::initializer_list<Qt::WindowType> types) {
   if (!object->isWidgetType()) return false;
   const auto* widget = static_cast<const QWidget*>(object);
-  return widget->isWindow() && (widget->windowType() == Qt::Dialog || widget->windowType() == Qt::Sheet);
+  return widget->isWindow() && std::find(types.begin(), types.end(), widget->windowType()) != types.end();
 }
 
 }  // namespace
@@ -29,23 +30,33 @@ DialogFocusReturn::~DialogFocusReturn() {
 }
 
 bool DialogFocusReturn::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::Hide || watched == window || !IsDialog(watched)) return false;
-  const QWidget* parent = static_cast<QWidget*>(watched)->parentWidget();
-  const QPointer<QWidget> below = parent != nullptr ? parent->window() : window;
+  if (event->type() != QEvent::Hide || watched == window) return false;
+  // Dialogs, message boxes and progress bars; menus, completion lists and tooltips only when
+  // a dialog has closed under them.
+  if (IsWindowOfType(watched, {Qt::Dialog, Qt::Sheet})) {
+    const QWidget* parent = static_cast<QWidget*>(watched)->parentWidget();
+    waiting = parent != nullptr ? parent->window() : window;
+  } else if (waiting == nullptr || !IsWindowOfType(watched, {Qt::Popup})) {
+    return false;
+  }
   // Queued: the dialog's event loop ends and Qt moves the focus its own way first.
-  QTimer::singleShot(0, this, [this, below] { HandBack(below); });
+  QTimer::singleShot(0, this, [this] { HandBack(); });
   return false;
 }
 
-void DialogFocusReturn::HandBack(const QPointer<QWidget>& below) {
-  if (below == nullptr || !below->isVisible()) return;
+void DialogFocusReturn::HandBack() {
+  // Qt ignores any activation while a popup is open: its closing comes back here.
+  if (waiting == nullptr || QApplication::activePopupWidget() != nullptr) return;
+  QWidget* below = waiting;
+  waiting = nullptr;
+  if (!below->isVisible()) return;
   const QWidget* modal = QApplication::activeModalWidget();
   if (modal != nullptr && modal != below) return;
   if (QApplication::activeWindow() != below) {
     if (QGuiApplication::focusWindow() == below->windowHandle()) {
-      // The desktop has given the window the focus already, but Qt drops an activation that
-      // comes while a popup is open (a completion list closing with its dialog) and never
-      // looks again: the window would stay inactive to Qt and to screen readers.
+      // The desktop has given the window the focus already, but Qt dropped that activation
+      // as it came while a popup was open (a completion list closing with its dialog), and
+      // never looks again: the window would stay inactive to Qt and to screen readers.
       QApplication::setActiveWindow(below);
     } else {
       below->activateWindow();

@@ -23,9 +23,12 @@ class DialogFocusReturn : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Once the dialog's own closing has run: activates the window again, unless another dialog
-  // has opened over it meanwhile, and gives the focus back to the control that last had it.
-  void HandBack(const QPointer<QWidget>& below);
+  // Once the dialog's own closing has run and no popup is open: activates the window under
+  // it again, unless another dialog has opened over it meanwhile, and gives the focus back to
+  // the control that last had it there.
+  void HandBack();
 
   QWidget* window;
+  // The window under the dialog that closed last, until it has been handed back.
+  QPointer<QWidget> waiting;
 };
