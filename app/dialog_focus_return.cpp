@@ -39,14 +39,23 @@ bool DialogFocusReturn::eventFilter(QObject* watched, QEvent* event) {
   } else if (waiting == nullptr || !IsWindowOfType(watched, {Qt::Popup})) {
     return false;
   }
+  HandBackLater();
+  return false;
+}
+
+void DialogFocusReturn::SetHeld(bool hold) {
+  held = hold;
+  if (!held) HandBackLater();
+}
+
+void DialogFocusReturn::HandBackLater() {
   // Queued: the dialog's event loop ends and Qt moves the focus its own way first.
   QTimer::singleShot(0, this, [this] { HandBack(); });
-  return false;
 }
 
 void DialogFocusReturn::HandBack() {
   // Qt ignores any activation while a popup is open: its closing comes back here.
-  if (waiting == nullptr || QApplication::activePopupWidget() != nullptr) return;
+  if (waiting == nullptr || held || QApplication::activePopupWidget() != nullptr) return;
   QWidget* below = waiting;
   waiting = nullptr;
   if (!below->isVisible()) return;

@@ -19,6 +19,10 @@ class DialogFocusReturn : public QObject {
   DialogFocusReturn(const DialogFocusReturn&) = delete;
   DialogFocusReturn& operator=(const DialogFocusReturn&) = delete;
 
+  // While held (a book opening behind a progress bar, its tree still the last book's), the
+  // window is handed back only once the hold ends, so that no stale heading is spoken.
+  void SetHeld(bool hold);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -27,8 +31,10 @@ class DialogFocusReturn : public QObject {
   // it again, unless another dialog has opened over it meanwhile, and gives the focus back to
   // the control that last had it there.
   void HandBack();
+  void HandBackLater();
 
   QWidget* window;
   // The window under the dialog that closed last, until it has been handed back.
   QPointer<QWidget> waiting;
+  bool held = false;
 };

@@ -290,6 +290,7 @@ BackgroundRun QtWindowServices::RunInBackground(const std::string& label,
                                                 const std::function<void(WorkHandle& work)>& work) {
   if (backgroundRunning) return BackgroundRun::Refused;
   backgroundRunning = true;
+  if (focusReturn) focusReturn->SetHeld(true);
   const QString name = QString::fromUtf8(label);
   const auto announce = [this](const QString& text) {
     if (announcer) announcer(text);
@@ -357,6 +358,8 @@ BackgroundRun QtWindowServices::RunInBackground(const std::string& label,
   dialog.hide();
   if (shown && !handle.Cancelled()) announce(ProgramString(kWorkDoneString));
   backgroundRunning = false;
+  // Handed back once the caller has shown the work's result.
+  if (focusReturn) focusReturn->SetHeld(false);
   return handle.Cancelled() ? BackgroundRun::Cancelled : BackgroundRun::Finished;
 }
 

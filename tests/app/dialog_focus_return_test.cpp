@@ -1,8 +1,8 @@
 // A dialog's closing hands the window under it back: active again, with the focus on the
 // control that had it, even where Qt's own handling leaves no window active (a popup of the
-// dialog still open as it closes, as a file dialog's completion list is), and never over a
-// dialog that is still open. What Orca hears of it is checked under the real Orca and a window
-// manager (tests/e2e/test_orca_dialog_focus.py).
+// dialog still open as it closes, as a file dialog's completion list is), never over a dialog
+// that is still open, and not while a book opens behind a progress bar. What Orca hears of it is checked
+// under the real Orca and a window manager (tests/e2e/test_orca_dialog_focus.py).
 #include "app/dialog_focus_return.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +105,17 @@ TEST_F(DialogFocusReturnTest, ADialogOpenedAsTheLastOneClosesKeepsTheActivation)
   RunPendingEvents();
   EXPECT_EQ(QApplication::activeWindow(), &next);
   next.accept();
+  EXPECT_TRUE(HandedBack());
+}
+
+TEST_F(DialogFocusReturnTest, WhileHeldTheWindowWaitsForTheHoldToEnd) {
+  focusReturn.SetHeld(true);
+  QDialog progress(&window);
+  Show(&progress);
+  progress.hide();
+  RunPendingEvents();
+  EXPECT_NE(QApplication::activeWindow(), &window);
+  focusReturn.SetHeld(false);
   EXPECT_TRUE(HandedBack());
 }
 
