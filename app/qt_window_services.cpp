@@ -245,8 +245,7 @@ void QtWindowServices::EndWaitCursor() {
 // The name asked for is not preset: the dialog opens beside the last book, where no such
 // file lies, and Enter at once would only be refused.
 bool QtWindowServices::ChooseOpenFile(const std::string& title, const std::vector<FileFilter>& filters,
-                                      const std::string& /*presetName*/, std::string* fullPath,
-                                      std::string* fileName) {
+                                      std::string* fullPath, std::string* fileName) {
   QStringList nameFilters;
   for (const FileFilter& filter : filters) nameFilters << FilterText(filter);
   const std::optional<QString> chosen = ChooseBookFile(owner, QString::fromUtf8(title), nameFilters);

@@ -53,8 +53,8 @@ class QtWindowServices : public WindowServices {
   void Beep() override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
-  bool ChooseOpenFile(const std::string& title, const std::vector<FileFilter>& filters,
-                      const std::string& presetName, std::string* fullPath, std::string* fileName) override;
+  bool ChooseOpenFile(const std::string& title, const std::vector<FileFilter>& filters, std::string* fullPath,
+                      std::string* fileName) override;
   std::vector<MediaRoot> MediaRoots() override;
   bool FileExists(const std::string& path) override;
   bool AskText(const std::string& title, const std::string& label, std::string* answer) override;

@@ -169,8 +169,7 @@ HRESULT BookNavigator::OpenBookFromDialog() {
   };
   std::string fullPath;
   std::string fileName;
-  if (!mainWindow->ChooseOpenFile(mainWindow->LoadString(kOpenTitleString), filters, "NCC.HTML", &fullPath,
-                                  &fileName)) {
+  if (!mainWindow->ChooseOpenFile(mainWindow->LoadString(kOpenTitleString), filters, &fullPath, &fileName)) {
     return E_FAIL;
   }
   // The dialog says nothing of a failure, but a zip chosen that opens nothing would leave the

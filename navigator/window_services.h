@@ -71,8 +71,7 @@ class WindowServices : public LoadProgressSink {
   virtual void EndWaitCursor() = 0;
   // The open-file dialog. False when cancelled; else the chosen full path and its file name.
   virtual bool ChooseOpenFile(const std::string& title, const std::vector<FileFilter>& filters,
-                              const std::string& presetName, std::string* fullPath,
-                              std::string* fileName) = 0;
+                              std::string* fullPath, std::string* fileName) = 0;
   // Roots of mounted media in path order.
   virtual std::vector<MediaRoot> MediaRoots() = 0;
   virtual bool FileExists(const std::string& path) = 0;

@@ -59,7 +59,7 @@ TEST(QtWindowServicesTest, OpenDialogOffersBookFilesWhateverTheirLetterCase) {
   std::string fullPath;
   std::string fileName;
   const std::vector<FileFilter> filters{{"Libros y bibliotecas DAISY", "ncc.html;discinfo.html"}};
-  EXPECT_FALSE(services.ChooseOpenFile("Abrir libro", filters, "NCC.HTML", &fullPath, &fileName));
+  EXPECT_FALSE(services.ChooseOpenFile("Abrir libro", filters, &fullPath, &fileName));
   offered.sort();
   EXPECT_EQ(offered, (QStringList{QStringLiteral("Discinfo.Html"), QStringLiteral("NCC.HTML")}));
 }
@@ -132,7 +132,7 @@ TEST(QtWindowServicesTest, OpenDialogFindsATypedNameWhateverItsCase) {
     TypeNameAndPressEnter(&typed);
     std::string fullPath;
     std::string fileName;
-    EXPECT_TRUE(services.ChooseOpenFile("Abrir libro", kBookFilters, "NCC.HTML", &fullPath, &fileName));
+    EXPECT_TRUE(services.ChooseOpenFile("Abrir libro", kBookFilters, &fullPath, &fileName));
     EXPECT_EQ(fullPath, folder.Path() + "/" + c.opened);
     EXPECT_EQ(fileName, QFileInfo(QString::fromUtf8(c.opened)).fileName().toStdString());
     EXPECT_EQ(typed.shownBox, QString());
@@ -149,12 +149,12 @@ TEST(QtWindowServicesTest, OpenDialogRefusesANameThatIsNoFileAndEntersAFolder) {
   std::string fileName;
   TypedName missing{QString::fromStdString(folder.Path() + "/libro"), QStringLiteral("NCC.HTM"), {}};
   TypeNameAndPressEnter(&missing);
-  EXPECT_FALSE(services.ChooseOpenFile("Abrir libro", kBookFilters, "NCC.HTML", &fullPath, &fileName));
+  EXPECT_FALSE(services.ChooseOpenFile("Abrir libro", kBookFilters, &fullPath, &fileName));
   EXPECT_TRUE(missing.shownBox.startsWith(QStringLiteral("NCC.HTM\n"))) << missing.shownBox.toStdString();
   // A folder's name typed enters the folder; the dialog stays open.
   TypedName folderName{QString::fromStdString(folder.Path()), QStringLiteral("libro"), {}};
   TypeNameAndPressEnter(&folderName);
-  EXPECT_FALSE(services.ChooseOpenFile("Abrir libro", kBookFilters, "NCC.HTML", &fullPath, &fileName));
+  EXPECT_FALSE(services.ChooseOpenFile("Abrir libro", kBookFilters, &fullPath, &fileName));
   EXPECT_EQ(folderName.shownBox, QString());
 }
 
@@ -174,7 +174,7 @@ TEST(QtWindowServicesTest, QtsOwnTextsAreSpanishWithItsTranslation) {
   QtWindowServices services(nullptr, nullptr, nullptr, {});
   std::string fullPath;
   std::string fileName;
-  services.ChooseOpenFile("Abrir libro", kBookFilters, "NCC.HTML", &fullPath, &fileName);
+  services.ChooseOpenFile("Abrir libro", kBookFilters, &fullPath, &fileName);
   EXPECT_TRUE(labels.contains(QStringLiteral("&Nombre de fichero:"))) << labels.join(u'|').toStdString();
   EXPECT_TRUE(buttons.contains(QStringLiteral("&Abrir"))) << buttons.join(u'|').toStdString();
   EXPECT_TRUE(buttons.contains(QStringLiteral("Cancelar"))) << buttons.join(u'|').toStdString();

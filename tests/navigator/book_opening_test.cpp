@@ -350,7 +350,6 @@ TEST_F(OpeningTest, DialogOffersTheThreeFiltersAndOpensTheChosenFolder) {
   ASSERT_EQ(services.dialogRequests.size(), 1u);
   const auto& request = services.dialogRequests[0];
   EXPECT_EQ(request.title, "Abrir libro");
-  EXPECT_EQ(request.presetName, "NCC.HTML");
   ASSERT_EQ(request.filters.size(), 3u);
   EXPECT_EQ(request.filters[0].description, "Libros y bibliotecas DAISY");
   EXPECT_EQ(request.filters[0].patterns, "ncc.html;discinfo.html;*.opf;*.ncx;*.zip");

@@ -105,9 +105,8 @@ void HeadlessWindowServices::BeginWaitCursor() {
 }
 
 bool HeadlessWindowServices::ChooseOpenFile(const std::string& title, const std::vector<FileFilter>& filters,
-                                            const std::string& presetName, std::string* fullPath,
-                                            std::string* fileName) {
-  dialogRequests.push_back({title, filters, presetName});
+                                            std::string* fullPath, std::string* fileName) {
+  dialogRequests.push_back({title, filters});
   if (!fileChoice) return false;
   *fullPath = fileChoice->fullPath;
   *fileName = fileChoice->fileName;

@@ -26,7 +26,6 @@ class HeadlessWindowServices : public WindowServices {
   struct DialogRequest {
     std::string title;
     std::vector<FileFilter> filters;
-    std::string presetName;
   };
 
   // Scripted behaviour.
@@ -84,8 +83,8 @@ class HeadlessWindowServices : public WindowServices {
   void Beep() override { ++beeps; }
   void BeginWaitCursor() override;
   void EndWaitCursor() override { --waitCursorDepth; }
-  bool ChooseOpenFile(const std::string& title, const std::vector<FileFilter>& filters,
-                      const std::string& presetName, std::string* fullPath, std::string* fileName) override;
+  bool ChooseOpenFile(const std::string& title, const std::vector<FileFilter>& filters, std::string* fullPath,
+                      std::string* fileName) override;
   std::vector<MediaRoot> MediaRoots() override { return mediaRoots; }
   bool FileExists(const std::string& path) override;
   bool AskText(const std::string& title, const std::string& label, std::string* answer) override;
