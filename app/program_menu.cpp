@@ -47,12 +47,13 @@ void FillRecentBooks(QMenu* menu, const std::function<void(int)>& onCommand) {
     const QString mnemonic = number < 10 ? QStringLiteral("&%1").arg(number) : QStringLiteral("1&0");
     QString title = QString::fromUtf8(books[i].title);
     title.replace(u'&', QStringLiteral("&&"));
+    // Still chosen as any other, to hear why it does not open.
+    if (!books[i].folderPresent) title += QCoreApplication::translate("Menu", " (no se encuentra)");
     QAction* action = menu->addAction(mnemonic + u' ' + title);
     const QString folder = QString::fromUtf8(DisplayText(books[i].folder));
     action->setToolTip(folder);
     action->setStatusTip(folder);
     SetMenuItemDescription(action, folder);
-    action->setEnabled(books[i].folderPresent);
     const int command = CommandId(Command::OpenRecentBook) + static_cast<int>(i);
     QObject::connect(action, &QAction::triggered, menu, [onCommand, command] { onCommand(command); });
   }

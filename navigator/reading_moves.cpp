@@ -35,7 +35,7 @@ void ReadingMoves::MoveToHeading(bool forward) {
   }
   navigator.MoveAndStorePlace([&] { playback.MoveTo({found, 0, 0.0}, false); });
   status.Refresh();
-  if (!view.SpeaksCurrentHeading()) view.Announce(notices.SpokenHeadingOf(found));
+  notices.AnnounceHeadingReached();
 }
 
 void ReadingMoves::OnNextNavigationLevel() {

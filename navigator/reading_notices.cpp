@@ -34,13 +34,18 @@ void ReadingNotices::AnnounceBook() {
   if (volume == nullptr) return;
   std::string text = SpokenBookTitle();
   SectionNode* section = navigator.Sections().CurrentSection();
-  // A first heading that repeats the book's title is not said twice.
-  if (section != nullptr && section != volume->root &&
+  // A first heading that repeats the book's title is not said twice, nor one that the screen
+  // reader says itself.
+  if (section != nullptr && section != volume->root && !view.SpeaksCurrentHeading() &&
       navigator.ShownHeading(section) != navigator.ShownBookTitle()) {
     text += ". " + SpokenHeadingOf(section);
   }
   view.Announce(text);
-  toldHeading = section;
+  Told(section);
+}
+
+void ReadingNotices::Told(const SectionNode* heading) {
+  toldHeading = heading;
   toldHeadingAt = std::chrono::steady_clock::now();
 }
 
@@ -53,13 +58,21 @@ void ReadingNotices::AnnounceCurrentHeading() {
   if (!justTold) view.Announce(SpokenHeadingOf(section));
 }
 
-void ReadingNotices::AnnounceMove(const SectionNode* before, const std::string& reached) const {
+void ReadingNotices::AnnounceMove(const SectionNode* before, const std::string& reached) {
   SectionNode* section = navigator.Sections().CurrentSection();
   if (section == nullptr || section == before || view.SpeaksCurrentHeading()) {
     view.Announce(reached);
     return;
   }
   view.Announce(SpokenHeadingOf(section) + ". " + SpokenInListenersLanguage(reached));
+  Told(section);
+}
+
+void ReadingNotices::AnnounceHeadingReached() {
+  SectionNode* section = navigator.Sections().CurrentSection();
+  if (section == nullptr || view.SpeaksCurrentHeading()) return;
+  view.Announce(SpokenHeadingOf(section));
+  Told(section);
 }
 
 void ReadingNotices::TellSettingsNotSaved() {

@@ -23,14 +23,16 @@ class ReadingNotices {
   // What a listener hears of the book and of a heading.
   std::string SpokenBookTitle() const;
   std::string SpokenHeadingOf(SectionNode* section) const;
-  // The book and, when not at its root, the current heading.
+  // The book and, when not at its root, the current heading (unless the screen reader says it).
   void AnnounceBook();
   // The current heading, as a screen reader says a tree item (the tree got the focus back);
   // not when the book's announcement has just said it.
   void AnnounceCurrentHeading();
   // After a move from the heading before: what the move came to, after the heading reached when
   // it changed and the screen reader does not say it by itself.
-  void AnnounceMove(const SectionNode* before, const std::string& reached) const;
+  void AnnounceMove(const SectionNode* before, const std::string& reached);
+  // After a move by heading: the heading reached, unless the screen reader says it by itself.
+  void AnnounceHeadingReached();
   // ¿Dónde estoy?: the book, the heading with its level, the clip, the page and the minute
   // where the reading stands (here), and the bookmark count; the reading goes on.
   void AnnounceWhereAmI(const BookPlace& here, PageList& pages, const BookTimeline& timeline) const;
@@ -55,9 +57,10 @@ class ReadingNotices {
   ReadingView& view;
   const BookNavigator& navigator;
   bool toldSettingsNotSaved = false;
-  // The heading the book's announcement ended with, and when: the tree getting the focus just
-  // after would say it again.
+  // The heading last said with the book or a move, and when: the tree getting the focus just
+  // after (the window coming up, or back after a dialog) would say it again.
   const SectionNode* toldHeading = nullptr;
   std::chrono::steady_clock::time_point toldHeadingAt;
+  void Told(const SectionNode* heading);
   std::string toldNothingToPlay;  // the key of the book last told of
 };

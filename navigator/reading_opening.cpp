@@ -5,8 +5,11 @@
 
 #include "book/ascii_text.h"
 #include "book/book_finding.h"
+#include "book/display_text.h"
+#include "navigator/message_text.h"
 #include "navigator/recent_books.h"
 #include "navigator/spoken_texts.h"
+#include "resources/string_ids.h"
 
 namespace {
 
@@ -77,9 +80,17 @@ HRESULT ReadingOpening::OnOpen() {
 
 HRESULT ReadingOpening::OnOpenRecent(std::size_t index) {
   const std::vector<RecentBook> books = ReadRecentBooks();
-  const std::string folder = index < books.size() ? books[index].folder : std::string();
-  return OpenAndPlay([this, &folder] {
-    if (!folder.empty() && Succeeded(navigator.OpenBookFolder(folder.c_str()))) return true;
+  if (index >= books.size()) return E_FAIL;
+  const RecentBook& book = books[index];
+  if (!book.folderPresent) {
+    // Said why, with the reading going on as it was: nothing there could be opened.
+    services.ShowMessage(
+        FillText(services.LoadString(kRecentBookGoneString), {book.title, DisplayText(book.folder)}),
+        MessageKind::Error);
+    return E_FAIL;
+  }
+  return OpenAndPlay([this, &book] {
+    if (Succeeded(navigator.OpenBookFolder(book.folder.c_str()))) return true;
     services.ShowMessage(navigator.OpenFailureMessage(), MessageKind::Error);
     return false;
   });

@@ -28,7 +28,7 @@ class ReadingOpening {
   // a cancel (or a choice that opens nothing) lets the reading go on as it was.
   HRESULT OnOpen();
   // The book at index of the recent books (0 the newest), opened and played as OnOpen does; one
-  // that cannot be opened is said (string 114) and the reading goes on as it was.
+  // whose folder is gone, or that cannot be opened, is said and the reading goes on as it was.
   HRESULT OnOpenRecent(std::size_t index);
   // A book handed over by a program started later on the same settings store (a folder, its
   // NCC.HTML or DISCINFO.HTML, a zip, a package file), as an absolute path: opened and played as

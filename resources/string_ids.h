@@ -30,3 +30,4 @@ constexpr int kWorkDoneString = 137;
 constexpr int kCancellingString = 138;
 constexpr int kNoNavigationFileString = 139;
 constexpr int kNoOutputString = 142;
+constexpr int kRecentBookGoneString = 143;

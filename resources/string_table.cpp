@@ -54,6 +54,7 @@ constexpr std::pair<int, std::string_view> kStrings[]{
     {142,
      "No se puede acceder a la salida de sonido (%1). La lectura se queda donde estaba y seguirá desde ahí "
      "cuando vuelva la salida."},
+    {143, "No se encuentra el libro %1: su carpeta %2 ya no está."},
 };
 
 }  // namespace

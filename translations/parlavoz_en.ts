@@ -122,6 +122,10 @@
 <context>
     <name>Menu</name>
     <message>
+        <source> (no se encuentra)</source>
+        <translation> (not found)</translation>
+    </message>
+    <message>
         <source>A&amp;brir	Ctrl+A</source>
         <translation>&amp;Open	Ctrl+A</translation>
     </message>
@@ -550,6 +554,10 @@
 </context>
 <context>
     <name>StringTable</name>
+    <message>
+        <source>No se encuentra el libro %1: su carpeta %2 ya no está.</source>
+        <translation>The book %1 cannot be found: its folder %2 is gone.</translation>
+    </message>
     <message>
         <source>Abrir libro</source>
         <translation>Open book</translation>

@@ -1,6 +1,6 @@
 // Archivo → Libros recientes on the real window: built afresh each time it opens, gone books
-// disabled, each book's folder its tooltip and accessible description, a choice opening the
-// book where it was left, and the list cleared.
+// marked and saying so when chosen, each book's folder its tooltip and accessible description, a choice
+// opening the book where it was left, and the list cleared.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -56,7 +56,7 @@ TEST_F(RecentBooksMenuTest, ItemsAreTheBooksNewestFirstWithTheirFolders) {
     bool enabled;
   } expected[] = {{QStringLiteral("&1 Segundo"), second.Folder(), true},
                   {QStringLiteral("&2 Primero && co."), first.Folder(), true},
-                  {QStringLiteral("&3 Borrado"), goneFolder, false}};
+                  {QStringLiteral("&3 Borrado (no se encuentra)"), goneFolder, true}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const QString folder = QString::fromStdString(expected[i].folder);
@@ -73,6 +73,15 @@ TEST_F(RecentBooksMenuTest, ItemsAreTheBooksNewestFirstWithTheirFolders) {
   }
   EXPECT_TRUE(items[3]->isSeparator());
   EXPECT_EQ(items[4]->text(), QStringLiteral("&Borrar la lista"));
+
+  // Chosen, the book whose folder is gone says so, and the reading goes on as it was.
+  AnswerNextMessageBox(QStringLiteral("Aceptar"));
+  items[2]->trigger();
+  ASSERT_EQ(messageBoxes.size(), 1u);
+  EXPECT_EQ(messageBoxes[0].text,
+            QStringLiteral("No se encuentra el libro Borrado: su carpeta %1 ya no está.")
+                .arg(QString::fromStdString(goneFolder)));
+  EXPECT_EQ(window->Controller().Navigator().CurrentVolume()->nccPath.rfind(second.Folder(), 0), 0u);
 }
 
 TEST_F(RecentBooksMenuTest, ChoosingABookOpensItWhereItWasLeftAndClearingEmptiesTheMenu) {
