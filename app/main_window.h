@@ -96,8 +96,9 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   // screen reader does not say by itself.
   void SayExpansionAfterKey();
   // The tree got the focus back: its heading said, unless the reading moved meanwhile, which
-  // the screen reader then says by itself.
-  void SayHeadingOnFocusReturn();
+  // the screen reader then says by itself. Given back by the window rather than taken by the
+  // listener with Tab, not a heading just said.
+  void SayHeadingOnFocusReturn(bool byTheListener);
 
  private:
   void ShowPlaying(bool playing) override;

@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPersistentModelIndex>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -117,15 +118,22 @@ void MainWindow::SayExpansionAfterKey() {
       Qt::QueuedConnection);
 }
 
-void MainWindow::SayHeadingOnFocusReturn() {
+void MainWindow::SayHeadingOnFocusReturn(bool byTheListener) {
   const SectionNode* before = controller->Navigator().Sections().CurrentSection();
   // After a dialog, the command that asked goes on before this turn of the loop ends.
   QMetaObject::invokeMethod(
       this,
-      [this, before] {
-        if (controller && SpeaksCurrentHeading() &&
-            controller->Navigator().Sections().CurrentSection() == before)
+      [this, before, byTheListener] {
+        // A book being opened is said, with its heading, once it is on show.
+        if (!controller || services->RunningInBackground() || !SpeaksCurrentHeading() ||
+            controller->Navigator().Sections().CurrentSection() != before) {
+          return;
+        }
+        if (byTheListener) {
           controller->Notices().AnnounceCurrentHeading();
+        } else {
+          controller->Notices().AnnounceHeadingOnReturn();
+        }
       },
       Qt::QueuedConnection);
 }
@@ -191,7 +199,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The rest is for this window's own controls, each event seen once, here.
   if (widget == nullptr || widget->window() != this) return false;
   // Back in the tree (Tab, a message box closed), the screen reader says the tree alone.
-  if (watched == tree && type == QEvent::FocusIn && controller) SayHeadingOnFocusReturn();
+  if (watched == tree && type == QEvent::FocusIn && controller) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    SayHeadingOnFocusReturn(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason);
+  }
   if (watched == tree && type == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {

@@ -49,13 +49,17 @@ void ReadingNotices::Told(const SectionNode* heading) {
   toldHeadingAt = std::chrono::steady_clock::now();
 }
 
-void ReadingNotices::AnnounceCurrentHeading() {
+void ReadingNotices::AnnounceCurrentHeading() const {
   SectionNode* section = navigator.Sections().CurrentSection();
   if (navigator.CurrentVolume() == nullptr || section == nullptr) return;
-  const bool justTold =
-      section == toldHeading && std::chrono::steady_clock::now() - toldHeadingAt < kJustTold;
+  view.Announce(SpokenHeadingOf(section));
+}
+
+void ReadingNotices::AnnounceHeadingOnReturn() {
+  const bool justTold = navigator.Sections().CurrentSection() == toldHeading &&
+                        std::chrono::steady_clock::now() - toldHeadingAt < kJustTold;
   toldHeading = nullptr;
-  if (!justTold) view.Announce(SpokenHeadingOf(section));
+  if (!justTold) AnnounceCurrentHeading();
 }
 
 void ReadingNotices::AnnounceMove(const SectionNode* before, const std::string& reached) {

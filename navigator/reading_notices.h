@@ -25,9 +25,12 @@ class ReadingNotices {
   std::string SpokenHeadingOf(SectionNode* section) const;
   // The book and, when not at its root, the current heading (unless the screen reader says it).
   void AnnounceBook();
-  // The current heading, as a screen reader says a tree item (the tree got the focus back);
-  // not when the book's announcement has just said it.
-  void AnnounceCurrentHeading();
+  // The current heading, as a screen reader says a tree item (the listener took the focus to
+  // the tree).
+  void AnnounceCurrentHeading() const;
+  // The same as the window gives the tree the focus back by itself (the window coming up, a
+  // dialog closed): not when the book's announcement or a move has just said the heading.
+  void AnnounceHeadingOnReturn();
   // After a move from the heading before: what the move came to, after the heading reached when
   // it changed and the screen reader does not say it by itself.
   void AnnounceMove(const SectionNode* before, const std::string& reached);

@@ -151,9 +151,13 @@ def test(desktop, rest):
         orca.wait_spoken(mark, lambda t: first in t, 5, "Orca to say the recent book")
         tour.headings = FIRST_BOOK
         tour.act(["Return"])
-        # At the heading where it was left.
-        orca.wait_spoken(mark, lambda t: "de Parlavoz." in t and any(h in t for h in FIRST_BOOK), 10,
-                         "Orca to announce the recent book")
+        # At the heading where it was left: the book said by the program, the heading by Orca as
+        # the tree, which has the focus, shows it.
+        def announced():
+            spoken = orca.spoken_since(mark)
+            return (any("de Parlavoz." in t for t in spoken) and
+                    any(t.startswith(h) for t in spoken for h in FIRST_BOOK))
+        ds.wait_for(announced, 10, f"Orca to announce the recent book (it said {orca.spoken_since(mark)})")
         ax.settle(0.8)
         tour.heard.append(("the recent book", orca.spoken_since(mark)))
         tour.check_window_back("the recent book")

@@ -28,11 +28,13 @@ TEST_F(SpokenCommandsTest, EachCommandSaysWhatItDid) {
   controller->Moves().OnNextClip();
   EXPECT_EQ(Said(), Texts{"Último párrafo"});
 
-  // The tree getting the focus just after the book was said does not say its heading again.
-  controller->Notices().AnnounceCurrentHeading();
+  // The window giving the tree the focus back just after the book was said does not say its
+  // heading again; the listener taking the focus there hears it.
+  controller->Notices().AnnounceHeadingOnReturn();
   EXPECT_TRUE(Said().empty());
+  controller->Notices().AnnounceHeadingOnReturn();
   controller->Notices().AnnounceCurrentHeading();
-  EXPECT_EQ(Said(), Texts{"Uno, nivel 1"});
+  EXPECT_EQ(Said(), (Texts{"Uno, nivel 1", "Uno, nivel 1"}));
   controller->OnReselect();
   EXPECT_EQ(Said(), Texts{"Uno, nivel 1, párrafo 3 de 3"});
   controller->OnWhereAmI();
@@ -84,24 +86,15 @@ TEST_F(SpokenCommandsTest, HeadingsByLevel) {
   auto previous = &ReadingMoves::OnPreviousHeading;
   auto level = &ReadingMoves::OnNextNavigationLevel;
   const Step steps[] = {
-      {next, "E, nivel 1", 5, 0},
-      {next, "Último título de nivel 1", 5, 1},
-      {previous, "A, nivel 1", 1, 1},
-      {previous, "Primer título de nivel 1", 1, 2},
-      {level, "Nivel 2", 1, 2},
-      {next, "B, nivel 2", 2, 2},
-      {next, "D, nivel 2", 4, 2},
-      {next, "Último título de nivel 2", 4, 3},
-      {level, "Nivel 3", 4, 3},
-      {next, "F, nivel 3", 6, 3},
-      {previous, "C, nivel 3", 3, 3},
-      {level, "Nivel 4", 3, 3},
-      {level, "Nivel 5", 3, 3},
-      {level, "Nivel 6", 3, 3},
-      {level, "Todos los niveles", 3, 3},
-      {next, "D, nivel 2", 4, 3},
-      {previous, "C, nivel 3", 3, 3},
-      {previous, "B, nivel 2", 2, 3},
+      {next, "E, nivel 1", 5, 0},         {next, "Último título de nivel 1", 5, 1},
+      {previous, "A, nivel 1", 1, 1},     {previous, "Primer título de nivel 1", 1, 2},
+      {level, "Nivel 2", 1, 2},           {next, "B, nivel 2", 2, 2},
+      {next, "D, nivel 2", 4, 2},         {next, "Último título de nivel 2", 4, 3},
+      {level, "Nivel 3", 4, 3},           {next, "F, nivel 3", 6, 3},
+      {previous, "C, nivel 3", 3, 3},     {level, "Nivel 4", 3, 3},
+      {level, "Nivel 5", 3, 3},           {level, "Nivel 6", 3, 3},
+      {level, "Todos los niveles", 3, 3}, {next, "D, nivel 2", 4, 3},
+      {previous, "C, nivel 3", 3, 3},     {previous, "B, nivel 2", 2, 3},
       {level, "Nivel 1", 2, 3},
   };
   for (const Step& step : steps) {
