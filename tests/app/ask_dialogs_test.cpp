@@ -57,7 +57,9 @@ TEST(AskChoiceTest, IsAListOfTheChoicesHeardUnderItsLabelWithTheFocusOnTheCurren
     QListWidget* list = ListOf(dialog);
     ASSERT_NE(list, nullptr);
     for (int row = 0; row < list->count(); ++row) items << list->item(row)->text();
-    focused = list->hasFocus() && list->currentItem() != nullptr ? list->currentItem()->text() : QString();
+    // The dialog's own focus: the window may not be active yet when this runs.
+    focused = dialog->focusWidget() == list && list->currentItem() != nullptr ? list->currentItem()->text()
+                                                                              : QString();
     heardName = QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name);
     dialog->reject();
   });
