@@ -209,7 +209,10 @@ bool QtWindowServices::ShowMessage(const std::string& text, MessageKind kind) {
   const QMessageBox::Icon icon = kind == MessageKind::Information ? QMessageBox::Information
                                  : kind == MessageKind::Error     ? QMessageBox::Critical
                                                                   : QMessageBox::Question;
-  QMessageBox box(icon, QStringLiteral("Parlavoz"), QString::fromUtf8(text), QMessageBox::NoButton, owner);
+  // One paragraph: Orca 43 reads an alert's text only when its label holds a single line.
+  QString paragraph = QString::fromUtf8(text);
+  paragraph.replace(u'\n', u' ');
+  QMessageBox box(icon, QStringLiteral("Parlavoz"), paragraph, QMessageBox::NoButton, owner);
   // Messages may name files and volumes of a book: never markup.
   box.setTextFormat(Qt::PlainText);
   if (kind != MessageKind::Question) {

@@ -80,9 +80,8 @@ HRESULT ReadingOpening::OnOpen() {
 
 HRESULT ReadingOpening::OnOpenRecent(std::size_t index) {
   const std::vector<RecentBook> books = ReadRecentBooks();
-  if (index >= books.size()) return E_FAIL;
-  const RecentBook& book = books[index];
-  if (!book.folderPresent) {
+  const RecentBook book = index < books.size() ? books[index] : RecentBook{};
+  if (!book.folder.empty() && !book.folderPresent) {
     // Said why, with the reading going on as it was: nothing there could be opened.
     services.ShowMessage(
         FillText(services.LoadString(kRecentBookGoneString), {book.title, DisplayText(book.folder)}),
@@ -90,7 +89,7 @@ HRESULT ReadingOpening::OnOpenRecent(std::size_t index) {
     return E_FAIL;
   }
   return OpenAndPlay([this, &book] {
-    if (Succeeded(navigator.OpenBookFolder(book.folder.c_str()))) return true;
+    if (!book.folder.empty() && Succeeded(navigator.OpenBookFolder(book.folder.c_str()))) return true;
     services.ShowMessage(navigator.OpenFailureMessage(), MessageKind::Error);
     return false;
   });

@@ -182,6 +182,21 @@ TEST(QtWindowServicesTest, QtsOwnTextsAreSpanishWithItsTranslation) {
   EXPECT_EQ(QFileDialog::tr("File &name:"), QStringLiteral("File &name:"));
 }
 
+// A message of several lines is one paragraph, which a screen reader reads out as the box opens.
+TEST(QtWindowServicesTest, AMessageOfSeveralLinesIsShownAsOneParagraph) {
+  QWidget owner;
+  QtWindowServices services(&owner, nullptr, nullptr, {});
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->accept();
+    }
+  });
+  services.ShowMessage("No hay marcador.\nAsegúrese.", MessageKind::Error);
+  EXPECT_EQ(shown, QStringLiteral("No hay marcador. Asegúrese."));
+}
+
 // Headings of a small book: each node's title is its display text.
 struct Headings {
   SectionNode book{0, 0, SectionKindTitle, "Libro", ""};

@@ -137,7 +137,7 @@ def test(desktop, rest):
         tour.close_dialog("the bookmark's box", ["Return"])
         # The arrow has moved off the bookmark: Ctrl+Mayúscula+M finds none there and says so in a
         # box (whose text of three lines Orca 43 leaves unsaid).
-        tour.open_dialog("Ctrl+Mayúscula+M off a bookmark", ["ctrl+shift+m"], "alert Parlavoz")
+        tour.open_dialog("Ctrl+Mayúscula+M off a bookmark", ["ctrl+shift+m"], "No hay marcador definido")
         tour.close_dialog("the message box", ["Return"])
         tour.open_dialog("Ctrl+Alt+Mayúscula+M", ["ctrl+alt+shift+m"], "eliminar todos los marcadores")
         tour.close_dialog("the question answered No", ["Escape"])

@@ -13,6 +13,7 @@
 
 #include "navigator/book_settings.h"
 #include "navigator/reading_controller.h"
+#include "resources/string_ids.h"
 #include "settings/registry_store.h"
 #include "settings/settings_access.h"
 #include "settings/settings_location.h"
@@ -24,10 +25,6 @@
 #include "tests/support/small_file_system.h"
 
 namespace {
-
-constexpr int kSettingsNotSaved = 125;
-constexpr int kNothingToPlay = 128;
-constexpr int kBookmarkDefinedString = 113;
 
 void RunSql(const std::string& path, const std::string& sql) {
   sqlite3* db = nullptr;
@@ -61,10 +58,11 @@ TEST_F(ReadingNoticesTest, WritesThatFailAreToldOnceWhileTheReadingGoesOn) {
     StoreWriteFault fault(0, StoreWriteFault::Outcome::kFail);
     int clipsHeard = 0;
     view.onClipStatus = [&clipsHeard] { ++clipsHeard; };
-    ASSERT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 10.0)) << Standing();
+    ASSERT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 10.0))
+        << Standing();
     view.onClipStatus = nullptr;
     EXPECT_GE(clipsHeard, 5);
-    EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSaved});
+    EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSavedString});
 
     ASSERT_EQ(navigator->Sections().SelectClip(2), S_OK);
     EXPECT_EQ(controller->Bookmarks().OnDefineBookmark(), E_FAIL);
@@ -72,7 +70,7 @@ TEST_F(ReadingNoticesTest, WritesThatFailAreToldOnceWhileTheReadingGoesOn) {
     EXPECT_FALSE(ToldBookmarkDefined());
     EXPECT_EQ(navigator->CurrentBookmark(), 0u);
     EXPECT_EQ(view.bookmarkText, "0 de 0");
-    EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSaved});
+    EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSavedString});
   }
   // Once the store takes writes again, bookmarks are defined as ever.
   EXPECT_EQ(controller->Bookmarks().OnDefineBookmark(), S_OK);
@@ -172,7 +170,7 @@ TEST_F(ReadingNoticesTest, AStoreThatTakesNoWritesStillReopensTheLastBookWhereIt
     ExpectPlaying(true);
     EXPECT_EQ(Standing(), "2;3;2");
     EXPECT_EQ(view.volume, -600);
-    EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSaved});
+    EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSavedString});
     controller->Navigator().SetVolume(-1000);
     EXPECT_EQ(controller->Bookmarks().OnDefineBookmark(), E_FAIL);
     EXPECT_FALSE(ToldBookmarkDefined());
@@ -181,7 +179,7 @@ TEST_F(ReadingNoticesTest, AStoreThatTakesNoWritesStillReopensTheLastBookWhereIt
     EXPECT_EQ(controller->Bookmarks().OnNextBookmark(), S_OK);
     EXPECT_EQ(Standing(), "1;2;1");
     EXPECT_EQ(view.bookmarkText, "1 de 1");
-    EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSaved});
+    EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSavedString});
 
     controller->Playback().StopPlayback();
     controller.reset();
@@ -222,7 +220,7 @@ TEST_F(ReadingNoticesTest, AStoreThatIsNotARegularFileIsToldOnceAndTheReadingGoe
     ExpectPlaying(true);
     controller->Navigator().SetVolume(-1000);
     EXPECT_EQ(controller->Bookmarks().OnDefineBookmark(), E_FAIL);
-    EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSaved});
+    EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSavedString});
     controller->Playback().StopPlayback();
   }
   controller.reset();
@@ -252,12 +250,14 @@ TEST_F(ReadingNoticesTest, ABookWithNothingToPlaySaysSoOnce) {
     view.titleText.clear();
     Restart();
     controller->Opening().OnPlayerStart(book.Folder());
-    EXPECT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 10.0)) << Standing();
-    EXPECT_EQ(view.laterMessages, std::vector<int>{kNothingToPlay});
+    EXPECT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 10.0))
+        << Standing();
+    EXPECT_EQ(view.laterMessages, std::vector<int>{kNothingToPlayString});
     // Play again: the listener already knows.
     controller->Playback().TogglePlay();
-    EXPECT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 10.0)) << Standing();
-    EXPECT_EQ(view.laterMessages, std::vector<int>{kNothingToPlay});
+    EXPECT_TRUE(RunMainContextUntil([this] { return !controller->Playback().IsPlaying(); }, 10.0))
+        << Standing();
+    EXPECT_EQ(view.laterMessages, std::vector<int>{kNothingToPlayString});
     EXPECT_TRUE(view.playbackErrors.empty());
 
     const std::string folderName = std::filesystem::path(book.Folder()).filename();

@@ -6,17 +6,16 @@
 #include <vector>
 
 #include "navigator/book_settings.h"
+#include "navigator/message_text.h"
 #include "navigator/reading_controller.h"
 #include "navigator/recent_books.h"
+#include "resources/string_ids.h"
 #include "settings/registry_store.h"
 #include "tests/navigator/book_fixture.h"
 #include "tests/navigator/navigator_fixture.h"
 #include "tests/navigator/store_write_fault.h"
 
 namespace {
-
-constexpr int kOpenFailedString = 114;
-constexpr int kSettingsNotSaved = 125;
 
 std::vector<std::string> Titles() {
   std::vector<std::string> titles;
@@ -125,7 +124,7 @@ TEST_F(RecentBooksTest, AStoreThatTakesNoWriteStillOpensTheBookAndKeepsTheList) 
   }
   EXPECT_EQ(Titles(), std::vector<std::string>{"Antes"});
   EXPECT_FALSE(StoredString(after.BookKey(), kBookTitleValue).has_value());
-  EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSaved});
+  EXPECT_EQ(view.laterMessages, std::vector<int>{kSettingsNotSavedString});
 }
 
 TEST_F(RecentBooksTest, ABookChosenFromTheListPlaysWhereItWasLeft) {
@@ -161,13 +160,17 @@ TEST_F(RecentBooksTest, AChoiceThatCannotBeOpenedIsSaidAndTheReadingGoesOn) {
   const struct {
     const char* what;
     std::size_t index;
-  } cases[] = {{"a folder that is gone", 1}, {"a number past the list", 5}};
+    std::string said;
+  } cases[] = {
+      {"a folder that is gone", 1,
+       FillText(services.LoadString(kRecentBookGoneString), {"Borrado", ReadRecentBooks()[1].folder})},
+      {"a number past the list", 5, services.LoadString(kOpenFailedString)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     services.messages.clear();
     EXPECT_EQ(controller->Opening().OnOpenRecent(c.index), E_FAIL);
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].text, services.LoadString(kOpenFailedString));
+    EXPECT_EQ(services.messages[0].text, c.said);
     EXPECT_EQ(services.messages[0].kind, MessageKind::Error);
     EXPECT_TRUE(controller->Playback().IsPlaying());
     EXPECT_EQ(navigator->BookKey(), shown.BookKey());
