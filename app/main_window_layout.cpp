@@ -55,6 +55,7 @@ struct SliderSpec {
   int id;
   const char* name;
   int positionsPerUnit;
+  const char* unit;  // of the value a screen reader gets
   QString (*positionText)(std::int32_t);
   int button;
 };
@@ -64,6 +65,7 @@ constexpr SliderSpec kVolumeSliderSpec = {.labelId = kVolumeLabel,
                                           .id = kVolumeSlider,
                                           .name = QT_TRANSLATE_NOOP("MainWindow", "Volumen"),
                                           .positionsPerUnit = 100,
+                                          .unit = "dB",
                                           .positionText = VolumeText,
                                           .button = kDefaultVolumeButton};
 constexpr SliderSpec kSpeedSliderSpec = {.labelId = kSpeedLabel,
@@ -71,6 +73,7 @@ constexpr SliderSpec kSpeedSliderSpec = {.labelId = kSpeedLabel,
                                          .id = kSpeedSlider,
                                          .name = QT_TRANSLATE_NOOP("MainWindow", "Velocidad"),
                                          .positionsPerUnit = 1,
+                                         .unit = "%",
                                          .positionText = SpeedText,
                                          .button = kDefaultSpeedButton};
 
@@ -80,11 +83,11 @@ QSlider* AddSlider(QWidget* parent, QBoxLayout* row, const SliderSpec& entry) {
   ExposeSliderInUnits(slider, entry.positionsPerUnit);
   SetControlId(slider, entry.id);
   slider->setAccessibleName(MainWindow::tr(entry.name));
-  // The value a screen reader gets is a bare number; the description says it with its unit.
+  // The value a screen reader gets is a bare number, said after the name; the description adds
+  // its unit alone, so that the value is not heard twice. The tooltip shows both.
+  slider->setAccessibleDescription(QString::fromUtf8(entry.unit));
   const auto describe = [slider, positionText = entry.positionText](int position) {
-    const QString text = positionText(position);
-    slider->setAccessibleDescription(text);
-    slider->setToolTip(text);
+    slider->setToolTip(positionText(position));
   };
   QObject::connect(slider, &QSlider::valueChanged, slider, describe);
   describe(slider->value());

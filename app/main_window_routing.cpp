@@ -55,14 +55,15 @@ void MainWindow::OnCommand(int id, int code) {
 
 void MainWindow::OnSliderEndTrack(int code, QWidget* control) {
   if (!controller || code != kEndTrack || control == nullptr) return;
-  // Said whatever has the focus: a focused slider's own value reaches the screen reader
-  // without its unit, and F9 to F12 move a slider that may not have the focus.
+  // A focused slider's new value is said by the screen reader itself (its unit was said with
+  // it on focus); F9 to F12 move a slider that may not have the focus, and are said.
+  const bool saidByTheScreenReader = QApplication::focusWidget() == control;
   if (control == volumeSlider.ControlWindow()) {
     controller->Navigator().SetVolume(volumeSlider.GetPos());
-    Announce(SpokenVolume(volumeSlider.GetPos()));
+    if (!saidByTheScreenReader) Announce(SpokenVolume(volumeSlider.GetPos()));
   } else if (control == speedSlider.ControlWindow()) {
     controller->Navigator().SetSpeed(speedSlider.GetPos());
-    Announce(SpokenSpeed(speedSlider.GetPos()));
+    if (!saidByTheScreenReader) Announce(SpokenSpeed(speedSlider.GetPos()));
   }
   emit ReadingShown();
 }

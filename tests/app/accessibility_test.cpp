@@ -106,6 +106,8 @@ TEST_F(AccessibilityTest, SlidersGiveTheirValueInTheirUnit) {
     const char* description;
   };
   const Expected sliders[] = {{1007, 115, -6, -40, 0, 2, "−6 dB"}, {1011, 118, 115, 70, 150, 5, "115 %"}};
+  const char* const units[] = {"dB", "%"};
+  int unit = 0;
   for (const Expected& slider : sliders) {
     for (int i = 0; i < 3; ++i) window->OnCommand(slider.command, 0);
     QAccessibleInterface* accessible =
@@ -117,7 +119,10 @@ TEST_F(AccessibilityTest, SlidersGiveTheirValueInTheirUnit) {
     EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), slider.minimum) << slider.id;
     EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), slider.maximum) << slider.id;
     EXPECT_DOUBLE_EQ(value->minimumStepSize().toDouble(), slider.step) << slider.id;
-    EXPECT_EQ(accessible->text(QAccessible::Description), QString::fromUtf8(slider.description)) << slider.id;
+    // The unit alone as the description, so that the value is not heard twice; the tooltip says both.
+    EXPECT_EQ(accessible->text(QAccessible::Description), QString::fromUtf8(units[unit++])) << slider.id;
+    EXPECT_EQ(DialogItem(window.get(), slider.id)->toolTip(), QString::fromUtf8(slider.description))
+        << slider.id;
   }
   // A value set by assistive technology is taken in the same unit.
   auto* volume = qobject_cast<QSlider*>(DialogItem(window.get(), 1007));

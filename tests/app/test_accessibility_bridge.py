@@ -1,8 +1,8 @@
 """The program turns Qt's AT-SPI bridge on by itself: started without any accessibility
 variable, it still shows up on the accessibility bus with its window and structure tree,
 as a screen reader started after it would find it. Its sliders give their value in their
-unit (decibels, percent) and say it with the unit in their description, also after a key
-has moved them."""
+unit (decibels, percent), with the unit alone as their description, also after a key has
+moved them."""
 
 import os
 import sys
@@ -22,7 +22,8 @@ def test(desktop, rest):
     ax.find(window, "push button", "Reproducir")
     volume = ax.find(window, "slider", "Volumen")
     speed = ax.find(window, "slider", "Velocidad")
-    for slider, value, text in ((volume, (0, -40, 0), "0 dB"), (speed, (100, 70, 150), "100 %")):
+    # The value in its unit, and the unit alone as the description: the value is heard once.
+    for slider, value, text in ((volume, (0, -40, 0), "dB"), (speed, (100, 70, 150), "%")):
         if ax.value(slider) != value or ax.description(slider) != text:
             ds.fail(f"«{ax.name(slider)}» gives {ax.value(slider)} «{ax.description(slider)}», "
                     f"wanted {value} «{text}»")
@@ -34,7 +35,7 @@ def test(desktop, rest):
     volume.queryComponent().grabFocus()
     desktop.focus_window()
     desktop.keys("Down")
-    ds.wait_for(lambda: ax.value(volume) == (-2, -40, 0) and ax.description(volume) == "−2 dB", 5,
+    ds.wait_for(lambda: ax.value(volume) == (-2, -40, 0) and ax.description(volume) == "dB", 5,
                 f"Down on the volume to give −2 dB (it gives {ax.value(volume)} «{ax.description(volume)}»)")
     desktop.stop_program()
 

@@ -57,7 +57,10 @@ def test(desktop, rest):
         orca.wait_spoken(start, lambda t: BOOK_ANNOUNCED in t, 10, "Orca to announce the book")
 
         # The focus stays where the listener put it while the reading moves on.
-        tab_to(desktop, orca, "Volumen")
+        # The slider said once with its unit: «Volumen: slider 0.», «dB.».
+        reached = tab_to(desktop, orca, "Volumen")
+        if reached[:2] != ["Volumen: slider 0.", "dB."]:
+            fail(f"the volume slider was said as {reached}")
         if selected_heading(tree) != "Primero":
             fail(f"the focus reached the slider after the first heading ({selected_heading(tree)})")
         mark = orca.mark()
@@ -65,9 +68,11 @@ def test(desktop, rest):
         ax.settle(0.5)
         moved = orca.mark()
         desktop.keys("Left")
-        orca.wait_spoken(moved, lambda t: any(c.isdigit() for c in t), 5, "Orca to say the new volume")
-        # The slider's own value has no unit; the announcement that follows has.
-        orca.wait_spoken(moved, lambda t: "Volumen \u22122 dB" in t, 5, "Orca to say the volume with its unit")
+        orca.wait_spoken(moved, lambda t: t.strip() == "-2", 5, "Orca to say the new volume")
+        ax.settle(0.8)
+        # Said once, by Orca: the unit was said with the slider as it got the focus.
+        if any("dB" in t for t in orca.spoken_since(moved)):
+            fail(f"the new volume was said twice: {orca.spoken_since(moved)}")
         spoken = orca.spoken_since(mark)
         log(f"next heading, then Left on the slider: {spoken}")
         if any(TREE in t or "Segundo" in t for t in spoken):
