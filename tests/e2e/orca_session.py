@@ -83,6 +83,20 @@ class Orca:
         except TestFailure:
             fail(f"{what}: Orca said {self.spoken_since(mark)}")
 
+    def wait_book_announced(self, mark, book, heading, timeout):
+        """Waits until the book and its heading have been said after the mark: both by the
+        program, or the book by the program and the heading by Orca itself, as the tree that
+        already has the focus shows it (which comes first depends on when the window is up)."""
+        def said():
+            spoken = self.spoken_since(mark)
+            together = any(f"{book}. {heading}" in t for t in spoken)
+            apart = any(t.startswith(book) for t in spoken) and any(t.startswith(heading) for t in spoken)
+            return together or apart
+        try:
+            wait_for(said, timeout, f"Orca to announce the book «{book}» at «{heading}»", interval=0.05)
+        except TestFailure:
+            fail(f"Orca to announce the book «{book}» at «{heading}»: Orca said {self.spoken_since(mark)}")
+
     def stop(self):
         """Ends Orca, then the speech-dispatcher it started for this desktop."""
         if self.process.poll() is None:

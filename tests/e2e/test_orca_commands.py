@@ -56,8 +56,7 @@ def test(desktop, rest):
         start = orca.mark()
         window = ax.open_program(desktop, book)
         desktop.focus_window()
-        opened = f"{BOOK}. Primero, nivel 1"
-        orca.wait_spoken(start, lambda t: opened in t, 10, "Orca to announce the book")
+        orca.wait_book_announced(start, BOOK, "Primero", 10)
         log(f"start-up: {orca.spoken_since(start)}")
 
         for keys, wanted, what in STEPS:

@@ -106,7 +106,7 @@ def test(desktop, rest):
     try:
         start = orca.mark()
         frame = ax.open_program(desktop, first)
-        orca.wait_spoken(start, lambda t: "Primero, nivel 1" in t, 20, "Orca to announce the book")
+        orca.wait_book_announced(start, "Tonos de prueba, de Parlavoz", "Primero", 20)
         app = ax.application(desktop.app.pid)
         tour = Tour(desktop, orca, app, frame)
         tour.check_window_back("start-up")
@@ -118,7 +118,8 @@ def test(desktop, rest):
         open_mark = orca.mark()
         tour.act(["End", "shift+Home", ("type", second + "/"), "Return", ("type", "ncc.html")])
         tour.headings = SECOND_BOOK
-        tour.close_dialog("the Open dialog's typed route", ["Return"], then="Uno, nivel 1")
+        # The heading said by the program with the book, or by Orca as the tree shows it.
+        tour.close_dialog("the Open dialog's typed route", ["Return"], then="Uno")
         open_route = orca.spoken_since(open_mark)
 
         tour.open_dialog("Ctrl+G", ["ctrl+g"], "Ir a la página")

@@ -203,7 +203,7 @@ def without_book(listener, desktop, small):
     listener.dialog("Ctrl+A", ["ctrl+a"], "Abrir libro", small + "/")
     mark = listener.orca.mark()
     listener.act(["Return", ("type", "ncc.html"), "Return"])
-    listener.orca.wait_spoken(mark, lambda t: f"{BOOK}. Uno, nivel 1" in t, 15, "Orca to announce the small book")
+    listener.orca.wait_book_announced(mark, BOOK, "Uno", 15)
     ax.settle(0.5)
     spoken = listener.orca.spoken_since(mark)
     listener.heard.append(("the small book opened", spoken))
@@ -219,9 +219,8 @@ def with_book(listener, desktop, big, small):
     mark = orca.mark()
     window = ax.open_program(desktop, big)
     listener.app = ax.application(desktop.app.pid)
-    startup = f"{BOOK}. Primero, nivel 1"
     try:
-        orca.wait_spoken(mark, lambda t: startup in t, 20, "Orca to announce the book")
+        orca.wait_book_announced(mark, BOOK, "Primero", 20)
     except ds.TestFailure as missing:
         listener.check(False, str(missing))
     ax.settle(2.0)
