@@ -1,0 +1,41 @@
+// The text a clip shows: the element its SMIL text link names, in a DAISY 2.02 content
+// document (XHTML or HTML tag soup) or a DAISY 3 DTBook. Documents are parsed when a
+// clip's text is first asked for and kept for the next clips of the same file; the
+// network, external DTDs and external entities are never touched. One reader belongs to
+// one thread.
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class ClipTextReader {
+ public:
+  // bookFolder ends in "/"; links are read inside it only.
+  explicit ClipTextReader(std::string bookFolder);
+  ~ClipTextReader();
+  ClipTextReader(const ClipTextReader&) = delete;
+  ClipTextReader& operator=(const ClipTextReader&) = delete;
+
+  // The text of the element link names ("content.html#id", as the SMIL's text src holds
+  // it), as UTF-8 with every run of blanks one space, at most kMaxBookTextBytes. from: the
+  // folder inside the book folder the link is written from, ending in "/" (empty for the
+  // book folder). None for a link without a fragment, one that leaves the book folder, a
+  // file that is missing or cannot be parsed, and a fragment that names no element.
+  [[nodiscard]] std::optional<std::string> TextOf(std::string_view link, std::string_view from = {});
+
+  // How many times a document has been read and parsed, failed readings included.
+  [[nodiscard]] std::size_t DocumentsParsed() const { return parsed; }
+
+ private:
+  struct Document;
+  const Document& DocumentAt(const std::string& path);
+
+  std::string bookFolder;
+  // The latest documents read, most recent first.
+  std::list<std::unique_ptr<Document>> documents;
+  std::size_t parsed = 0;
+};
