@@ -82,6 +82,7 @@ bool AskYesNo(QWidget* owner, const QString& text) {
   QPushButton* yes = box.addButton(QCoreApplication::translate("MessageBox", "&Sí"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QCoreApplication::translate("MessageBox", "&No"), QMessageBox::NoRole);
   box.setDefaultButton(yes);
+  // Esc answers No, so that no key but a deliberate Yes confirms.
   box.setEscapeButton(no);
   box.exec();
   return box.clickedButton() == yes;

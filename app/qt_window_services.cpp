@@ -206,28 +206,19 @@ std::string QtWindowServices::LoadString(int id) const {
 }
 
 bool QtWindowServices::ShowMessage(const std::string& text, MessageKind kind) {
-  const QMessageBox::Icon icon = kind == MessageKind::Information ? QMessageBox::Information
-                                 : kind == MessageKind::Error     ? QMessageBox::Critical
-                                                                  : QMessageBox::Question;
+  const QMessageBox::Icon icon =
+      kind == MessageKind::Information ? QMessageBox::Information : QMessageBox::Critical;
   // One paragraph: Orca 43 reads an alert's text only when its label holds a single line.
   QString paragraph = QString::fromUtf8(text);
   paragraph.replace(u'\n', u' ');
+  if (kind == MessageKind::Question) return AskYesNo(owner, paragraph);
   QMessageBox box(icon, QStringLiteral("Parlavoz"), paragraph, QMessageBox::NoButton, owner);
   // Messages may name files and volumes of a book: never markup.
   box.setTextFormat(Qt::PlainText);
-  if (kind != MessageKind::Question) {
-    box.setDefaultButton(
-        box.addButton(QCoreApplication::translate("MessageBox", "Aceptar"), QMessageBox::AcceptRole));
-    box.exec();
-    return false;
-  }
-  QPushButton* yes = box.addButton(QCoreApplication::translate("MessageBox", "&Sí"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QCoreApplication::translate("MessageBox", "&No"), QMessageBox::NoRole);
-  box.setDefaultButton(yes);
-  // Esc answers No, so that no key but a deliberate Yes confirms.
-  box.setEscapeButton(no);
+  box.setDefaultButton(
+      box.addButton(QCoreApplication::translate("MessageBox", "Aceptar"), QMessageBox::AcceptRole));
   box.exec();
-  return box.clickedButton() == yes;
+  return false;
 }
 
 void QtWindowServices::Beep() {

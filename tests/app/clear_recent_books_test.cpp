@@ -14,6 +14,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include "navigator/recent_books.h"
+#include "tests/app/recent_books_menu.h"
 #include "tests/app/shell_book.h"
 #include "tests/app/shell_fixture.h"
 
@@ -24,19 +25,8 @@ const QString kQuestion =
 
 class ClearRecentBooksTest : public ShellTest {
  protected:
-  QMenu* RecentMenu() const {
-    QMenu* file = window->menuBar()->actions().at(0)->menu();
-    for (QAction* action : file->actions()) {
-      if (action->menu() != nullptr && action->text() == QStringLiteral("Libros &recientes"))
-        return action->menu();
-    }
-    return nullptr;
-  }
-  QList<QAction*> OpenedItems() const {
-    QMenu* menu = RecentMenu();
-    emit menu->aboutToShow();
-    return menu->actions();
-  }
+  QMenu* RecentMenu() const { return RecentBooksMenu(*window); }
+  QList<QAction*> OpenedItems() const { return OpenedRecentItems(*window); }
 };
 
 TEST_F(ClearRecentBooksTest, ASeparatorStandsBetweenTheBooksAndTheClearingForTheEyeAndTheScreenReader) {

@@ -14,6 +14,7 @@
 #include "navigator/book_navigator.h"
 #include "navigator/book_settings.h"
 #include "settings/registry_store.h"
+#include "tests/app/recent_books_menu.h"
 #include "tests/app/shell_book.h"
 #include "tests/app/shell_fixture.h"
 
@@ -21,20 +22,8 @@ namespace {
 
 class RecentBooksMenuTest : public ShellTest {
  protected:
-  QMenu* RecentMenu() const {
-    QMenu* file = window->menuBar()->actions().at(0)->menu();
-    for (QAction* action : file->actions()) {
-      if (action->menu() != nullptr && action->text() == QStringLiteral("Libros &recientes"))
-        return action->menu();
-    }
-    return nullptr;
-  }
-  // The submenu as it is when it opens.
-  QList<QAction*> OpenedItems() const {
-    QMenu* menu = RecentMenu();
-    emit menu->aboutToShow();
-    return menu->actions();
-  }
+  QMenu* RecentMenu() const { return RecentBooksMenu(*window); }
+  QList<QAction*> OpenedItems() const { return OpenedRecentItems(*window); }
 };
 
 TEST_F(RecentBooksMenuTest, ItemsAreTheBooksNewestFirstWithTheirFolders) {
