@@ -1,6 +1,6 @@
 """Start-up to sound: from starting the program on the sample book with a stored place to
 the first audio sample at the PulseAudio sink, over 10 runs. The stored place is read with
-parlavoz-inspect, found beside the program.
+parlavoz-report, found beside the program.
 
 Run (Debian's python3, a D-Bus session of its own):
     dbus-run-session -- /usr/bin/python3 bench/e2e/startup_to_sound.py --program build/parlavoz
@@ -34,7 +34,7 @@ def leading_silence(book, smil, clip_index, offset=0.0):
 
 def bench(desktop, rest):
     runs = 1 if quick(rest) else int(rest[rest.index("--runs") + 1]) if "--runs" in rest else 10
-    inspect = os.path.join(os.path.dirname(desktop.program), "parlavoz-inspect")
+    reporter = os.path.join(os.path.dirname(desktop.program), "parlavoz-report")
     subprocess.run(["bash", os.path.join(ROOT, "tools/sample_book/generate.sh"), desktop.dir], check=True,
                    stdout=subprocess.DEVNULL)
     book = os.path.join(desktop.dir, "libro")
@@ -52,7 +52,7 @@ def bench(desktop, rest):
     ax.press(ax.find(window, "menu item", "Salir"))
     desktop.wait_program_exit()
     stored = SettingsSnapshot(desktop, "settings")
-    instant = stored_values(inspect, desktop.env).get("UltimoInstante", "")
+    instant = stored_values(reporter, desktop.env).get("UltimoInstante", "")
     parts = instant.split(";")
     if len(parts) != 4 or parts[:3] != ["3", "3", "1"]:
         ds.fail(f"stored instant «{instant}», wanted clip 3 of 3 of the title heading")

@@ -25,7 +25,7 @@ def main():
         if r.returncode != 0:
             print(f"FAIL: cmake --install failed:\n{r.stdout}{r.stderr}")
             return 1
-        for program in ("parlavoz", "parlavoz-inspect"):
+        for program in ("parlavoz", "parlavoz-report"):
             path = os.path.join(prefix, "bin", program)
             if not os.access(path, os.X_OK):
                 problems.append(f"bin/{program} is not installed as a program")

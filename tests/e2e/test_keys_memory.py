@@ -19,11 +19,11 @@ BOOKMARK_MESSAGE = ("El marcador se ha definido correctamente en el párrafo 1 d
                     f"{CLIPS} párrafos.")
 
 
-def stored_position(inspect, env):
+def stored_position(reporter, env):
     """The stored reading position as the settings store holds it, or None when unknown."""
-    if not inspect:
+    if not reporter:
         return None
-    r = subprocess.run([inspect, "--settings"], env=env, capture_output=True, text=True)
+    r = subprocess.run([reporter, "--settings"], env=env, capture_output=True, text=True)
     if r.returncode != 0:
         return None
     found = []
@@ -69,7 +69,7 @@ def sliders(window):
 
 
 def test(desktop, rest):
-    inspect = rest[rest.index("--inspect") + 1] if "--inspect" in rest else None
+    reporter = rest[rest.index("--report") + 1] if "--report" in rest else None
     book = os.path.join(desktop.dir, "tonos")
     tones.write_tone_book(book, {"tonos.wav": [(440 + 110 * i, 8.0) for i in range(CLIPS)]},
                           [(1, "Tonos largos", [("tonos.wav", i) for i in range(CLIPS)])])
@@ -108,7 +108,7 @@ def test(desktop, rest):
 
     # A clip step stores the position it leaves: after P, Shift+P the store holds clip 2. The place
     # stored on leaving (the clip heard, to the millisecond) is where the book resumes: clip 1.
-    position = stored_position(inspect, desktop.env)
+    position = stored_position(reporter, desktop.env)
     log(f"stored reading position: {position}")
     if position != f"2;{CLIPS};1":
         fail(f"the stored reading position is {position!r}, wanted '2;{CLIPS};1'")

@@ -172,12 +172,12 @@ MOVES = [
 class Run:
     """The program of one round, the book and what the store and the ear tell."""
 
-    def __init__(self, desktop, ear, book, inspect):
-        self.desktop, self.ear, self.book, self.inspect = desktop, ear, book, inspect
+    def __init__(self, desktop, ear, book, reporter):
+        self.desktop, self.ear, self.book, self.reporter = desktop, ear, book, reporter
         self.slowest_kill = 0.0
 
     def stored_instant(self):
-        text = stored_values(self.inspect, self.desktop.env).get("UltimoInstante", "")
+        text = stored_values(self.reporter, self.desktop.env).get("UltimoInstante", "")
         return text, parse_instant(text)
 
     def start(self, place, what, *args):
@@ -251,12 +251,12 @@ class Run:
 
 
 def test(desktop, rest):
-    inspect = rest[rest.index("--inspect") + 1]
+    reporter = rest[rest.index("--report") + 1]
     folder = os.path.join(desktop.dir, "tonos")
     book = ToneBook(folder)
     desktop.start_display()
     desktop.start_sound()
-    run = Run(desktop, Ear(desktop.start_recording()), book, inspect)
+    run = Run(desktop, Ear(desktop.start_recording()), book, reporter)
 
     here = (1, 1)
     run.start(here, "opening the book", folder)

@@ -131,11 +131,11 @@ class Ear:
                     for i in range(0, max(end, 0), 441)), default=0.0)
 
 
-def stored_values(inspect, env):
+def stored_values(reporter, env):
     """The book's stored values by name, as the settings store holds them."""
-    r = subprocess.run([inspect, "--settings"], env=env, capture_output=True, text=True)
+    r = subprocess.run([reporter, "--settings"], env=env, capture_output=True, text=True)
     if r.returncode != 0:
-        fail(f"parlavoz-inspect --settings failed: {r.stderr.strip()}")
+        fail(f"parlavoz-report --settings failed: {r.stderr.strip()}")
     found = {}
 
     def visit(node):
@@ -154,8 +154,8 @@ def stored_values(inspect, env):
 class Session:
     """The running program, its window's fields and the recording."""
 
-    def __init__(self, desktop, ear, book, inspect):
-        self.desktop, self.ear, self.book, self.inspect = desktop, ear, book, inspect
+    def __init__(self, desktop, ear, book, reporter):
+        self.desktop, self.ear, self.book, self.reporter = desktop, ear, book, reporter
 
     def open(self, *args):
         self.start_mark = self.ear.mark()
@@ -195,7 +195,7 @@ class Session:
         return seg
 
     def stored(self):
-        return stored_values(self.inspect, self.desktop.env)
+        return stored_values(self.reporter, self.desktop.env)
 
 
 def expect_beep(session, mark, what):
@@ -296,12 +296,12 @@ def second_run(session, last):
 
 
 def test(desktop, rest):
-    inspect = rest[rest.index("--inspect") + 1]
+    reporter = rest[rest.index("--report") + 1]
     folder = os.path.join(desktop.dir, "tonos")
     book = ToneBook(folder)
     desktop.start_display()
     desktop.start_sound()
-    session = Session(desktop, Ear(desktop.start_recording()), book, inspect)
+    session = Session(desktop, Ear(desktop.start_recording()), book, reporter)
     last = first_run(session, folder)
     second_run(session, last)
 

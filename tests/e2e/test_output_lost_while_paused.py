@@ -35,11 +35,11 @@ def close_box(app):
     ds.wait_for(lambda: not message_boxes(app), 5, "the message to be closed")
 
 
-def expect_place_kept(desktop, inspect, clip, button, kept, when):
+def expect_place_kept(desktop, reporter, clip, button, kept, when):
     if ax.text(clip) != "2 de 3" or ax.name(button) != "Reproducir":
         fail(f"{when} the clip field shows «{ax.text(clip)}» and the button «{ax.name(button)}», "
              f"wanted «2 de 3» and «Reproducir»")
-    now = stored_place(inspect, desktop.env)
+    now = stored_place(reporter, desktop.env)
     # Play stores the clip it plays as the position, as it always has. The place stays: the same
     # clip, at the moment paused (the output's last few milliseconds before it went may count).
     clip_kept, moment_kept = kept[1].rsplit(";", 1)
@@ -51,7 +51,7 @@ def expect_place_kept(desktop, inspect, clip, button, kept, when):
 
 
 def test(desktop, rest):
-    inspect = rest[rest.index("--inspect") + 1]
+    reporter = rest[rest.index("--report") + 1]
     book = os.path.join(desktop.dir, "tonos")
     tones.write_tone_book(book, {"tonos.wav": [(tone, SECONDS) for tone in TONES]},
                           [(1, "Tonos", [("tonos.wav", i) for i in range(len(TONES))])])
@@ -65,7 +65,7 @@ def test(desktop, rest):
     desktop.focus_window()
     desktop.keys("ctrl+p")
     ds.wait_for(lambda: ax.name(button) == "Reproducir", 5, "Ctrl+P to pause")
-    kept = stored_place(inspect, desktop.env)
+    kept = stored_place(reporter, desktop.env)
     log(f"paused: UltimoParrafo «{kept[0]}», UltimoInstante «{kept[1]}»")
     # The position is the last clip heard to its end; the instant, the place paused at.
     if not kept[0] or not kept[1] or kept[1].rsplit(";", 1)[0] != "2;3;1":
@@ -79,7 +79,7 @@ def test(desktop, rest):
     time.sleep(QUIET_AFTER_LOSS)
     if message_boxes(app):
         fail(f"a message came while paused, with nothing pressed: {message_boxes(app)}")
-    expect_place_kept(desktop, inspect, clip, button, kept, "paused with the output gone,")
+    expect_place_kept(desktop, reporter, clip, button, kept, "paused with the output gone,")
 
     log("pressing Play with the output gone")
     desktop.focus_window()
@@ -92,7 +92,7 @@ def test(desktop, rest):
     if len(boxes) != 1 or not boxes[0].startswith(MESSAGE):
         fail(f"wanted one message «{MESSAGE}…», there were {boxes}")
     close_box(app)
-    expect_place_kept(desktop, inspect, clip, button, kept, "after Play with the output gone")
+    expect_place_kept(desktop, reporter, clip, button, kept, "after Play with the output gone")
 
     log("pressing Play again with the output still gone")
     desktop.focus_window()
@@ -100,7 +100,7 @@ def test(desktop, rest):
     time.sleep(QUIET_AFTER_BOX)
     if message_boxes(app):
         fail(f"a second Play with the output still gone brought another message: {message_boxes(app)}")
-    expect_place_kept(desktop, inspect, clip, button, kept, "after a second Play with the output gone")
+    expect_place_kept(desktop, reporter, clip, button, kept, "after a second Play with the output gone")
 
     log("starting the sound server again")
     desktop.start_sound()

@@ -22,13 +22,13 @@ LINKED = {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", 
 
 FILES = {
     "./usr/bin/parlavoz": 0o755,
-    "./usr/bin/parlavoz-inspect": 0o755,
+    "./usr/bin/parlavoz-report": 0o755,
     "./usr/share/applications/parlavoz.desktop": 0o644,
     "./usr/share/icons/hicolor/scalable/apps/parlavoz.svg": 0o644,
     "./usr/share/man/man1/parlavoz.1.gz": 0o644,
-    "./usr/share/man/man1/parlavoz-inspect.1.gz": 0o644,
+    "./usr/share/man/man1/parlavoz-report.1.gz": 0o644,
     "./usr/share/man/es/man1/parlavoz.1.gz": 0o644,
-    "./usr/share/man/es/man1/parlavoz-inspect.1.gz": 0o644,
+    "./usr/share/man/es/man1/parlavoz-report.1.gz": 0o644,
     "./usr/share/doc/parlavoz/copyright": 0o644,
     "./usr/share/doc/parlavoz/changelog.Debian.gz": 0o644,
     "./usr/share/doc/parlavoz/guia-usuario.md": 0o644,
@@ -37,9 +37,9 @@ FILES = {
 # The page each name shows, by language: its section heading and its whatis line.
 PAGES = {
     "en": {"parlavoz": ("NAME", "parlavoz - player for DAISY"),
-           "parlavoz-inspect": ("NAME", "parlavoz-inspect - show what Parlavoz sees")},
+           "parlavoz-report": ("NAME", "parlavoz-report - show what Parlavoz sees")},
     "es": {"parlavoz": ("NOMBRE", "parlavoz - reproductor de libros hablados"),
-           "parlavoz-inspect": ("NOMBRE", "parlavoz-inspect - muestra en JSON")},
+           "parlavoz-report": ("NOMBRE", "parlavoz-report - muestra en JSON")},
 }
 
 
@@ -156,29 +156,29 @@ def nodes(node):
 
 def check_installed_inspect(root, built_inspect, book, problems):
     path, title, headings, clips = book
-    program = os.path.join(root, "usr/bin/parlavoz-inspect")
+    program = os.path.join(root, "usr/bin/parlavoz-report")
     r = run([program, "--clips", path])
     if r.returncode != 0:
-        problems.append(f"the installed parlavoz-inspect exits {r.returncode}: {r.stderr}")
+        problems.append(f"the installed parlavoz-report exits {r.returncode}: {r.stderr}")
         return
     try:
         found = json.loads(r.stdout)
     except json.JSONDecodeError as e:
-        problems.append(f"the installed parlavoz-inspect prints no JSON ({e}): {r.stdout[:200]}")
+        problems.append(f"the installed parlavoz-report prints no JSON ({e}): {r.stdout[:200]}")
         return
     tree = found.get("tree") or {}
     shown = list(nodes(tree["root"]))[1:] if tree.get("root") else []
-    print(f"installed parlavoz-inspect on {path}: loaded={found.get('loaded')}, {len(shown)} headings, "
+    print(f"installed parlavoz-report on {path}: loaded={found.get('loaded')}, {len(shown)} headings, "
           f"{sum(len(n['clips']) for n in shown)} clips")
     if found.get("loaded") is not True or tree.get("built") != 1:
-        problems.append(f"the installed parlavoz-inspect did not load {path}")
+        problems.append(f"the installed parlavoz-report did not load {path}")
     elif tree["root"]["displayTitle"] != title:
         problems.append(f"the book's title is «{tree['root']['displayTitle']}», wanted «{title}»")
     elif headings is not None and (len(shown), sum(len(n["clips"]) for n in shown)) != (headings, clips):
         problems.append(f"the book shows {len(shown)} headings and their clips, wanted {headings} and {clips}")
     # Stripped and installed, the program must still read the book as the build's own does.
     if run([built_inspect, "--clips", path]).stdout != r.stdout:
-        problems.append("the installed parlavoz-inspect reports the book otherwise than the built one")
+        problems.append("the installed parlavoz-report reports the book otherwise than the built one")
 
 
 def check_rendered(text, errors, heading, whatis, where, problems):
@@ -219,7 +219,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--version", required=True)
-    parser.add_argument("--inspect", required=True, help="the build's own parlavoz-inspect")
+    parser.add_argument("--report", required=True, help="the build's own parlavoz-report")
     parser.add_argument("--corpus", required=True)
     parser.add_argument("--sample-book", required=True, help="the sample book's generate.sh")
     args = parser.parse_args()
@@ -235,7 +235,7 @@ def main():
         subprocess.run(["dpkg", "-x", deb, root], check=True)
         check_changelog(root, problems, args.version)
         book = book_to_inspect(args.corpus, args.sample_book, os.path.join(scratch, "sample"))
-        check_installed_inspect(root, args.inspect, book, problems)
+        check_installed_inspect(root, args.report, book, problems)
         check_man_pages(root, scratch, problems)
     return report(problems)
 

@@ -1,4 +1,4 @@
-"""The sample books as the reader sees them: generate them and read them with parlavoz-inspect.
+"""The sample books as the reader sees them: generate them and read them with parlavoz-report.
 The single book has a title, three chapters and subsections at levels 2 and 3, entities in
 its NCC, one clip per sentence and several clips per audio file; the library has two volumes."""
 
@@ -16,7 +16,7 @@ TITLES = ["Paseo por la montaña", "Capítulo 1. El camino", "1.1 La fuente", "1
           "Capítulo 3. El regreso", "¡Hasta pronto, montaña!"]
 
 
-def inspect(program, folder):
+def reporter(program, folder):
     r = subprocess.run([program, "--clips", folder], capture_output=True, text=True, check=True)
     return json.loads(r.stdout)
 
@@ -61,7 +61,7 @@ def main():
         if any(byte > 127 for byte in ncc):
             problems.append("the NCC holds bytes beyond ASCII; accented letters are written as entities")
 
-        single = inspect(program, book)
+        single = reporter(program, book)
         nodes = list(headings(single["tree"]["root"])) if single["loaded"] else []
         got = [(n["level"], n["displayTitle"]) for n in nodes]
         print(f"libro: {got}")
@@ -72,7 +72,7 @@ def main():
         check_clips(book, nodes, problems)
         print(f"libro: {sum(len(n['clips']) for n in nodes)} clips")
 
-        library = inspect(program, os.path.join(out, "biblioteca"))
+        library = reporter(program, os.path.join(out, "biblioteca"))
         volumes = [v["title"] for v in library["volumes"]]
         print(f"biblioteca: volumes {volumes}")
         if not library["loaded"] or len(volumes) != 2:
@@ -80,7 +80,7 @@ def main():
         else:
             first = list(headings(library["tree"]["root"]))
             check_clips(os.path.join(out, "biblioteca", "vol1"), first, problems)
-            second = inspect(program, os.path.join(out, "biblioteca", "vol2"))
+            second = reporter(program, os.path.join(out, "biblioteca", "vol2"))
             check_clips(os.path.join(out, "biblioteca", "vol2"), list(headings(second["tree"]["root"])), problems)
     return report(problems)
 

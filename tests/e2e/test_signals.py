@@ -16,7 +16,7 @@ CLIPS = 3
 
 
 def test(desktop, rest):
-    inspect = rest[rest.index("--inspect") + 1]
+    reporter = rest[rest.index("--report") + 1]
     # The program must not inherit an ignored signal from whatever started this test.
     signal.signal(signal.SIGHUP, signal.SIG_DFL)
     signal.signal(signal.SIGINT, signal.default_int_handler)
@@ -37,7 +37,7 @@ def test(desktop, rest):
         ax.wait_text(clip, f"2 de {CLIPS}", 5, "P (next clip)")
         desktop.app.send_signal(number)
         code = desktop.wait_program_exit()
-        position = stored_position(inspect, desktop.env)
+        position = stored_position(reporter, desktop.env)
         log(f"{name}: exit status {code}, stored reading position {position}")
         if code != 0:
             fail(f"the program ended with exit status {code} on {name}, wanted 0")

@@ -56,11 +56,11 @@ def is_active(desktop, window):
     return xdotool(desktop, "getactivewindow") == window
 
 
-def stored_last_book(inspect, env):
+def stored_last_book(reporter, env):
     """The last book's folder and stored position, as the store holds them."""
-    r = subprocess.run([inspect, "--settings"], env=env, capture_output=True, text=True)
+    r = subprocess.run([reporter, "--settings"], env=env, capture_output=True, text=True)
     if r.returncode != 0:
-        fail(f"parlavoz-inspect --settings failed: {r.stderr.strip()}")
+        fail(f"parlavoz-report --settings failed: {r.stderr.strip()}")
     keys = {k["path"]: {v["name"]: v["data"] for v in k["values"] if v["name"]} for k in json.loads(r.stdout)["keys"]}
     root = "HKEY_CURRENT_USER\\Software\\Parlavoz"
     book = keys.get(root + "\\" + str(keys.get(root, {}).get("UltimoLibro")), {})
@@ -79,7 +79,7 @@ def run_later(desktop, args, env=None, cwd=None):
 
 
 def test(desktop, rest):
-    inspect = rest[rest.index("--inspect") + 1]
+    reporter = rest[rest.index("--report") + 1]
     first_book = os.path.join(desktop.dir, "primero")
     handed_book = os.path.join(desktop.dir, "entregado")
     write_book(first_book, 440)
@@ -150,7 +150,7 @@ def test(desktop, rest):
     desktop.keys("p")
     ax.wait_text(clip, f"2 de {CLIPS}", 5, "P in the handed book")
     desktop.stop_program()
-    folder, position = stored_last_book(inspect, desktop.env)
+    folder, position = stored_last_book(reporter, desktop.env)
     log(f"stored: {folder} at {position}")
     if folder != handed_book or not (position or "").startswith("2;"):
         fail(f"the store holds the book {folder} at {position}, wanted {handed_book} at its clip 2")

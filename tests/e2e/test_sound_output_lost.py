@@ -29,7 +29,7 @@ def message_boxes(app):
 
 
 def test(desktop, rest):
-    inspect = rest[rest.index("--inspect") + 1]
+    reporter = rest[rest.index("--report") + 1]
     book = os.path.join(desktop.dir, "tonos")
     tones.write_tone_book(book, {"tonos.wav": [(440 + 110 * i, 6.0) for i in range(CLIPS)]},
                           [(1, "Tonos largos", [("tonos.wav", i) for i in range(CLIPS)])])
@@ -58,7 +58,7 @@ def test(desktop, rest):
     time.sleep(2.0)
     if message_boxes(app):
         fail(f"a second message came without anything pressed: {message_boxes(app)}")
-    instant = stored_values(inspect, desktop.env).get("UltimoInstante", "")
+    instant = stored_values(reporter, desktop.env).get("UltimoInstante", "")
     if not instant.startswith(f"2;{CLIPS};1;"):
         fail(f"the stored place is {instant!r} with the sound gone, wanted one in '2;{CLIPS};1'")
 

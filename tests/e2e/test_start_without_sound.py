@@ -34,12 +34,12 @@ def message_boxes(app):
             for box in ax.alert_windows(app)]
 
 
-def stored_place(inspect, env):
-    values = stored_values(inspect, env)
+def stored_place(reporter, env):
+    values = stored_values(reporter, env)
     return values.get("UltimoParrafo"), values.get("UltimoInstante")
 
 
-def first_run(desktop, book, inspect):
+def first_run(desktop, book, reporter):
     """Plays the book with sound and leaves it within the second heading's second clip."""
     app, window, clip, _ = open_window(desktop, book)
     ax.wait_text(clip, "1 de 3", 20, "the book to play its first clip")
@@ -49,7 +49,7 @@ def first_run(desktop, book, inspect):
         ax.wait_text(clip, wanted, 5, f"P to reach «{wanted}»")
     time.sleep(HELD_BEFORE_LEAVING)
     close_window(desktop, window)
-    position, instant = stored_place(inspect, desktop.env)
+    position, instant = stored_place(reporter, desktop.env)
     log(f"stored on Salir: UltimoParrafo «{position}», UltimoInstante «{instant}»")
     # The position is the one the last clip step left; the instant is the place heard on leaving.
     if not instant or instant.rsplit(";", 1)[0] != "2;4;2" or not position:
@@ -59,14 +59,14 @@ def first_run(desktop, book, inspect):
 
 
 def test(desktop, rest):
-    inspect = rest[rest.index("--inspect") + 1]
+    reporter = rest[rest.index("--report") + 1]
     book = os.path.join(desktop.dir, "tonos")
     clips = [(TONES[i], SECONDS) for i in range(len(TONES))]
     tones.write_tone_book(book, {"tonos.wav": clips},
                           [(level, title, [("tonos.wav", i) for i in refs]) for level, title, refs in SECTIONS])
     desktop.start_display()
     desktop.start_sound()
-    position, instant = first_run(desktop, book, inspect)
+    position, instant = first_run(desktop, book, reporter)
     moment = int(instant.rsplit(";", 1)[1]) / 1000
 
     log("ending the sound server; the program is given a socket where none listens")
@@ -94,7 +94,7 @@ def test(desktop, rest):
     if ax.text(clip) != "2 de 4" or ax.name(button) != "Reproducir":
         fail(f"with no output the clip field shows «{ax.text(clip)}» and the button «{ax.name(button)}», "
              f"wanted «2 de 4» and «Reproducir»")
-    kept = stored_place(inspect, desktop.env)
+    kept = stored_place(reporter, desktop.env)
     if kept != (position, instant):
         fail(f"with no output the store holds «{kept[0]}», «{kept[1]}», wanted «{position}», «{instant}» unchanged")
 

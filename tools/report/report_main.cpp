@@ -1,5 +1,5 @@
-// parlavoz-inspect [--clips] FOLDER: prints what the player sees in a book folder (or a
-// book's file, or its zip) as one JSON object. parlavoz-inspect --settings: prints the whole settings store instead.
+// parlavoz-report [--clips] FOLDER: prints what the player sees in a book folder (or a
+// book's file, or its zip) as one JSON object. parlavoz-report --settings: prints the whole settings store instead.
 // Exit status 0, also when the book cannot be loaded; 1 when the settings store is there but cannot
 // be read (damaged), which the inspector reports and leaves as it is; 2 for a usage error.
 #include <cstdio>
@@ -15,7 +15,7 @@ constexpr int kUnreadableStore = 1;
 constexpr int kUsageError = 2;
 
 int Usage() {
-  std::fputs("usage: parlavoz-inspect [--clips] FOLDER\n       parlavoz-inspect --settings\n", stderr);
+  std::fputs("usage: parlavoz-report [--clips] FOLDER\n       parlavoz-report --settings\n", stderr);
   return kUsageError;
 }
 
