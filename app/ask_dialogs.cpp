@@ -11,6 +11,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "app/mnemonic_text.h"
+
 namespace {
 
 // A list whose current item is told to the screen reader each time the list gets the focus.
@@ -28,16 +30,6 @@ class ChoiceList : public QListWidget {
     });
   }
 };
-
-// The label's text as heard: "&&" is an ampersand, a single "&" marks the mnemonic.
-QString WithoutMnemonic(const QString& text) {
-  QString heard;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'&' && i + 1 < text.size()) ++i;
-    heard += text[i];
-  }
-  return heard;
-}
 
 }  // namespace
 

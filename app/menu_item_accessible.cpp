@@ -7,19 +7,11 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStyle>
 
+#include "app/mnemonic_text.h"
+
 namespace {
 
 constexpr char kDescriptionProperty[] = "accessibleMenuItemDescription";
-
-// The item's text as heard: "&&" is an ampersand, a single "&" marks the mnemonic.
-QString WithoutMnemonic(const QString& text) {
-  QString heard;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'&' && i + 1 < text.size()) ++i;
-    heard += text[i];
-  }
-  return heard;
-}
 
 // A plain menu item, as Qt exposes one, with a description.
 class DescribedMenuItem : public QAccessibleInterface, public QAccessibleActionInterface {

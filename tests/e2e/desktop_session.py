@@ -214,6 +214,16 @@ class Desktop:
         argv = ["xdotool", "key", "--clearmodifiers", "--delay", "30", *names]
         subprocess.run(argv, env=self.env, check=True)
 
+    def act(self, actions, pause):
+        """Keys as xdotool names them, and ("type", text) to type a text, each followed by a pause
+        (seconds) for the program and the screen reader."""
+        for action in actions:
+            if isinstance(action, tuple):
+                subprocess.run(["xdotool", "type", "--delay", "30", action[1]], env=self.env, check=True)
+            else:
+                self.keys(action)
+            time.sleep(pause)
+
     def focus_window(self, title="Parlavoz"):
         """Gives the keyboard focus to the program's window (there is no window manager)."""
         def find():

@@ -5,7 +5,6 @@ taken by the route a listener types: a folder's path, Enter, «ncc.html», Enter
 while its completion list shows (Qt's dialog leaves the window inactive that way)."""
 
 import os
-import subprocess
 import sys
 
 import pyatspi
@@ -43,13 +42,7 @@ class Tour:
         self.heard = []  # (step, what Orca said), for the log
 
     def act(self, actions):
-        """Keys as xdotool names them; ("type", text) types the text."""
-        for action in actions:
-            if isinstance(action, tuple):
-                subprocess.run(["xdotool", "type", "--delay", "30", action[1]], env=self.desktop.env, check=True)
-            else:
-                self.desktop.keys(action)
-            ax.settle(0.3)
+        self.desktop.act(actions, 0.3)
 
     def open_dialog(self, what, keys, announced):
         mark = self.orca.mark()

@@ -13,7 +13,6 @@ the large book."""
 
 import os
 import re
-import subprocess
 import sys
 
 import pyatspi
@@ -104,13 +103,7 @@ class Listener:
         self.failures = []
 
     def act(self, actions):
-        """Keys as xdotool names them; ("type", text) types the text."""
-        for action in actions:
-            if isinstance(action, tuple):
-                subprocess.run(["xdotool", "type", "--delay", "30", action[1]], env=self.desktop.env, check=True)
-            else:
-                self.desktop.keys(action)
-            ax.settle(0.2)
+        self.desktop.act(actions, 0.2)
 
     def check(self, ok, message):
         if not ok:
