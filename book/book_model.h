@@ -60,6 +60,9 @@ struct AudioClip {
   std::string src;
   double clipBegin = 0.0;
   double clipEnd = 0.0;
+  // The text the clip speaks, as "file#fragment" relative to the volume's text link folder
+  // (text_link.h); empty when its par names none inside that folder.
+  std::string text;
   AudioClip* prev = nullptr;
   AudioClip* next = nullptr;
 };

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "book/book_bytes.h"
+#include "book/book_files.h"
 #include "book/book_text_lines.h"
+#include "book/character_references.h"
 #include "book/clip_time.h"
 #include "book/daisy3_smil.h"
 #include "book/markup_scanner.h"
+#include "book/text_link.h"
 #include "book/tolerant_smil.h"
 #include "logging/log.h"
 
@@ -44,12 +47,59 @@ std::size_t ClipsWithAudio(const ClipList& clips) {
   return count;
 }
 
+// Whether the line reading's clips are the tolerant reading's audio elements one to one.
+bool SameAudio(const ClipList& lines, const std::vector<TolerantClip>& tolerant) {
+  if (lines.count != tolerant.size()) return false;
+  std::size_t i = 0;
+  for (const AudioClip* clip = lines.head; clip; clip = clip->next, ++i) {
+    const TolerantClip& element = tolerant[i];
+    if (clip->clipBegin != element.clipBegin || clip->clipEnd != element.clipEnd ||
+        DecodeXmlReferences(clip->src) != element.src) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Each clip's text link, made once for the run of clips of one par.
+class TextLinks {
+ public:
+  explicit TextLinks(std::string_view folder) : from(folder) {}
+
+  const std::string& Of(const std::string& written) {
+    if (!made || written != lastWritten) {
+      lastWritten = written;
+      link = BookTextLink(written, from);
+      made = true;
+    }
+    return link;
+  }
+
+ private:
+  std::string_view from;
+  bool made = false;
+  std::string lastWritten;
+  std::string link;
+};
+
+// The folder the heading's SMIL file lies in, inside its volume's text link folder; empty
+// when the node belongs to no volume of the loaded book.
+std::string TextFromFolder(const SectionNode& node) {
+  const SectionNode* root = &node;
+  while (root->Parent()) root = root->Parent();
+  for (const BookVolume* volume = CurrentVolumeList ? CurrentVolumeList->head : nullptr; volume;
+       volume = volume->next) {
+    if (volume->root == root) return FolderInside(TextLinkFolder(*volume), node.smilRef);
+  }
+  return {};
+}
+
 // A DAISY 2.02 heading's clips: its SMIL file whole. False when it cannot be read.
 bool ReadFileClips(SectionNode* node, ReadingChoice* choice) {
   if (node->smilRef.empty()) return false;
   std::optional<std::string> bytes = ReadBookText(node->smilRef);
   if (!bytes) return false;
-  const ReadingChoice reading = ReadSmilClips(*bytes, *node->clips);
+  const ReadingChoice reading = ReadSmilClips(*bytes, *node->clips, TextFromFolder(*node));
   if (choice) *choice = reading;
   if (reading.reader == BookReader::Tolerant) {
     LogWarning(LogArea::Book, "the line reader misses clips of " + node->smilRef + "; reading it tolerantly");
@@ -63,7 +113,7 @@ std::uint16_t LoadSectionClips(SectionNode* node) {
   return LoadSectionClips(node, nullptr);
 }
 
-ReadingChoice ReadSmilClips(std::string_view smil, ClipList& clips) {
+ReadingChoice ReadSmilClips(std::string_view smil, ClipList& clips, std::string_view textFrom) {
   BookTextLines lines(smil);
   const bool lineCut = ReadClipLines(lines, clips);
   bool tolerantCut = false;
@@ -73,11 +123,20 @@ ReadingChoice ReadSmilClips(std::string_view smil, ClipList& clips) {
   const bool lineStands = withAudio == clips.count && tolerant.size() <= withAudio;
   const ReadingChoice choice{lineStands ? BookReader::Line : BookReader::Tolerant, clips.count,
                              tolerant.size()};
+  TextLinks links(textFrom);
   if (!lineStands) {
     clips.Clear();
     for (const TolerantClip& clip : tolerant) {
-      clips.Append(ClipKindAudio, clip.src.c_str(), clip.clipBegin, clip.clipEnd);
+      if (clips.Append(ClipKindAudio, clip.src.c_str(), clip.clipBegin, clip.clipEnd))
+        clips.tail->text = links.Of(clip.text);
     }
+  } else if (SameAudio(clips, tolerant)) {
+    // Otherwise the line reading holds a line the tolerant one does not (an audio element
+    // in a comment, a second one on a line): its clips are not the file's audio elements
+    // one to one, no par is known to be theirs, and they keep no text rather than a wrong one.
+    auto element = tolerant.begin();
+    for (AudioClip* clip = clips.head; clip; clip = clip->next, ++element)
+      clip->text = links.Of(element->text);
   }
   clips.cut = lineStands ? lineCut : tolerantCut;
   return choice;

@@ -8,6 +8,7 @@
 #include "book/book_files.h"
 #include "book/daisy3_text.h"
 #include "book/smil_fragments.h"
+#include "book/text_link.h"
 #include "book/tolerant_smil.h"
 
 namespace {
@@ -73,6 +74,8 @@ void AppendRangeClips(const SmilRange& range, ClipList& clips, SmilFileMemo* mem
   ForEachSlice(
       range,
       [&](const FileSlice& slice) {
+        const std::string from = FolderInside(range.spine->bookFolder, slice.path);
+        const std::string* lastWritten = nullptr;
         for (std::size_t i = slice.first; i < slice.last; ++i) {
           if (clips.count == kMaxTolerantClips) {
             clips.cut = true;
@@ -80,7 +83,12 @@ void AppendRangeClips(const SmilRange& range, ClipList& clips, SmilFileMemo* mem
           }
           const TolerantClip& clip = slice.clips[i];
           const std::string src = RelativeSource(*range.spine, slice.path, clip.src);
+          const AudioClip* previous = clips.tail;
           clips.Append(ClipKindAudio, src.c_str(), clip.clipBegin, clip.clipEnd);
+          // The clips of one par share its link: made once for them.
+          const bool sameText = lastWritten != nullptr && *lastWritten == clip.text;
+          clips.tail->text = sameText ? previous->text : BookTextLink(clip.text, from);
+          lastWritten = &clip.text;
         }
       },
       memo);
@@ -88,8 +96,8 @@ void AppendRangeClips(const SmilRange& range, ClipList& clips, SmilFileMemo* mem
 
 }  // namespace
 
-void ReadRangeClips(const SmilRange& range, ClipList& clips) {
-  AppendRangeClips(range, clips, nullptr);
+void ReadRangeClips(const SmilRange& range, ClipList& clips, SmilFileMemo* memo) {
+  AppendRangeClips(range, clips, memo);
 }
 
 std::vector<std::uint16_t> RangeFragmentClips(const SmilRange& range, const std::string& smilPath,

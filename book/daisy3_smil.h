@@ -26,9 +26,11 @@ struct SmilFileMemo {
 // included), from the element of the begin fragment on up to the end fragment's. A
 // fragment no element has stands for its file's beginning (begin) or end (end); an end
 // before the begin in the same file reads that file to its end. Audio names are made
-// relative to the spine's book folder; one that would leave it is empty. A file that
-// cannot be read gives no clips. Past 65,535 clips the rest are left out and cut is set.
-void ReadRangeClips(const SmilRange& range, ClipList& clips);
+// relative to the spine's book folder; one that would leave it is empty, and so are text
+// links (text_link.h), which the lead clip has none of. A file that cannot be read gives
+// no clips. Past 65,535 clips the rest are left out and cut is set. The memo, when given,
+// holds the last file read from one call to the next.
+void ReadRangeClips(const SmilRange& range, ClipList& clips, SmilFileMemo* memo = nullptr);
 
 // For each fragment of the file at smilPath, the 1-based index among the range's clips
 // of the clip its element begins at; 0 when the file is not in the range or the clip lies

@@ -12,6 +12,9 @@ struct TolerantClip {
   std::string src;  // character references decoded
   double clipBegin = 0.0;
   double clipEnd = 0.0;
+  // The src of the last text element of its par, as written with references decoded; a
+  // text outside any par holds for the audio after it until the next par or text.
+  std::string text;
 };
 
 // As many as a clip list can number.
@@ -21,3 +24,6 @@ constexpr std::size_t kMaxTolerantClips = 65535;
 // cut, when given, tells whether more followed. A missing src is empty; times as
 // ParseClipTime (clip_time.h) reads them, 0 when missing.
 [[nodiscard]] std::vector<TolerantClip> ReadTolerantClips(std::string_view smil, bool* cut = nullptr);
+
+// The src of every text element in document order (comments skipped), references decoded.
+[[nodiscard]] std::vector<std::string> ReadTextLinks(std::string_view smil);
