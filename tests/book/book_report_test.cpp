@@ -200,6 +200,38 @@ TEST(InspectReportTest, FieldsAndTextsOfASmallBook) {
   EXPECT_FALSE(withoutClips["tree"]["root"].Has("clips"));
 }
 
+// Each clip's text link and the start of its text: cut at 60 characters, not bytes.
+TEST(InspectReportTest, TextsOfTheClips) {
+  TempFolder book;
+  book.Write("ncc.html", "<body>\r\n<h1><a href=\"a.smil#1\">Uno</a></h1>\r\n</body>\r\n");
+  std::string longText;
+  for (int i = 0; i < 70; ++i) longText += "\xC3\xB1";
+  book.Write("texto.html",
+             "<html><body><h1 id=\"t1\">" + longText + "</h1><p id=\"t2\">Corto</p></body></html>");
+  book.Write("a.smil",
+             "<seq>\r\n<par><text src=\"texto.html#t1\"/><audio src=\"a.mp3\" clip-end=\"npt=1s\"/></par>\r\n"
+             "<par><text src=\"texto.html#t2\"/><audio src=\"a.mp3\" clip-begin=\"npt=1s\"/></par>\r\n"
+             "<par><text src=\"texto.html#none\"/><audio src=\"b.mp3\"/></par>\r\n"
+             "<par><audio src=\"c.mp3\"/></par>\r\n</seq>\r\n");
+  const JsonValue report = JsonValue::Parse(InspectBook(book.Path(), false, true));
+  const JsonValue& heading = report["tree"]["root"]["children"].array.at(0);
+  const std::vector<JsonValue>& clips = heading["clips"].array;
+  ASSERT_EQ(clips.size(), 4u);
+  EXPECT_EQ(clips[0].keyOrder,
+            (std::vector<std::string>{"kind", "src", "begin", "end", "text", "textStart"}));
+  EXPECT_EQ(clips[0]["text"].string, "texto.html#t1");
+  EXPECT_EQ(clips[0]["textStart"].string, longText.substr(0, 120));
+  EXPECT_EQ(clips[1]["textStart"].string, "Corto");
+  EXPECT_EQ(clips[2]["text"].string, "texto.html#none");
+  EXPECT_EQ(clips[2]["textStart"].type, Type::Null);
+  EXPECT_EQ(clips[3]["text"].string, "");
+  EXPECT_EQ(clips[3]["textStart"].type, Type::Null);
+
+  // Without the option the clips say nothing of their texts.
+  const JsonValue plain = JsonValue::Parse(InspectBook(book.Path(), true));
+  EXPECT_FALSE(plain["tree"]["root"]["children"].array.at(0)["clips"].array.at(0).Has("text"));
+}
+
 TEST(InspectReportTest, PagesOfAVolume) {
   TempFolder book;
   book.Write("ncc.html",
@@ -360,10 +392,13 @@ TEST(InspectProgramTest, ExitStatusAndOutput) {
   } cases[] = {
       {"'" + book.Path() + "'", 0, true},
       {"--clips '" + book.Path() + "'", 0, true},
+      {"--text '" + book.Path() + "'", 0, true},
+      {"--clips --text '" + book.Path() + "'", 0, true},
       {"-- '" + book.Path() + "'", 0, true},
       {"'" + book.Path() + "/none'", 0, true},
       {"", 2, false},
       {"--clips", 2, false},
+      {"--text", 2, false},
       {"--help", 2, false},
       {"a b", 2, false},
   };

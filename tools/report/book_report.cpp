@@ -9,9 +9,11 @@
 #include "book/book_finding.h"
 #include "book/book_loader.h"
 #include "book/clip_reader.h"
+#include "book/clip_text.h"
 #include "book/display_text.h"
 #include "book/reading_choice.h"
 #include "book/section_tree.h"
+#include "book/text_link.h"
 #include "book/zip_book.h"
 #include "book/zip_cache.h"
 #include "navigator/heading_text_decoder.h"
@@ -94,7 +96,38 @@ void FindSmilReaders(const SectionNode& node, SmilReaders& readers) {
     FindSmilReaders(*child, readers);
 }
 
-void Clips(JsonWriter& json, SectionNode& node, const SmilReaders& readers) {
+// The first characters a text shows, whole UTF-8 sequences.
+constexpr std::size_t kTextStartCharacters = 60;
+
+std::string TextStart(const std::string& text) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (startsCharacter && characters++ == kTextStartCharacters) return text.substr(0, i);
+  }
+  return text;
+}
+
+// The clip's text link and how its text begins; null when the link gives no text.
+void ClipText(JsonWriter& json, const AudioClip& clip, ClipTextReader& texts) {
+  Text(json, "text", clip.text);
+  json.Key("textStart");
+  const std::optional<std::string> text = clip.text.empty() ? std::nullopt : texts.TextOf(clip.text);
+  if (text) {
+    json.String(TextStart(*text));
+  } else {
+    json.Null();
+  }
+}
+
+// What each node lists of its clips; texts is none without their texts.
+struct ClipDetail {
+  const SmilReaders& readers;
+  ClipTextReader* texts;
+};
+
+void Clips(JsonWriter& json, SectionNode& node, const ClipDetail& detail) {
+  const SmilReaders& readers = detail.readers;
   // Headings that share a SMIL file share its clips: listed once, the report stays as
   // long as the book, however many headings name one file.
   if (!node.smilRef.empty() && !node.range) {
@@ -119,6 +152,7 @@ void Clips(JsonWriter& json, SectionNode& node, const SmilReaders& readers) {
     json.Number(clip->clipBegin);
     json.Key("end");
     json.Number(clip->clipEnd);
+    if (detail.texts) ClipText(json, *clip, *detail.texts);
     json.EndObject();
     if (index == 0xFFFF) break;
   }
@@ -128,8 +162,8 @@ void Clips(JsonWriter& json, SectionNode& node, const SmilReaders& readers) {
   json.Bool(node.clips != nullptr && node.clips->cut);
 }
 
-// readers is none without clips.
-void Node(JsonWriter& json, SectionNode& node, const std::string& charset, const SmilReaders* readers) {
+// detail is none without clips.
+void Node(JsonWriter& json, SectionNode& node, const std::string& charset, const ClipDetail* detail) {
   json.BeginObject();
   json.Key("id");
   json.Number(static_cast<std::int64_t>(node.id));
@@ -144,15 +178,16 @@ void Node(JsonWriter& json, SectionNode& node, const std::string& charset, const
   json.Key("children");
   json.BeginArray();
   for (SectionNode* child = node.FirstChild(); child; child = child->NextSibling())
-    Node(json, *child, charset, readers);
+    Node(json, *child, charset, detail);
   json.EndArray();
-  if (readers) Clips(json, node, *readers);
+  if (detail) Clips(json, node, *detail);
   json.EndObject();
 }
 
 }  // namespace
 
-std::string InspectBook(const std::string& folder, bool withClips) {
+std::string InspectBook(const std::string& folder, bool withClips, bool withText) {
+  withClips = withClips || withText;
   // The SMIL files of a large book lie in a few folders, each read once for all of them.
   BookFolderListings listings;
   std::error_code error;
@@ -205,7 +240,9 @@ std::string InspectBook(const std::string& folder, bool withClips) {
     json.Key("root");
     SmilReaders readers;
     if (withClips) FindSmilReaders(*loaded->head->root, readers);
-    Node(json, *loaded->head->root, loaded->head->charset, withClips ? &readers : nullptr);
+    ClipTextReader texts(TextLinkFolder(*loaded->head));
+    const ClipDetail detail{readers, withText ? &texts : nullptr};
+    Node(json, *loaded->head->root, loaded->head->charset, withClips ? &detail : nullptr);
     json.EndObject();
   } else {
     json.Null();

@@ -1,6 +1,6 @@
-// parlavoz-report [--clips] FOLDER: prints what the player sees in a book folder (or a
-// book's file, or its zip) as one JSON object. parlavoz-report --settings: prints the whole settings store instead.
-// Exit status 0, also when the book cannot be loaded; 1 when the settings store is there but cannot
+// parlavoz-report [--clips] [--text] FOLDER: prints what the player sees in a book folder (or a
+// book's file, or its zip) as one JSON object. parlavoz-report --settings: prints the whole settings store
+// instead. Exit status 0, also when the book cannot be loaded; 1 when the settings store is there but cannot
 // be read (damaged), which the inspector reports and leaves as it is; 2 for a usage error.
 #include <cstdio>
 #include <string>
@@ -15,7 +15,7 @@ constexpr int kUnreadableStore = 1;
 constexpr int kUsageError = 2;
 
 int Usage() {
-  std::fputs("usage: parlavoz-report [--clips] FOLDER\n       parlavoz-report --settings\n", stderr);
+  std::fputs("usage: parlavoz-report [--clips] [--text] FOLDER\n       parlavoz-report --settings\n", stderr);
   return kUsageError;
 }
 
@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     return printed != 0 || readable ? printed : kUnreadableStore;
   }
   bool withClips = false;
+  bool withText = false;
   bool folderGiven = false;
   bool optionsEnded = false;
   std::string folder;
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (!optionsEnded && arg == "--clips") {
       withClips = true;
+    } else if (!optionsEnded && arg == "--text") {
+      withText = true;
     } else if (!optionsEnded && arg == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
@@ -53,5 +56,5 @@ int main(int argc, char** argv) {
   }
   if (!folderGiven) return Usage();
 
-  return Print(InspectBook(folder, withClips) + '\n');
+  return Print(InspectBook(folder, withClips, withText) + '\n');
 }
