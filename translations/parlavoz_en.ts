@@ -694,4 +694,19 @@ It may be easier to stand on the bookmark to delete if you pause the reading, go
         <translation>level %1</translation>
     </message>
 </context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>Texto del libro</source>
+        <translation>Book text</translation>
+    </message>
+    <message>
+        <source>— Página %1 —</source>
+        <translation>— Page %1 —</translation>
+    </message>
+    <message>
+        <source>imagen</source>
+        <translation>image</translation>
+    </message>
+</context>
 </TS>
