@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "book/content_text.h"
