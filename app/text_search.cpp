@@ -107,18 +107,13 @@ class SearchFolder {
     if (lead < 0x80) {
       return {lead, 1};
     }
-    std::size_t length = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, c = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, c = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, c = lead & 0x07, least = 0x10000;
-    } else {
+    if (lead < 0xC2 || lead > 0xF4) {
       return {kReplacement, 1};
     }
+    // A lead byte's sequence length, and the least character that length may write.
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    char32_t c = lead & (0x7F >> length);
     if (bytes.size() < length) {
       return {kReplacement, 1};
     }
@@ -129,7 +124,7 @@ class SearchFolder {
       }
       c = (c << 6) | (next & 0x3F);
     }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
       return {kReplacement, 1};
     }
     return {c, length};
