@@ -176,17 +176,21 @@ void BookTextView::keyPressEvent(QKeyEvent* event) {
 bool BookTextView::BrowseAcrossParts(int key) {
   if (!shown) return false;
   const std::size_t part = shown->Part();
-  QTextCursor caret(document());
+  bool forward = false;
   if ((key == Qt::Key_Down || key == Qt::Key_Right || key == Qt::Key_PageDown) && textCursor().atEnd() &&
       part + 1 < content->PartCount()) {
+    forward = true;
     ShowPart(part + 1);
   } else if ((key == Qt::Key_Up || key == Qt::Key_Left || key == Qt::Key_PageUp) && textCursor().atStart() &&
              part > 0) {
     ShowPart(part - 1);
-    caret.movePosition(QTextCursor::End);
   } else {
     return false;
   }
+  // Made after the part is built: a cursor made before would be carried along by the text
+  // inserted at its place.
+  QTextCursor caret(document());
+  if (!forward) caret.movePosition(QTextCursor::End);
   PaintPhrase();
   setTextCursor(caret);
   ensureCursorVisible();
