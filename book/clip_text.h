@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "book/content_text.h"
+
 class ClipTextReader {
  public:
   // bookFolder ends in "/"; links are read inside it only.
@@ -31,11 +33,14 @@ class ClipTextReader {
   [[nodiscard]] std::size_t DocumentsParsed() const { return parsed; }
 
  private:
-  struct Document;
-  const Document& DocumentAt(const std::string& path);
+  struct Document {
+    std::string path;
+    std::shared_ptr<const ContentText> text;  // null when the file could not be read or parsed
+  };
+  const ContentText* DocumentAt(const std::string& path);
 
   std::string bookFolder;
   // The latest documents read, most recent first.
-  std::list<std::unique_ptr<Document>> documents;
+  std::list<Document> documents;
   std::size_t parsed = 0;
 };

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 enum class TextBlockKind : std::uint8_t {
@@ -92,6 +93,8 @@ class ContentText {
 
   std::vector<TextBlock> blocks;
   std::unordered_map<std::string, TextRange> ranges;
+  // The ids in the order their elements begin, so that an inner one comes after its outer.
+  std::vector<const std::pair<const std::string, TextRange>*> idOrder;
   std::vector<std::uint32_t> partBegins{0};
 };
 

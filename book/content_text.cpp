@@ -1,0 +1,201 @@
+#include "book/content_text.h"
+
+#include <libxml/xmlreader.h>
+
+#include <algorithm>
+#include <string>
+
+#include "book/ascii_text.h"
+#include "book/book_files.h"
+#include "book/book_model.h"
+#include "book/content_entities.h"
+#include "book/content_parsing.h"
+#include "book/content_text_builder.h"
+#include "book/daisy3_text.h"
+
+namespace {
+
+bool Before(TextPoint a, TextPoint b) {
+  return a.block < b.block || (a.block == b.block && a.byte < b.byte);
+}
+
+std::string_view TextOf(const xmlChar* text) {
+  return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
+// Reads a document's nodes into the builder, following its entity references within
+// bounds and finding its images inside the book folder.
+class ContentWalker {
+ public:
+  ContentWalker(const std::string& folder, const std::string& linkFolder)
+      : bookFolder(folder), from(linkFolder) {}
+
+  // False when the reader finds the document malformed.
+  bool Walk(xmlTextReader* reader, ContentTextBuilder* builder) {
+    int hiddenDepth = -1;
+    for (;;) {
+      const int read = xmlTextReaderRead(reader);
+      if (read == 0) return true;
+      if (read < 0) return false;
+      const int type = xmlTextReaderNodeType(reader);
+      if (hiddenDepth >= 0) {
+        if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == hiddenDepth)
+          hiddenDepth = -1;
+        continue;
+      }
+      const xmlNode* node = xmlTextReaderCurrentNode(reader);
+      if (!node) continue;
+      switch (type) {
+        case XML_READER_TYPE_ELEMENT: {
+          const bool empty = xmlTextReaderIsEmptyElement(reader) == 1;
+          const ElementKind kind = KindOf(TextOf(node->name));
+          if (kind.role == ElementRole::Hidden) {
+            if (!empty) hiddenDepth = xmlTextReaderDepth(reader);
+            break;
+          }
+          Begin(node, kind, builder);
+          if (empty) builder->EndElement();
+          break;
+        }
+        case XML_READER_TYPE_END_ELEMENT:
+          builder->EndElement();
+          break;
+        case XML_READER_TYPE_TEXT:
+        case XML_READER_TYPE_CDATA:
+        case XML_READER_TYPE_WHITESPACE:
+        case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+          builder->Text(TextOf(node->content));
+          break;
+        case XML_READER_TYPE_ENTITY_REFERENCE:
+          entities.Expand(node, [builder](std::string_view text) { return builder->Text(text); });
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+ private:
+  void Begin(const xmlNode* node, ElementKind kind, ContentTextBuilder* builder) {
+    if ((kind.role == ElementRole::Inline || kind.role == ElementRole::Paragraph) &&
+        IsPageClass(Attribute(node, "class")))
+      kind = ElementKind{ElementRole::Page, 0, 0};
+    std::string id = Attribute(node, "id");
+    // Old content documents name their places with <a name>.
+    if (id.empty() && EqualsIgnoringAsciiCase(TextOf(node->name), "a")) id = Attribute(node, "name");
+    ContentElement element{kind, id, {}, {}};
+    std::string text;
+    if (kind.role == ElementRole::Image) {
+      text = Attribute(node, "alt");
+      element.image = ImageFile(Attribute(node, "src"));
+    } else if (kind.role == ElementRole::Math) {
+      text = Attribute(node, "alttext");
+    }
+    element.text = text;
+    builder->BeginElement(element);
+  }
+
+  // The attribute's value, its entity references followed as in text; at most
+  // kMaxBookTextBytes.
+  std::string Attribute(const xmlNode* node, std::string_view name) {
+    std::string value;
+    for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
+      if (TextOf(attribute->name) != name) continue;
+      auto add = [&value](std::string_view part) {
+        value.append(part.substr(0, kMaxBookTextBytes - std::min(value.size(), kMaxBookTextBytes)));
+        return value.size() < kMaxBookTextBytes;
+      };
+      for (const xmlNode* part = attribute->children; part; part = part->next) {
+        if (part->type == XML_TEXT_NODE) {
+          if (!add(TextOf(part->content))) break;
+        } else if (part->type == XML_ENTITY_REF_NODE) {
+          entities.Expand(part, add);
+        }
+      }
+      break;
+    }
+    value.resize(BoundedBookText(value).size());
+    return value;
+  }
+
+  // An image's link as a file inside the book folder; empty for a URI, a link outside the
+  // folder and one that names no file.
+  std::string ImageFile(std::string_view src) {
+    src = TrimAsciiSpace(src);
+    const std::string local = PercentDecodedPath(src.substr(0, src.find('#')));
+    if (local.find('\0') != std::string::npos) return {};
+    std::optional<std::string> path = ConfineBookLink(bookFolder, local, from);
+    if (!path) return {};
+    return FindBookFile(*path).value_or(std::string());
+  }
+
+  const std::string& bookFolder;
+  const std::string& from;
+  EntityExpander entities;
+};
+
+std::shared_ptr<const ContentText> Read(ContentReader content, const std::string& bookFolder,
+                                        const std::string& from) {
+  if (!content.reader) return nullptr;
+  ContentTextBuilder builder;
+  if (!ContentWalker(bookFolder, from).Walk(content.reader.get(), &builder)) return nullptr;
+  return builder.Finish();
+}
+
+}  // namespace
+
+std::optional<TextRange> ContentText::RangeOf(std::string_view id) const {
+  auto found = ranges.find(std::string(id));
+  if (found == ranges.end()) return std::nullopt;
+  return found->second;
+}
+
+std::vector<std::string> ContentText::IdsAt(TextPoint point) const {
+  std::vector<std::string> ids;
+  for (auto entry = idOrder.rbegin(); entry != idOrder.rend(); ++entry) {
+    const TextRange& range = (*entry)->second;
+    if (!Before(point, range.begin) && Before(point, range.end)) ids.push_back((*entry)->first);
+  }
+  return ids;
+}
+
+std::string ContentText::TextIn(const TextRange& range) const {
+  std::string text;
+  const std::size_t last = std::min<std::size_t>(range.end.block, blocks.size() ? blocks.size() - 1 : 0);
+  for (std::size_t index = range.begin.block; index <= last && index < blocks.size(); ++index) {
+    const std::string& block = blocks[index].text;
+    const std::size_t begin =
+        index == range.begin.block ? std::min<std::size_t>(range.begin.byte, block.size()) : 0;
+    const std::size_t end =
+        index == range.end.block ? std::min<std::size_t>(range.end.byte, block.size()) : block.size();
+    if (begin >= end) continue;
+    if (!text.empty()) text += ' ';
+    text.append(block, begin, end - begin);
+  }
+  return text;
+}
+
+std::uint32_t ContentText::PartEnd(std::size_t part) const {
+  return part + 1 < partBegins.size() ? partBegins[part + 1] : static_cast<std::uint32_t>(blocks.size());
+}
+
+std::size_t ContentText::PartOf(std::uint32_t block) const {
+  const auto after = std::upper_bound(partBegins.begin(), partBegins.end(), block);
+  return static_cast<std::size_t>(after - partBegins.begin()) - 1;
+}
+
+std::shared_ptr<const ContentText> ReadContentText(const std::string& path, const std::string& bookFolder) {
+  if (path.size() <= bookFolder.size() || path.compare(0, bookFolder.size(), bookFolder) != 0) return nullptr;
+  const std::optional<std::string> confined = ConfineBookLink(bookFolder, path.substr(bookFolder.size()));
+  if (!confined) return nullptr;
+  const std::optional<ContentBytes> bytes = ReadContentBytes(*confined);
+  if (!bytes) return nullptr;
+  const std::string from = FolderInside(bookFolder, *confined);
+  const bool xhtml =
+      EndsWithIgnoringAsciiCase(*confined, ".xhtml") || EndsWithIgnoringAsciiCase(*confined, ".xht");
+  if (xhtml || EndsWithIgnoringAsciiCase(*confined, ".xml")) {
+    std::shared_ptr<const ContentText> text = Read(ReadXmlContent(*bytes), bookFolder, from);
+    if (text || !xhtml) return text;
+  }
+  return Read(ReadHtmlContent(*bytes), bookFolder, from);
+}
