@@ -1,6 +1,7 @@
 #include "heap_counter.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -12,13 +13,19 @@ std::size_t held = 0;
 std::size_t peak = 0;
 std::size_t base = 0;
 
-void* Allocate(std::size_t size) {
+void* AllocateOrNull(std::size_t size) {
   auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-  if (!block) throw std::bad_alloc();
+  if (!block) return nullptr;
   *reinterpret_cast<std::size_t*>(block) = size;
   held += size;
   if (held > peak) peak = held;
   return block + kHeader;
+}
+
+void* Allocate(std::size_t size) {
+  void* pointer = AllocateOrNull(size);
+  if (!pointer) throw std::bad_alloc();
+  return pointer;
 }
 
 void Release(void* pointer) {
@@ -29,6 +36,24 @@ void Release(void* pointer) {
 }
 
 }  // namespace
+
+void* CountedMalloc(std::size_t size) {
+  return AllocateOrNull(size);
+}
+
+void* CountedRealloc(void* pointer, std::size_t size) {
+  if (!pointer) return AllocateOrNull(size);
+  const std::size_t old = *reinterpret_cast<std::size_t*>(static_cast<unsigned char*>(pointer) - kHeader);
+  void* moved = AllocateOrNull(size);
+  if (!moved) return nullptr;
+  std::memcpy(moved, pointer, old < size ? old : size);
+  Release(pointer);
+  return moved;
+}
+
+void CountedFree(void* pointer) {
+  Release(pointer);
+}
 
 void ResetHeapPeak() {
   base = held;
