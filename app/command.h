@@ -38,6 +38,19 @@ enum class Command : int {
   // One id a recent book, the newest first: this one and the next kMostRecentBooks - 1.
   OpenRecentBook = 150,
   ClearRecentBooks = 160,
+  ShowText = 170,
+  FindText = 171,
+  FindNext = 172,
+  FindPrevious = 173,
+  CopyText = 174,
+  TextLarger = 175,
+  TextSmaller = 176,
+  TextNormalSize = 177,
+  TextFont = 178,
+  // One id a line spacing, from single on: this one and the next two.
+  TextSpacing = 180,
+  // One id a colour scheme, the desktop's first: this one and the next four.
+  TextScheme = 185,
 };
 
 constexpr int CommandId(Command command) {

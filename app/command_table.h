@@ -24,6 +24,9 @@ enum class MenuPlace {
   Speed,
   Bookmarks,
   Navigate,
+  Text,
+  TextSpacing,  // Texto → Interlineado
+  TextScheme,   // Texto → Colores
   Help,
 };
 
@@ -45,6 +48,11 @@ struct CommandEntry {
   const char* buttonName = nullptr;  // in the "MainWindow" context
   int icon = 0;                      // the button's
   std::size_t ids = 1;               // how many ids, from its own on, raise it
+  // The items of a command of several ids, one a text in the "Menu" context; empty when the
+  // command's own text or the recent books name them.
+  std::span<const char* const> itemTexts{};
+  // An item that shows a state: whether the index's item is checked now; none for a plain item.
+  bool (*checked)(const MainWindow& window, std::size_t index) = nullptr;
 };
 
 std::span<const CommandEntry> CommandTable();

@@ -7,6 +7,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeView>
 
+#include "app/book_text_pane.h"
+#include "app/book_text_view.h"
 #include "app/command_table.h"
 #include "app/dialog_controls.h"
 #include "app/field_accessible.h"
@@ -31,6 +33,7 @@ MainWindow::MainWindow(const ResourceModule* module, ShellOptions shellOptions)
 MainWindow::~MainWindow() {
   if (controller) controller->Playback().StopPlayback();
   controller.reset();
+  textPane.reset();
   // The tree is destroyed after this body; it must not reach a handler any more.
   services.reset();
   versionInfo.Release();
@@ -79,7 +82,12 @@ void MainWindow::ShowPlaying(bool playing) {
     button->setAccessibleName(name);
     button->setToolTip(name);
   }
+  if (textPane) textPane->ShowPlaying(playing);
   emit PlayingShown(playing);
+}
+
+void MainWindow::ShowCurrentText(const std::string& bookFolder, const std::string& link) {
+  if (textPane) textPane->ShowCurrentText(bookFolder, link);
 }
 
 bool MainWindow::StartTickTimer() {

@@ -13,6 +13,7 @@
 #include <QtWidgets/QMainWindow>
 
 #include "app/announcer.h"
+#include "app/book_text_pane.h"
 #include "app/command.h"
 #include "app/dialog_window.h"
 #include "app/slider_control.h"
@@ -57,6 +58,7 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
 
   ReadingController& Controller() const { return *controller; }
   QTreeView* StructureTree() const { return tree; }
+  BookTextPane& Text() const { return *textPane; }
   const SliderControl& VolumeSlider() const { return volumeSlider; }
   const SliderControl& SpeedSlider() const { return speedSlider; }
   const BeepPlayer& Beeper() const { return *beepPlayer; }
@@ -114,12 +116,14 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   void ShowTextLater(const std::string& text) override;
   void Announce(const std::string& text) override { announcer->Announce(QString::fromUtf8(text)); }
   bool SpeaksCurrentHeading() const override;
+  void ShowCurrentText(const std::string& bookFolder, const std::string& link) override;
   std::int32_t VolumePosition() const override { return volumeSlider.GetPos(); }
   std::int32_t SpeedPosition() const override { return speedSlider.GetPos(); }
   void MoveVolumeSlider(std::int32_t position) override { volumeSlider.SetPos(position); }
   void MoveSpeedSlider(std::int32_t position) override { speedSlider.SetPos(position); }
 
   void BuildWidgets();
+  BookTextHooks TextHooks();
   void BuildMenu();
   void MoveSliderAndApply(SliderControl& slider, std::int32_t position);
   void DeferEndTrack(QWidget* slider);
@@ -131,6 +135,7 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   SliderControl speedSlider;
   std::unique_ptr<BeepPlayer> beepPlayer;
   std::unique_ptr<Announcer> announcer;
+  std::unique_ptr<BookTextPane> textPane;
   std::unique_ptr<QtWindowServices> services;
   std::unique_ptr<ReadingController> controller;
   VersionInfo versionInfo;

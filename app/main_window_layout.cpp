@@ -8,14 +8,18 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QTreeView>
 
+#include "app/book_text_pane.h"
+#include "app/book_text_view.h"
 #include "app/command_table.h"
 #include "app/dialog_controls.h"
 #include "app/main_dialog_ids.h"
 #include "app/main_window.h"
 #include "app/program_menu.h"
 #include "app/program_strings.h"
+#include "app/qt_window_services.h"
 #include "app/slider_accessible.h"
 #include "app/slider_texts.h"
 
@@ -125,10 +129,17 @@ void MainWindow::BuildWidgets() {
   tree->setDragEnabled(false);
   // Items are one line of text each: the view need not measure every heading of a long book.
   tree->setUniformRowHeights(true);
-  tree->setMinimumSize(480, 320);
-  column->addWidget(tree, 1);
+  tree->setMinimumSize(240, 320);
+  auto* panes = new QSplitter(Qt::Horizontal, central);
+  panes->setChildrenCollapsible(false);
+  panes->addWidget(tree);
+  textPane = std::make_unique<BookTextPane>(this, TextHooks());
+  panes->addWidget(textPane->View());
+  panes->setStretchFactor(0, 1);
+  panes->setStretchFactor(1, 2);
+  column->addWidget(panes, 1);
 
-  std::vector<QWidget*> tabOrder{tree};
+  std::vector<QWidget*> tabOrder{tree, textPane->View()};
   for (const int id : kPlayButtons) tabOrder.push_back(AddIconButton(central, top, id));
   top->addSpacing(10);
   for (const int id : kClipButtons) tabOrder.push_back(AddIconButton(central, top, id));
@@ -187,6 +198,24 @@ void MainWindow::BuildWidgets() {
   resize(800, 520);
 }
 
+BookTextHooks MainWindow::TextHooks() {
+  BookTextHooks hooks;
+  hooks.announce = [this](const QString& text) { announcer->Announce(text); };
+  hooks.beep = [this] {
+    if (services) services->Beep();
+  };
+  hooks.playFrom = [this](const std::string& file, const std::vector<std::string>& ids) {
+    if (controller) controller->Moves().PlayFromText(file, ids);
+  };
+  hooks.smilFiles = [this] {
+    const BookVolume* volume = controller ? controller->Navigator().CurrentVolume() : nullptr;
+    return volume != nullptr ? SmilFilesOf(*volume) : VolumeSmilFiles();
+  };
+  return hooks;
+}
+
 void MainWindow::BuildMenu() {
-  AddProgramMenus(menuBar(), [this](int command) { OnCommand(command, 0); });
+  AddProgramMenus(
+      menuBar(), [this](int command) { OnCommand(command, 0); },
+      [this](const CommandEntry& entry, std::size_t index) { return entry.checked(*this, index); });
 }

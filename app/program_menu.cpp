@@ -22,15 +22,37 @@ class DisabledItemsReachable : public QProxyStyle {
   }
 };
 
+QAction* AddItem(QMenu* menu, const char* text, int command, const std::function<void(int)>& onCommand) {
+  QAction* action = menu->addAction(QCoreApplication::translate("Menu", text));
+  QObject::connect(action, &QAction::triggered, menu, [onCommand, command] { onCommand(command); });
+  return action;
+}
+
+// A state shown by the item's check mark, read again each time its menu opens.
+void ShowCheck(QMenu* menu, QAction* action, const CommandEntry& entry, std::size_t index,
+               const MenuChecks& isChecked) {
+  action->setCheckable(true);
+  const auto update = [action, &entry, index, isChecked] { action->setChecked(isChecked(entry, index)); };
+  QObject::connect(menu, &QMenu::aboutToShow, action, update);
+  update();
+}
+
 // The table's items of that menu; an entry without a text (the recent books) adds none.
-void AddItems(QMenu* menu, MenuPlace place, const std::function<void(int)>& onCommand) {
+void AddItems(QMenu* menu, MenuPlace place, const std::function<void(int)>& onCommand,
+              const MenuChecks& isChecked = {}) {
   for (const CommandEntry& entry : CommandTable()) {
-    if (entry.menu != place || entry.menuText == nullptr) continue;
+    if (entry.menu != place) continue;
     if (entry.separatorBefore) menu->addSeparator();
-    QAction* action = menu->addAction(QCoreApplication::translate("Menu", entry.menuText));
-    if (entry.keys != QKeyCombination{}) action->setShortcut(QKeySequence(entry.keys));
     const int command = CommandId(entry.command);
-    QObject::connect(action, &QAction::triggered, menu, [onCommand, command] { onCommand(command); });
+    if (entry.menuText != nullptr) {
+      QAction* action = AddItem(menu, entry.menuText, command, onCommand);
+      if (entry.keys != QKeyCombination{}) action->setShortcut(QKeySequence(entry.keys));
+      if (entry.checked != nullptr && isChecked) ShowCheck(menu, action, entry, 0, isChecked);
+    }
+    for (std::size_t i = 0; i < entry.itemTexts.size(); ++i) {
+      QAction* action = AddItem(menu, entry.itemTexts[i], command + static_cast<int>(i), onCommand);
+      if (entry.checked != nullptr && isChecked) ShowCheck(menu, action, entry, i, isChecked);
+    }
   }
 }
 
@@ -70,7 +92,8 @@ bool IsAcceleratorKey(QKeyCombination keys) {
   return false;
 }
 
-void AddProgramMenus(QMenuBar* menuBar, const std::function<void(int)>& onCommand) {
+void AddProgramMenus(QMenuBar* menuBar, const std::function<void(int)>& onCommand,
+                     const MenuChecks& isChecked) {
   QMenu* file = menuBar->addMenu(QCoreApplication::translate("Menu", "&Archivo"));
   AddItems(file, MenuPlace::File, onCommand);
   QMenu* recent = file->addMenu(QCoreApplication::translate("Menu", "Libros &recientes"));
@@ -89,5 +112,11 @@ void AddProgramMenus(QMenuBar* menuBar, const std::function<void(int)>& onComman
   AddItems(menuBar->addMenu(QCoreApplication::translate("Menu", "&Marcadores")), MenuPlace::Bookmarks,
            onCommand);
   AddItems(menuBar->addMenu(QCoreApplication::translate("Menu", "&Navegar")), MenuPlace::Navigate, onCommand);
+  QMenu* text = menuBar->addMenu(QCoreApplication::translate("Menu", "&Texto"));
+  AddItems(text, MenuPlace::Text, onCommand, isChecked);
+  AddItems(text->addMenu(QCoreApplication::translate("Menu", "&Interlineado")), MenuPlace::TextSpacing,
+           onCommand, isChecked);
+  AddItems(text->addMenu(QCoreApplication::translate("Menu", "C&olores")), MenuPlace::TextScheme, onCommand,
+           isChecked);
   AddItems(menuBar->addMenu(QCoreApplication::translate("Menu", "Ay&uda")), MenuPlace::Help, onCommand);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "book/text_clip_finder.h"
 #include "navigator/spoken_texts.h"
 #include "navigator/time_text.h"
 
@@ -46,6 +47,19 @@ void ReadingMoves::OnNextNavigationLevel() {
 void ReadingMoves::OnHeadingChosen(SectionNode* node) {
   if (node == nullptr || navigator.CurrentVolume() == nullptr) return;
   navigator.MoveAndStorePlace([&] { playback.MoveTo({node, 0, 0.0}, false); });
+}
+
+void ReadingMoves::PlayFromText(const std::string& file, const std::vector<std::string>& ids) {
+  const BookVolume* volume = navigator.CurrentVolume();
+  if (volume == nullptr) return;
+  const std::optional<TextClipPlace> found =
+      FindTextClip(*volume, navigator.Sections().CurrentSection(), file, ids);
+  if (!found) {
+    services.Beep();
+    return;
+  }
+  playback.MoveAndStore({found->section, found->clip, 0.0});
+  if (!playback.IsPlaying()) playback.Start(false);
 }
 
 void ReadingMoves::StepClip(int direction) {

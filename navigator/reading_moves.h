@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "navigator/book_navigator.h"
 #include "navigator/book_place.h"
@@ -31,6 +32,10 @@ class ReadingMoves {
   // The listener made the node's heading the tree's current item: the reading goes there, as
   // with H, and stores it.
   void OnHeadingChosen(SectionNode* node);
+  // Enter or a click in the text view: plays from the clip whose text is the element of one of
+  // the ids (innermost first) in the content file (relative to the book folder), searched from
+  // the current heading on through the book; the beep when no clip has that text.
+  void PlayFromText(const std::string& file, const std::vector<std::string>& ids);
   // P and Mayúscula+P: one clip on or back, passing over clips that cannot be played; said.
   void OnNextClip() { StepClip(+1); }
   void OnPreviousClip() { StepClip(-1); }

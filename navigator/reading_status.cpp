@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "book/section_text_link.h"
+#include "book/text_link.h"
+#include "navigator/book_place.h"
+
 ReadingStatus::ReadingStatus(WindowServices& services, ReadingView& readingView, BookNavigator& bookNavigator)
     : view(readingView), navigator(bookNavigator), fields(services, readingView, bookNavigator) {}
 
@@ -19,5 +23,30 @@ void ReadingStatus::Refresh() {
   view.ShowBookmarkStatus(std::min(navigator.CurrentBookmark(), count), count);
   const SectionPlayer& sections = navigator.Sections();
   view.ShowClipStatus(sections.CurrentClipIndex(), sections.ClipCount());
+  ShowCurrentText();
   fields.Refresh();
+}
+
+void ReadingStatus::ShowCurrentText() {
+  const BookVolume* volume = navigator.CurrentVolume();
+  if (volume == nullptr) {
+    view.ShowCurrentText({}, {});
+    return;
+  }
+  const SectionPlayer& sections = navigator.Sections();
+  const std::string folder = TextLinkFolder(*volume);
+  if (const AudioClip* clip = sections.CurrentClip()) {
+    view.ShowCurrentText(folder, clip->text);
+    return;
+  }
+  // A heading of text alone shows where its text begins; read once for each heading reached.
+  SectionNode* section = sections.CurrentSection();
+  // At the book's title, before the first heading: the text the book begins with.
+  if (section != nullptr && section == volume->root) section = HeadingNextTo(section, true);
+  if (section != textOnlySection || folder != textOnlyFolder) {
+    textOnlySection = section;
+    textOnlyFolder = folder;
+    textOnlyLink = section != nullptr ? SectionTextLink(*section, folder) : std::string();
+  }
+  view.ShowCurrentText(folder, textOnlyLink);
 }

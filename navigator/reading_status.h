@@ -3,6 +3,8 @@
 // the book's pages and timeline. UI thread only.
 #pragma once
 
+#include <string>
+
 #include "navigator/book_navigator.h"
 #include "navigator/page_time_fields.h"
 #include "navigator/reading_view.h"
@@ -23,7 +25,14 @@ class ReadingStatus {
   const BookTimeline& Timeline() const { return fields.Timeline(); }
 
  private:
+  void ShowCurrentText();
+
   ReadingView& view;
   BookNavigator& navigator;
   PageTimeFields fields;
+  // The heading without clips last shown (with its book's folder: a node of the next book may
+  // take its address), and the text it begins with.
+  const SectionNode* textOnlySection = nullptr;
+  std::string textOnlyFolder;
+  std::string textOnlyLink;
 };

@@ -37,6 +37,10 @@ class ReadingView {
   // The screen reader says the tree's current heading by itself as it changes (the tree has
   // the focus): what is announced then leaves the heading out.
   virtual bool SpeaksCurrentHeading() const { return false; }
+  // The text of the clip the reading stands on: its link ("content.html#id", relative to the
+  // book folder, which ends in "/"), empty for a clip without text or with no book open. Told at
+  // every refresh of the fields; a view without text shows nothing.
+  virtual void ShowCurrentText(const std::string& /*bookFolder*/, const std::string& /*link*/) {}
 
   // Slider positions; moving a slider past its range puts it at the nearer end.
   virtual std::int32_t VolumePosition() const = 0;

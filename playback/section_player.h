@@ -34,6 +34,8 @@ class SectionPlayer : private PlayerEventListener {
   HRESULT SelectSection(SectionNode* node, std::uint16_t index = 1, double offset = 0.0);
   std::uint16_t CurrentClipIndex() const;
   std::uint16_t ClipCount() const;
+  // The clip the reading stands on; none before a section is selected or in one without clips.
+  const AudioClip* CurrentClip() const { return clip; }
   // Plays the clip from its beginning, or from `offset` seconds into it.
   HRESULT SelectClip(std::uint16_t index, double offset = 0.0);
   // Seconds from the current clip's beginning to where playback stands; where it was last known
