@@ -20,8 +20,9 @@ struct TextClipPlace {
 // contentFile (relative to the volume's text link folder, as ContentFilesOf's paths less
 // that folder; ASCII case ignored) and one of ids (the element's and its ancestors', the
 // innermost first); within that heading, the first clip of the innermost id any clip
-// names. Headings whose clips are not loaded are read without loading them, each SMIL
-// file once for the whole walk. from may be none: the walk then starts at the first
+// names. Headings whose clips are not loaded are read without loading them: a DAISY 2.02
+// SMIL file once for the whole walk, a DAISY 3 file once for the headings that follow one
+// another in it. from may be none: the walk then starts at the first
 // heading. None when no clip names the file and one of the ids.
 [[nodiscard]] std::optional<TextClipPlace> FindTextClip(const BookVolume& volume, SectionNode* from,
                                                         std::string_view contentFile,
