@@ -11,6 +11,7 @@
 
 #include "app/ask_dialogs.h"
 #include "app/book_text_view.h"
+#include "app/log_categories.h"
 #include "app/text_search.h"
 #include "settings/registry_store.h"
 
@@ -90,6 +91,7 @@ void BookTextPane::ShowCurrentText(const std::string& folder, const std::string&
   if (file == phraseFile && id == phraseId) return;
   phraseFile = std::move(file);
   phraseId = std::move(id);
+  sincePhraseChanged.start();
   if (phraseFile.empty()) {
     view->ClearPhrase();
     return;
@@ -146,7 +148,10 @@ void BookTextPane::Loaded(std::uint64_t generation, const std::string& file,
 
 void BookTextPane::ShowPhrase() {
   if (!shownText || phraseId.empty()) return;
-  if (view->ShowPhrase(phraseId, playing)) emit PhraseShown(QString::fromStdString(phraseId));
+  if (!view->ShowPhrase(phraseId, playing)) return;
+  qCDebug(textLog).noquote() << "phrase" << QString::fromStdString(phraseId) << "shown"
+                             << sincePhraseChanged.nsecsElapsed() / 1e6 << "ms after the clip change";
+  emit PhraseShown(QString::fromStdString(phraseId));
 }
 
 void BookTextPane::UpdateVisibility() {

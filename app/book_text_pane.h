@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QThreadPool>
@@ -94,6 +95,7 @@ class BookTextPane : public QObject {
   // The clip's link, split; the file relative to the book folder.
   std::string phraseFile;
   std::string phraseId;
+  QElapsedTimer sincePhraseChanged;
   // The document on show, and the one being read for it.
   std::string shownFile;
   std::shared_ptr<const ContentText> shownText;

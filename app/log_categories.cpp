@@ -7,6 +7,7 @@
 Q_LOGGING_CATEGORY(playbackLog, "parlavoz.playback")
 Q_LOGGING_CATEGORY(bookLog, "parlavoz.book")
 Q_LOGGING_CATEGORY(settingsLog, "parlavoz.settings")
+Q_LOGGING_CATEGORY(textLog, "parlavoz.text", QtWarningMsg)
 
 namespace {
 
