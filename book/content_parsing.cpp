@@ -26,17 +26,19 @@ void PrepareParser() {
 }
 
 int SizeOf(const ContentBytes& bytes) {
-  static_assert(kMaxBookFileBytes <= INT_MAX, "the parsers take an int size");
+  // UTF-16 becomes at most half as long again as UTF-8.
+  static_assert(kMaxBookFileBytes / 2 * 3 <= INT_MAX, "the parsers take an int size");
   return static_cast<int>(bytes.Bytes().size());
 }
 
 }  // namespace
 
 std::optional<ContentBytes> ReadContentBytes(const std::string& path) {
-  std::optional<std::string> text = ReadBookText(path);
-  if (!text) return std::nullopt;
+  std::optional<std::string> bytes = ReadBookBytes(path);
+  // A file cut at the bound would show part of a book as if it were the whole.
+  if (!bytes || bytes->size() >= kMaxBookFileBytes) return std::nullopt;
   ContentBytes content;
-  content.text = std::move(*text);
+  content.text = Utf8FromUnicodeBom(std::move(*bytes));
   // A wide file reaches here as UTF-8 headed by its mark, whatever its declaration says.
   if (HasUnicodeBom(content.text)) {
     content.start = 3;

@@ -24,7 +24,7 @@ struct ContentBytes {
   [[nodiscard]] std::string_view Bytes() const { return std::string_view(text).substr(start); }
 };
 
-// None when the file cannot be read or is larger than kMaxBookFileBytes.
+// None when the file cannot be read or holds kMaxBookFileBytes or more.
 [[nodiscard]] std::optional<ContentBytes> ReadContentBytes(const std::string& path);
 
 struct XmlDocFree {

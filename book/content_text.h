@@ -101,7 +101,7 @@ class ContentText {
 // The content file at path (a full path inside bookFolder, which ends in "/"), read and
 // parsed: by its name, ".xml" and ".xhtml"/".xht" files as XML (XHTML read as XML falls
 // back to the HTML parser when it is not well formed), other names by the HTML parser.
-// None when the path leaves the book folder, the file cannot be read, or it cannot be
-// parsed at all.
+// None when the path leaves the book folder, the file cannot be read or holds
+// kMaxBookFileBytes or more, or it cannot be parsed at all.
 [[nodiscard]] std::shared_ptr<const ContentText> ReadContentText(const std::string& path,
                                                                  const std::string& bookFolder);

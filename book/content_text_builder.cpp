@@ -140,6 +140,7 @@ void ContentTextBuilder::BeginElement(const ContentElement& element) {
 void ContentTextBuilder::BeginBlockOwner(Frame* frame, const ContentElement& element) {
   FinishBlock();
   frame->blockKind = BlockKindOf(frame->role);
+  frame->blockLevel = 0;
   switch (frame->role) {
     case ElementRole::Heading:
       frame->blockLevel =
@@ -155,7 +156,6 @@ void ContentTextBuilder::BeginBlockOwner(Frame* frame, const ContentElement& ele
       frame->inMath = true;
       break;
     default:
-      frame->blockLevel = 0;
       break;
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "book/book_bytes.h"
 #include "book/book_model.h"
 #include "book/content_text_builder.h"
 #include "temp_folder.h"
@@ -106,8 +107,10 @@ TEST_F(ContentTextTest, BlocksOfEachMarkup) {
             "<object data=\"x\">no</object><p>B<embed src=\"x\"/></p>"),
        {"P:A", "P:B"}},
       {"list.html",
-       Html("<ul><li>Fruta<ul><li><p>Pera</p><p>dulce</p></li></ul> sigue</li></ul>"),
-       {"L1:Fruta", "L2:Pera dulce", "L1:sigue"}},
+       Html("<ul><li>Fruta<ul><li><p>Pera</p><p>dulce</p></li></ul> sigue</li></ul>"
+            "<ol><li><h4>T</h4><pre>p</pre><span class=\"page-normal\">3</span><img src=\"x\" "
+            "alt=\"i\"></li></ol>"),
+       {"L1:Fruta", "L2:Pera dulce", "L1:sigue", "H4:T", "R:p", "G:3", "I:i"}},
       {"table.html",
        Html("<table><caption>Tabla</caption><tr><th>A</th><td><p>B</p><p>C</p></td></tr>"
             "<tr><td></td><td>D</td></tr></table>"),
@@ -276,6 +279,13 @@ TEST_F(ContentTextTest, NothingOutsideTheDocumentIsRead) {
   // XML forbids an external entity in an attribute.
   EXPECT_FALSE(Read("attribute.xml", "<!DOCTYPE dtbook [<!ENTITY file SYSTEM \"" + file +
                                          "\">]><dtbook><img src=\"a.png\" alt=\"&file;\"/></dtbook>"));
+}
+
+TEST_F(ContentTextTest, AFileBeyondTheBoundIsRefused) {
+  std::string body = Html("<p>Uno</p>");
+  EXPECT_TRUE(Read("small.html", body));
+  body.resize(kMaxBookFileBytes, ' ');
+  EXPECT_FALSE(Read("large.html", body));
 }
 
 // Entities that multiply one another cost neither time nor memory: in text, in
