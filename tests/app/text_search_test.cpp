@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace {
 
 std::vector<TextBlock> Blocks(const std::vector<std::string>& texts) {
@@ -175,6 +177,41 @@ TEST(TextSearchTest, MalformedUtf8StaysWithinItsBytes) {
     EXPECT_LE(range->end.byte, bytes.size());
     EXPECT_EQ(bytes[range->begin.byte], 'b');
   }
+}
+
+// Documents as the reader gives them: the match is the stretch of the sentence that holds
+// it, after an emoji in its block, and entities and &nbsp; of tag soup match what is typed.
+TEST(TextSearchTest, FindsWordsInReadDocuments) {
+  TempFolder folder;
+  const std::string book = folder.Path() + "/";
+  folder.Write("libro.xml",
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+               "<dtbook xmlns=\"http://www.daisy.org/z3986/2005/dtbook/\"><book><bodymatter><level1>\n"
+               "<h1 id=\"h\">Capítulo</h1>\n"
+               "<p><sent id=\"s1\">\U0001F600 Hola.</sent> <sent id=\"s2\">La canción</sent></p>\n"
+               "</level1></bodymatter></book></dtbook>\n");
+  folder.Write(
+      "texto.html",
+      "<HTML><BODY><H1 ID=\"h\">Cap&iacute;tulo<P>Uno<P ID=\"p\">La&nbsp;Canci&oacute;n</BODY></HTML>");
+
+  const std::shared_ptr<const ContentText> dtbook = ReadContentText(book + "libro.xml", book);
+  ASSERT_TRUE(dtbook);
+  const std::optional<TextRange> song = FindInContent(*dtbook, QStringLiteral("CANCION"), {0, 0}, kForward);
+  ASSERT_TRUE(song.has_value());
+  EXPECT_EQ(dtbook->TextIn(*song), "canción");
+  EXPECT_EQ(song->end, dtbook->RangeOf("s2")->end);
+  const std::uint32_t last = static_cast<std::uint32_t>(dtbook->Blocks().size() - 1);
+  const TextPoint end{last, static_cast<std::uint32_t>(dtbook->Blocks().back().text.size())};
+  const std::optional<TextRange> heading = FindInContent(*dtbook, QStringLiteral("capitulo"), end, kBackward);
+  ASSERT_TRUE(heading.has_value());
+  EXPECT_EQ(heading->begin, dtbook->RangeOf("h")->begin);
+
+  const std::shared_ptr<const ContentText> soup = ReadContentText(book + "texto.html", book);
+  ASSERT_TRUE(soup);
+  const std::optional<TextRange> found = FindInContent(*soup, QStringLiteral("la cancion"), {0, 0}, kForward);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->begin, soup->RangeOf("p")->begin);
+  EXPECT_EQ(FoldForSearch(QString::fromStdString(soup->TextIn(*found))), QStringLiteral("la cancion"));
 }
 
 }  // namespace
