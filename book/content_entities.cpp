@@ -5,6 +5,7 @@
 
 #include "book/character_references.h"
 #include "book/content_elements.h"
+#include "book/content_parsing.h"
 
 namespace {
 
@@ -12,10 +13,6 @@ constexpr int kMaxEntityDepth = 8;
 // A document's references together: far beyond what any real book declares.
 constexpr std::size_t kMaxEntityVisits = 1u << 20;
 constexpr std::size_t kMaxEntityBytes = 8u << 20;
-
-std::string_view TextOf(const xmlChar* text) {
-  return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
-}
 
 const xmlEntity* EntityOf(const xmlNode* reference) {
   if (reference->children && reference->children->type == XML_ENTITY_DECL)
@@ -34,11 +31,11 @@ void EntityExpander::Expand(const xmlNode* reference, const std::function<bool(s
   auto follow = [&](const xmlNode* ref, int depth) {
     const xmlEntity* entity = EntityOf(ref);
     if (!entity) {
-      const std::string written = "&" + std::string(TextOf(ref->name)) + ";";
+      const std::string written = "&" + std::string(XmlText(ref->name)) + ";";
       const std::string decoded = DecodeHtmlReferences(written);
       return decoded == written || sink(decoded);
     }
-    if (entity->etype == XML_INTERNAL_PREDEFINED_ENTITY) return sink(TextOf(entity->content));
+    if (entity->etype == XML_INTERNAL_PREDEFINED_ENTITY) return sink(XmlText(entity->content));
     if (entity->etype == XML_INTERNAL_GENERAL_ENTITY && depth < kMaxEntityDepth)
       levels.push_back(Level{entity->children, depth + 1});
     return true;
@@ -57,13 +54,13 @@ void EntityExpander::Expand(const xmlNode* reference, const std::function<bool(s
     switch (node->type) {
       case XML_TEXT_NODE:
       case XML_CDATA_SECTION_NODE: {
-        const std::string_view text = TextOf(node->content);
+        const std::string_view text = XmlText(node->content);
         bytes += text.size();
         if (bytes > kMaxEntityBytes || !sink(text)) return;
         break;
       }
       case XML_ELEMENT_NODE:
-        if (KindOf(TextOf(node->name)).role != ElementRole::Hidden)
+        if (KindOf(XmlText(node->name)).role != ElementRole::Hidden)
           levels.push_back(Level{node->children, depth});
         break;
       case XML_ENTITY_REF_NODE:

@@ -24,6 +24,11 @@ struct ContentBytes {
   [[nodiscard]] std::string_view Bytes() const { return std::string_view(text).substr(start); }
 };
 
+// libxml2's text as a view; empty for none.
+inline std::string_view XmlText(const xmlChar* text) {
+  return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
 // None when the file cannot be read or holds kMaxBookFileBytes or more.
 [[nodiscard]] std::optional<ContentBytes> ReadContentBytes(const std::string& path);
 

@@ -15,12 +15,12 @@
 
 namespace {
 
+// An attribute is kept a byte past the model's bound, so that the cut to it falls before
+// a character the bound cut off.
+constexpr std::size_t kAttributeBytes = kMaxBookTextBytes + 1;
+
 bool Before(TextPoint a, TextPoint b) {
   return a.block < b.block || (a.block == b.block && a.byte < b.byte);
-}
-
-std::string_view TextOf(const xmlChar* text) {
-  return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
 
 // Reads a document's nodes into the builder, following its entity references within
@@ -48,7 +48,7 @@ class ContentWalker {
       switch (type) {
         case XML_READER_TYPE_ELEMENT: {
           const bool empty = xmlTextReaderIsEmptyElement(reader) == 1;
-          const ElementKind kind = KindOf(TextOf(node->name));
+          const ElementKind kind = KindOf(XmlText(node->name));
           if (kind.role == ElementRole::Hidden) {
             if (!empty) hiddenDepth = xmlTextReaderDepth(reader);
             break;
@@ -64,7 +64,7 @@ class ContentWalker {
         case XML_READER_TYPE_CDATA:
         case XML_READER_TYPE_WHITESPACE:
         case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-          builder->Text(TextOf(node->content));
+          builder->Text(XmlText(node->content));
           break;
         case XML_READER_TYPE_ENTITY_REFERENCE:
           entities.Expand(node, [builder](std::string_view text) { return builder->Text(text); });
@@ -82,7 +82,7 @@ class ContentWalker {
       kind = ElementKind{ElementRole::Page, 0, 0};
     std::string id = Attribute(node, "id");
     // Old content documents name their places with <a name>.
-    if (id.empty() && EqualsIgnoringAsciiCase(TextOf(node->name), "a")) id = Attribute(node, "name");
+    if (id.empty() && EqualsIgnoringAsciiCase(XmlText(node->name), "a")) id = Attribute(node, "name");
     ContentElement element{kind, id, {}, {}};
     std::string text;
     if (kind.role == ElementRole::Image) {
@@ -100,14 +100,14 @@ class ContentWalker {
   std::string Attribute(const xmlNode* node, std::string_view name) {
     std::string value;
     for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
-      if (TextOf(attribute->name) != name) continue;
+      if (XmlText(attribute->name) != name) continue;
       auto add = [&value](std::string_view part) {
-        value.append(part.substr(0, kMaxBookTextBytes - std::min(value.size(), kMaxBookTextBytes)));
-        return value.size() < kMaxBookTextBytes;
+        value.append(part.substr(0, kAttributeBytes - std::min(value.size(), kAttributeBytes)));
+        return value.size() < kAttributeBytes;
       };
       for (const xmlNode* part = attribute->children; part; part = part->next) {
         if (part->type == XML_TEXT_NODE) {
-          if (!add(TextOf(part->content))) break;
+          if (!add(XmlText(part->content))) break;
         } else if (part->type == XML_ENTITY_REF_NODE) {
           entities.Expand(part, add);
         }

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <libxml/xmlmemory.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>

@@ -358,10 +358,10 @@ TEST_F(ContentTextTest, PartsBeginAtHeadingsAndAfterTheMostBlocks) {
 TEST_F(ContentTextTest, LongTextIsCutAtACharacter) {
   std::string word;
   for (int i = 0; i < 40000; ++i) word += "\xC3\xA9";
-  std::shared_ptr<const ContentText> text =
-      Read("long.html", Html("<p>a" + word + "</p><pre>a" + word + "</pre>"));
+  std::shared_ptr<const ContentText> text = Read(
+      "long.html", Html("<p>a" + word + "</p><pre>a" + word + "</pre><img src=\"x\" alt=\"a" + word + "\">"));
   ASSERT_TRUE(text);
-  ASSERT_EQ(text->Blocks().size(), 2u);
+  ASSERT_EQ(text->Blocks().size(), 3u);
   for (const TextBlock& block : text->Blocks()) {
     EXPECT_EQ(block.text.size(), kMaxBookTextBytes - 1);
     EXPECT_EQ(block.text.substr(block.text.size() - 2), "\xC3\xA9");
