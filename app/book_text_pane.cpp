@@ -22,10 +22,6 @@ constexpr const char* kShownValue = "Text Shown";
 // What a found text says of where it stands.
 constexpr int kFoundExcerptCharacters = 80;
 
-QString Tr(const char* text) {
-  return QCoreApplication::translate("Text", text);
-}
-
 bool ReadChosenShown() {
   std::uint32_t shown = 1;
   RegGetDword(HKEY_CURRENT_USER, kProgramKey, kShownValue, &shown, 1);
@@ -134,7 +130,7 @@ void BookTextPane::Loaded(std::uint64_t generation, const std::string& file,
   if (!shownText) {
     view->ShowContent(nullptr, QString::fromStdString(bookFolder));
     // Once a book: the sound goes on, and each clip of the file would say it again.
-    if (!toldUnreadable && chosenShown) hooks.announce(Tr("No se puede mostrar el texto de este libro"));
+    if (!toldUnreadable && chosenShown) hooks.announce(QCoreApplication::translate("Text", "No se puede mostrar el texto de este libro"));
     toldUnreadable = true;
     return;
   }
@@ -163,17 +159,16 @@ void BookTextPane::ToggleShown() {
   RegPutDword(HKEY_CURRENT_USER, kProgramKey, kShownValue, chosenShown ? 1 : 0);
   UpdateVisibility();
   if (chosenShown && !bookHasText) {
-    hooks.announce(Tr("Texto mostrado cuando el libro lo tenga; este no tiene texto"));
+    hooks.announce(QCoreApplication::translate("Text", "Texto mostrado cuando el libro lo tenga; este no tiene texto"));
     return;
   }
-  hooks.announce(chosenShown ? Tr("Texto mostrado") : Tr("Texto oculto"));
+  hooks.announce(chosenShown ? QCoreApplication::translate("Text", "Texto mostrado") : QCoreApplication::translate("Text", "Texto oculto"));
 }
 
 void BookTextPane::AskAndFind() {
-  const std::optional<QString> asked = AskLine(window, Tr("Buscar en el texto"), Tr("&Buscar:"));
+  const std::optional<QString> asked = AskLine(window, QCoreApplication::translate("Text", "Buscar en el texto"), QCoreApplication::translate("Text", "&Buscar:"));
   if (!asked || asked->trimmed().isEmpty()) return;
-  query = asked->trimmed();
-  Search(true);
+  Find(*asked, true);
 }
 
 void BookTextPane::FindAgain(bool forward) {
@@ -181,13 +176,15 @@ void BookTextPane::FindAgain(bool forward) {
     AskAndFind();
     return;
   }
-  Search(forward);
+  Find(query, forward);
 }
 
-void BookTextPane::Search(bool forward) {
+void BookTextPane::Find(const QString& text, bool forward) {
+  query = text.trimmed();
+  if (query.isEmpty()) return;
   if (!bookHasText) {
     hooks.beep();
-    hooks.announce(Tr("Este libro no tiene texto"));
+    hooks.announce(QCoreApplication::translate("Text", "Este libro no tiene texto"));
     return;
   }
   // From the caret of the document on show, then the book's other content files in reading
@@ -203,13 +200,13 @@ void BookTextPane::Search(bool forward) {
                  forward] {
     std::optional<Found> found;
     const std::vector<std::string> files = ContentFilesOf(smil);
-    const auto lookIn = [&](const std::string& file, std::shared_ptr<const ContentText> text,
+    const auto lookIn = [&](const std::string& file, std::shared_ptr<const ContentText> document,
                             std::optional<TextPoint> from) {
-      if (!text) return false;
-      const TextPoint start = from ? *from : (forward ? TextPoint{} : EndOf(*text));
-      std::optional<TextRange> range = FindInContent(*text, wanted, start, forward);
+      if (!document) return false;
+      const TextPoint start = from ? *from : (forward ? TextPoint{} : EndOf(*document));
+      std::optional<TextRange> range = FindInContent(*document, wanted, start, forward);
       if (!range) return false;
-      found = Found{file, std::move(text), *range};
+      found = Found{file, std::move(document), *range};
       return true;
     };
     bool done = current && lookIn(currentFile, current, caret);
@@ -245,7 +242,7 @@ void BookTextPane::SearchDone(std::uint64_t generation, const std::optional<Foun
   if (generation != searches) return;
   if (!found) {
     hooks.beep();
-    hooks.announce(Tr("No se encuentra «%1»").arg(query));
+    hooks.announce(QCoreApplication::translate("Text", "No se encuentra «%1»").arg(query));
     return;
   }
   if (found->file != shownFile) {
@@ -269,19 +266,19 @@ QString BookTextPane::FoundText(const Found& found) const {
   QString excerpt = QString::fromStdString(found.text->Blocks()[found.range.begin.block].text);
   if (excerpt.size() > kFoundExcerptCharacters) excerpt = excerpt.left(kFoundExcerptCharacters) + u'…';
   const QString heading = HeadingBefore(*found.text, found.range.begin);
-  if (heading.isEmpty()) return Tr("Encontrado en «%1»").arg(excerpt);
-  return Tr("Encontrado en «%1», título «%2»").arg(excerpt, heading);
+  if (heading.isEmpty()) return QCoreApplication::translate("Text", "Encontrado en «%1»").arg(excerpt);
+  return QCoreApplication::translate("Text", "Encontrado en «%1», título «%2»").arg(excerpt, heading);
 }
 
 void BookTextPane::Copy() {
   const QString text = view->CopyText();
   if (text.isEmpty()) {
     hooks.beep();
-    hooks.announce(Tr("No hay texto que copiar"));
+    hooks.announce(QCoreApplication::translate("Text", "No hay texto que copiar"));
     return;
   }
   QGuiApplication::clipboard()->setText(text);
-  hooks.announce(Tr("Copiado"));
+  hooks.announce(QCoreApplication::translate("Text", "Copiado"));
 }
 
 void BookTextPane::Apply(const TextAppearance& changed) {
@@ -294,12 +291,12 @@ void BookTextPane::StepSize(int step) {
   TextAppearance changed = appearance;
   changed.StepSize(step);
   Apply(changed);
-  hooks.announce(Tr("Texto al %1 %").arg(changed.sizePercent));
+  hooks.announce(QCoreApplication::translate("Text", "Texto al %1 %").arg(changed.sizePercent));
 }
 
 void BookTextPane::ChooseFont() {
   bool chosen = false;
-  const QFont font = QFontDialog::getFont(&chosen, view->font(), window, Tr("Tipo de letra"));
+  const QFont font = QFontDialog::getFont(&chosen, view->font(), window, QCoreApplication::translate("Text", "Tipo de letra"));
   if (!chosen) return;
   TextAppearance changed = appearance;
   changed.fontFamily = font.family();

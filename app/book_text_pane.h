@@ -54,6 +54,8 @@ class BookTextPane : public QObject {
   // Ctrl+F: asks for a text and finds it from the caret on; F3 and Mayúscula+F3 find it again.
   void AskAndFind();
   void FindAgain(bool forward);
+  // Finds the text from the caret on (forward) or back, remembered for F3.
+  void Find(const QString& text, bool forward);
   // Ctrl+C: the selected text, else the phrase, to the clipboard.
   void Copy();
   // Ctrl++ (+1), Ctrl+- (-1), Ctrl+0 (0).
@@ -79,7 +81,6 @@ class BookTextPane : public QObject {
   void Loaded(std::uint64_t generation, const std::string& file, std::shared_ptr<const ContentText> text);
   void ShowPhrase();
   void UpdateVisibility();
-  void Search(bool forward);
   void SearchDone(std::uint64_t generation, const std::optional<Found>& found);
   void Apply(const TextAppearance& changed);
   QString FoundText(const Found& found) const;

@@ -289,6 +289,86 @@
         <source>Ay&amp;uda</source>
         <translation>&amp;Help</translation>
     </message>
+    <message>
+        <source>&amp;Sencillo</source>
+        <translation>&amp;Single</translation>
+    </message>
+    <message>
+        <source>&amp;1,5 líneas</source>
+        <translation>&amp;1.5 lines</translation>
+    </message>
+    <message>
+        <source>&amp;Doble</source>
+        <translation>&amp;Double</translation>
+    </message>
+    <message>
+        <source>Los &amp;del escritorio</source>
+        <translation>The &amp;desktop's</translation>
+    </message>
+    <message>
+        <source>&amp;Negro sobre blanco</source>
+        <translation>&amp;Black on white</translation>
+    </message>
+    <message>
+        <source>&amp;Blanco sobre negro</source>
+        <translation>&amp;White on black</translation>
+    </message>
+    <message>
+        <source>&amp;Amarillo sobre negro</source>
+        <translation>&amp;Yellow on black</translation>
+    </message>
+    <message>
+        <source>Negro sobre a&amp;marillo</source>
+        <translation>Black on y&amp;ellow</translation>
+    </message>
+    <message>
+        <source>&amp;Mostrar el texto	F8</source>
+        <translation>&amp;Show the text	F8</translation>
+    </message>
+    <message>
+        <source>&amp;Buscar en el texto…	Ctrl+F</source>
+        <translation>&amp;Find in the text…	Ctrl+F</translation>
+    </message>
+    <message>
+        <source>Buscar &amp;siguiente	F3</source>
+        <translation>Find &amp;next	F3</translation>
+    </message>
+    <message>
+        <source>Buscar &amp;anterior	Mayúscula+F3</source>
+        <translation>Find &amp;previous	Shift+F3</translation>
+    </message>
+    <message>
+        <source>&amp;Copiar	Ctrl+C</source>
+        <translation>&amp;Copy	Ctrl+C</translation>
+    </message>
+    <message>
+        <source>&amp;Aumentar el texto	Ctrl++</source>
+        <translation>&amp;Larger text	Ctrl++</translation>
+    </message>
+    <message>
+        <source>&amp;Reducir el texto	Ctrl+-</source>
+        <translation>S&amp;maller text	Ctrl+-</translation>
+    </message>
+    <message>
+        <source>Tamaño &amp;normal	Ctrl+0</source>
+        <translation>N&amp;ormal size	Ctrl+0</translation>
+    </message>
+    <message>
+        <source>&amp;Tipo de letra…</source>
+        <translation>&amp;Font…</translation>
+    </message>
+    <message>
+        <source>&amp;Texto</source>
+        <translation>&amp;Text</translation>
+    </message>
+    <message>
+        <source>&amp;Interlineado</source>
+        <translation>Line &amp;spacing</translation>
+    </message>
+    <message>
+        <source>C&amp;olores</source>
+        <translation>Co&amp;lours</translation>
+    </message>
 </context>
 <context>
     <name>MessageBox</name>
@@ -707,6 +787,62 @@ It may be easier to stand on the bookmark to delete if you pause the reading, go
     <message>
         <source>imagen</source>
         <translation>image</translation>
+    </message>
+    <message>
+        <source>No se puede mostrar el texto de este libro</source>
+        <translation>This book's text cannot be shown</translation>
+    </message>
+    <message>
+        <source>Texto mostrado cuando el libro lo tenga; este no tiene texto</source>
+        <translation>Text shown when the book has one; this one has no text</translation>
+    </message>
+    <message>
+        <source>Texto mostrado</source>
+        <translation>Text shown</translation>
+    </message>
+    <message>
+        <source>Texto oculto</source>
+        <translation>Text hidden</translation>
+    </message>
+    <message>
+        <source>Buscar en el texto</source>
+        <translation>Find in the text</translation>
+    </message>
+    <message>
+        <source>&amp;Buscar:</source>
+        <translation>&amp;Find:</translation>
+    </message>
+    <message>
+        <source>Este libro no tiene texto</source>
+        <translation>This book has no text</translation>
+    </message>
+    <message>
+        <source>No se encuentra «%1»</source>
+        <translation>«%1» not found</translation>
+    </message>
+    <message>
+        <source>Encontrado en «%1»</source>
+        <translation>Found in «%1»</translation>
+    </message>
+    <message>
+        <source>Encontrado en «%1», título «%2»</source>
+        <translation>Found in «%1», heading «%2»</translation>
+    </message>
+    <message>
+        <source>No hay texto que copiar</source>
+        <translation>No text to copy</translation>
+    </message>
+    <message>
+        <source>Copiado</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>Texto al %1 %</source>
+        <translation>Text at %1 %</translation>
+    </message>
+    <message>
+        <source>Tipo de letra</source>
+        <translation>Font</translation>
     </message>
 </context>
 </TS>

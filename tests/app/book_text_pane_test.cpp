@@ -9,12 +9,52 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
 #include "app/book_text_pane.h"
 #include "app/book_text_view.h"
+#include "app/main_dialog_ids.h"
 #include "navigator/book_navigator.h"
 #include "tests/app/shell_fixture.h"
+#include "settings/registry_store.h"
+#include "tests/app/shown_notices.h"
+#include "tests/support/book_text.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/tone_files.h"
 
 namespace {
+
+constexpr double kClipSeconds = 0.15;
+
+// Two headings of three clips, each clip a sentence of content.html with the id t<heading>_<clip>.
+class TextBook {
+ public:
+  TextBook() {
+    std::string content = "<html><body>\n";
+    for (int heading = 1; heading <= 2; ++heading) {
+      std::string smil = "<smil><body><seq>\n";
+      content += "<h1 id=\"h" + std::to_string(heading) + "\">Capítulo " + std::to_string(heading) + "</h1>\n";
+      for (int clip = 1; clip <= 3; ++clip) {
+        const std::string id = "t" + std::to_string(heading) + "_" + std::to_string(clip);
+        const double begin = ((heading - 1) * 3 + clip - 1) * kClipSeconds;
+        smil += "<par id=\"p" + std::to_string(clip) + "\"><text src=\"content.html#" + id +
+                "\"/><audio src=\"tone.wav\" clip-begin=\"npt=" + std::to_string(begin) +
+                "s\" clip-end=\"npt=" + std::to_string(begin + kClipSeconds) + "s\"/></par>\n";
+        content += "<p id=\"" + id + "\">Frase " + std::to_string(clip) + " del capítulo " +
+                   std::to_string(heading) + (heading == 2 && clip == 2 ? ", la canción" : "") + ".</p>\n";
+      }
+      folder.Write(SmilName(heading), smil + "</seq></body></smil>\n");
+    }
+    folder.Write("content.html", content + "</body></html>\n");
+    folder.Write("NCC.HTML", NccText("Libro con texto", "Ana Prueba", {{1, "Capítulo 1"}, {1, "Capítulo 2"}}));
+    WriteToneWav(folder.Path() + "/tone.wav", 6 * kClipSeconds + 0.5);
+  }
+  const std::string& Folder() const { return folder.Path(); }
+
+ private:
+  TempFolder folder;
+};
 
 class BookTextPaneTest : public ShellTest {
  protected:
@@ -28,11 +68,76 @@ class BookTextPaneTest : public ShellTest {
     AnswerNextMessageBox(QStringLiteral("Aceptar"));
     Start(std::move(options));
     QString shown;
-    QObject::connect(&window->Text(), &BookTextPane::PhraseShown, [&shown](const QString& id) { shown = id; });
+    QObject listening;
+    QObject::connect(&window->Text(), &BookTextPane::PhraseShown, &listening,
+                     [&shown](const QString& id) { shown = id; });
     WaitUntil([&] { return !shown.isEmpty(); }, 10000);
     return shown;
   }
 };
+
+TEST_F(BookTextPaneTest, TheHighlightFollowsTheReadingPhraseByPhraseToTheEnd) {
+  TextBook book;
+  QStringList shown;
+  ShellOptions options;
+  options.startBook = book.Folder();
+  Start(std::move(options));
+  QObject listening;
+  QObject::connect(&window->Text(), &BookTextPane::PhraseShown, &listening, [&shown](const QString& id) {
+    if (shown.isEmpty() || shown.back() != id) shown << id;
+  });
+  // The first phrase may have been shown inside the start.
+  if (View().CopyText() == QStringLiteral("Frase 1 del capítulo 1.")) shown << QStringLiteral("t1_1");
+  ASSERT_TRUE(WaitUntil([&] { return shown.size() >= 6; }, 10000)) << shown.join(u' ').toStdString();
+  EXPECT_EQ(shown, (QStringList{"t1_1", "t1_2", "t1_3", "t2_1", "t2_2", "t2_3"}));
+  EXPECT_TRUE(View().isVisible());
+}
+
+TEST_F(BookTextPaneTest, TheViewsChoiceIsStoredForTheUserAndASearchFindsAndPlays) {
+  TextBook book;
+  StartAndWaitForPhrase(book.Folder());
+  ASSERT_TRUE(View().isVisible());
+  window->Carry(Command::ShowText);
+  EXPECT_FALSE(View().isVisible());
+  std::uint32_t stored = 1;
+  RegGetDword(HKEY_CURRENT_USER, "Software\\Parlavoz", "Text Shown", &stored, 1);
+  EXPECT_EQ(stored, 0u);
+  EXPECT_TRUE(ShownTexts(NoticesOf(*window)).contains(QStringLiteral("Texto oculto")));
+
+  // Found without regard to accents or case; the view comes back to show it.
+  window->Carry(Command::PlayPause);
+  window->Text().Find(QStringLiteral("CANCION"), true);
+  ASSERT_TRUE(WaitUntil([&] { return View().textCursor().selectedText() == QStringLiteral("canción"); }))
+      << View().textCursor().selectedText().toStdString();
+  EXPECT_TRUE(View().isVisible());
+  EXPECT_TRUE(WaitUntil([&] {
+    return ShownTexts(NoticesOf(*window))
+        .contains(QStringLiteral("Encontrado en «Frase 2 del capítulo 2, la canción.», título «Capítulo 2»"));
+  })) << ShownTexts(NoticesOf(*window)).join(u'|').toStdString();
+  window->Text().Find(QStringLiteral("ninguna parte"), true);
+  EXPECT_TRUE(WaitUntil(
+      [&] { return ShownTexts(NoticesOf(*window)).contains(QStringLiteral("No se encuentra «ninguna parte»")); }));
+
+  // Enter in the text plays from the found phrase: the second clip of the second heading.
+  View().setFocus();
+  QTest::keyClick(&View(), Qt::Key_Return);
+  EXPECT_TRUE(WaitUntil([&] { return window->Controller().Playback().IsPlaying(); }));
+  EXPECT_EQ(SelectedTitle(), QStringLiteral("Capítulo 2"));
+  EXPECT_TRUE(Field(kClipField).startsWith(QStringLiteral("2 de 3"))) << Field(kClipField).toStdString();
+}
+
+TEST_F(BookTextPaneTest, CopyTakesThePhraseWhenNothingIsSelected) {
+  TextBook book;
+  StartAndWaitForPhrase(book.Folder());
+  window->Carry(Command::PlayPause);
+  QTextCursor cursor = View().textCursor();
+  cursor.clearSelection();
+  View().setTextCursor(cursor);
+  window->Carry(Command::CopyText);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Frase "))
+              || QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Capítulo")))
+      << QGuiApplication::clipboard()->text().toStdString();
+}
 
 struct CorpusCase {
   const char* book;
