@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -16,6 +17,7 @@
 #include "app/book_text_view.h"
 #include "app/main_dialog_ids.h"
 #include "navigator/book_navigator.h"
+#include "playback/section_player.h"
 #include "tests/app/shell_fixture.h"
 #include "settings/registry_store.h"
 #include "tests/app/shown_notices.h"
@@ -126,6 +128,23 @@ TEST_F(BookTextPaneTest, TheViewsChoiceIsStoredForTheUserAndASearchFindsAndPlays
   EXPECT_TRUE(Field(kClipField).startsWith(QStringLiteral("2 de 3"))) << Field(kClipField).toStdString();
 }
 
+TEST_F(BookTextPaneTest, AContentFileThatCannotBeReadLeavesTheSoundAndIsToldOnce) {
+  TextBook book;
+  QFile::remove(QString::fromStdString(book.Folder() + "/content.html"));
+  QDir().mkdir(QString::fromStdString(book.Folder() + "/content.html"));
+  ShellOptions options;
+  options.startBook = book.Folder();
+  Start(std::move(options));
+  const QString told = QStringLiteral("No se puede mostrar el texto de este libro");
+  EXPECT_TRUE(WaitUntil([&] { return ShownTexts(NoticesOf(*window)).contains(told); }));
+  window->Carry(Command::NextClip);
+  window->Carry(Command::NextClip);
+  Settle(200);
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying());
+  EXPECT_EQ(ShownTexts(NoticesOf(*window)).count(told), 1);
+  EXPECT_TRUE(View().toPlainText().isEmpty());
+}
+
 TEST_F(BookTextPaneTest, CopyTakesThePhraseWhenNothingIsSelected) {
   TextBook book;
   StartAndWaitForPhrase(book.Folder());
@@ -146,14 +165,34 @@ struct CorpusCase {
 
 class CorpusTextTest : public BookTextPaneTest, public ::testing::WithParamInterface<CorpusCase> {};
 
-TEST_P(CorpusTextTest, TheTextIsShownWithTheFirstPhraseHighlighted) {
+TEST_P(CorpusTextTest, TheTextIsShownAndTheHighlightFollowsTheFirstHeadingPhraseByPhrase) {
   const CorpusCase& book = GetParam();
-  const QString id = StartAndWaitForPhrase(Corpus(book.book));
-  ASSERT_FALSE(id.isEmpty()) << book.book << ": no phrase was shown";
-  EXPECT_TRUE(View().isVisible());
-  const QString phrase = View().CopyText();
-  EXPECT_TRUE(phrase.startsWith(QString::fromUtf8(book.firstWords))) << phrase.toStdString();
+  QString last;
+  QObject listening;
+  ShellOptions options;
+  options.startBook = Corpus(book.book);
+  AnswerNextMessageBox(QStringLiteral("Aceptar"));
+  Start(std::move(options));
+  QObject::connect(&window->Text(), &BookTextPane::PhraseShown, &listening,
+                   [&last](const QString& id) { last = id; });
+  ASSERT_TRUE(WaitUntil([&] { return View().isVisible() && !View().CopyText().isEmpty(); }, 10000))
+      << book.book << ": no phrase was shown";
+  EXPECT_TRUE(View().CopyText().startsWith(QString::fromUtf8(book.firstWords))) << View().CopyText().toStdString();
   View().grab().save(QDir::temp().filePath(QStringLiteral("parlavoz-text-%1.png").arg(book.book)));
+
+  // P by P to the end of the heading: each clip's own element is the one highlighted.
+  window->Carry(Command::PlayPause);
+  const SectionPlayer& sections = window->Controller().Navigator().Sections();
+  const SectionNode* heading = sections.CurrentSection();
+  while (sections.CurrentClipIndex() < sections.ClipCount()) {
+    window->Carry(Command::NextClip);
+    if (sections.CurrentSection() != heading) break;
+    const std::string& link = sections.CurrentClip()->text;
+    if (link.empty()) continue;
+    const QString id = QString::fromStdString(link.substr(link.find('#') + 1));
+    EXPECT_TRUE(WaitUntil([&] { return last == id; })) << book.book << " clip " << sections.CurrentClipIndex()
+                                                        << ": " << id.toStdString() << " not highlighted";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(FullTextBooks, CorpusTextTest,
