@@ -106,6 +106,7 @@ void BookTextPane::ShowCurrentText(const std::string& folder, const std::string&
 void BookTextPane::ShowPlaying(bool nowPlaying) {
   if (playing == nowPlaying) return;
   playing = nowPlaying;
+  view->SetPlaying(playing);
   if (playing && shownText) ShowPhrase();
 }
 

@@ -145,12 +145,17 @@ std::optional<int> BookTextView::PositionOf(TextPoint point) const {
 }
 
 // Ctrl+C is left to a window-wide copy command where there is one, which also says so; the
-// view copies by itself only where there is none.
+// view copies by itself only where there is none. While playing, Ctrl with the arrows skips
+// along the book as everywhere else in the window.
 bool BookTextView::event(QEvent* event) {
-  if (event->type() == QEvent::ShortcutOverride &&
-      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-    event->ignore();
-    return true;
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool wordKey = (key->modifiers() & Qt::ControlModifier) &&
+                         (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right);
+    if (key->matches(QKeySequence::Copy) || (bookPlaying && wordKey)) {
+      event->ignore();
+      return true;
+    }
   }
   return QTextEdit::event(event);
 }

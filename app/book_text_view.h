@@ -34,6 +34,9 @@ class BookTextView : public QTextEdit {
   // was not shown). False, with no highlight, for an id with no stretch.
   bool ShowPhrase(std::string_view id, bool playing);
   void ClearPhrase();
+  // While the book plays, the keys that skip along its time (Ctrl+arrows) skip; paused, they
+  // move by word as in any text.
+  void SetPlaying(bool playing) { bookPlaying = playing; }
   // Puts the caret and the selection on the range (a found text), showing its part.
   void ShowRange(const TextRange& range);
 
@@ -77,6 +80,7 @@ class BookTextView : public QTextEdit {
   QString folder;
   std::optional<TextPartMap> shown;
   bool shownPictured = false;
+  bool bookPlaying = false;
   std::optional<TextRange> phrase;
   TextAppearance appearance;
   QFont desktopFont;

@@ -207,3 +207,29 @@ INSTANTIATE_TEST_SUITE_P(FullTextBooks, CorpusTextTest,
                          });
 
 }  // namespace
+
+namespace {
+
+TEST_F(BookTextPaneTest, PausedTheWordKeysMoveInTheTextPlayingTheySkip) {
+  TextBook book;
+  StartAndWaitForPhrase(book.Folder());
+  window->Carry(Command::PlayPause);
+  Focus(&View());
+  QTextCursor caret = View().textCursor();
+  caret.setPosition(caret.selectionStart());
+  View().setTextCursor(caret);
+  const int before = View().textCursor().position();
+  const QString clip = Field(kClipField);
+  QTest::keyClick(&View(), Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_GT(View().textCursor().position(), before);
+  EXPECT_EQ(Field(kClipField), clip);
+
+  window->Carry(Command::PlayPause);
+  const double time = window->Controller().Moves().BookTime();
+  QTest::keyClick(&View(), Qt::Key_Right, Qt::ControlModifier);
+  // The book is shorter than the skip: it ends, stopped.
+  EXPECT_TRUE(WaitUntil([&] { return !window->Controller().Playback().IsPlaying(); }))
+      << "from " << time << " s the skip did not reach the end";
+}
+
+}  // namespace
