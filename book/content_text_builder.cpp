@@ -287,8 +287,17 @@ void ContentTextBuilder::FinishBlock() {
   std::vector<std::uint32_t>& parts = content->partBegins;
   const auto index = static_cast<std::uint32_t>(content->blocks.size());
   const bool heading = block.kind == TextBlockKind::Heading && !continues;
-  if ((heading && index > parts.back()) || index - parts.back() >= ContentText::kMaxPartBlocks)
+  // The page numbers just before a heading begin its part with it; a part of nothing but
+  // «Página 278» would show no text.
+  std::uint32_t begin = index;
+  if (heading) {
+    while (begin > parts.back() && content->blocks[begin - 1].kind == TextBlockKind::Page) --begin;
+  }
+  if (heading && begin > parts.back()) {
+    parts.push_back(begin);
+  } else if (index - parts.back() >= ContentText::kMaxPartBlocks) {
     parts.push_back(index);
+  }
   content->blocks.push_back(std::move(block));
 }
 

@@ -349,6 +349,14 @@ TEST_F(ContentTextTest, PartsBeginAtHeadingsAndAfterTheMostBlocks) {
   EXPECT_EQ(text->PartOf(452), 2u);
   EXPECT_EQ(text->PartOf(455), 3u);
 
+  // Page numbers alone before a heading stand in its part, not in one of their own.
+  std::shared_ptr<const ContentText> paged = Read(
+      "paged.html", Html("<span class=\"page-normal\">1</span><h1>Uno</h1><p>a</p>"
+                         "<span class=\"page-normal\">2</span><h1>Dos</h1>"));
+  ASSERT_TRUE(paged);
+  ASSERT_EQ(paged->PartCount(), 2u);
+  EXPECT_EQ(paged->PartBegin(1), 3u);
+
   std::shared_ptr<const ContentText> empty = Read("empty.html", Html(""));
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->PartCount(), 1u);
