@@ -17,11 +17,7 @@ namespace {
 
 class ContentFilesTest : public BookWarningsTest {
  protected:
-  BookVolume* Open(const std::string& path) {
-    VolumeList* list = std::filesystem::is_directory(path) ? LoadBook(path) : LoadBookAt(path);
-    if (!list || !list->head) return nullptr;
-    return BuildSectionTree(list->head, nullptr) == 1 ? list->head : nullptr;
-  }
+  BookVolume* Open(const std::string& path) { return OpenBuiltVolume(path); }
 
   TempFolder book;
 };

@@ -2,9 +2,21 @@
 // written by the tests that need their clips' text links.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "book/book_loader.h"
+#include "book/section_tree.h"
+
+// The first volume of the book at path (a folder, or a file to load it at) with its tree
+// built; none when either fails.
+inline BookVolume* OpenBuiltVolume(const std::string& path) {
+  VolumeList* list = std::filesystem::is_directory(path) ? LoadBook(path) : LoadBookAt(path);
+  if (!list || !list->head) return nullptr;
+  return BuildSectionTree(list->head, nullptr) == 1 ? list->head : nullptr;
+}
 
 // An NCC of h1 headings, each (title, SMIL link).
 inline std::string NccOfHeadings(const std::vector<std::pair<std::string, std::string>>& headings) {

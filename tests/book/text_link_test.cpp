@@ -136,12 +136,7 @@ TEST(LineTextLinkTest, TheLineReadingTakesTheLinksOnlyOfTheSameAudio) {
 
 class BookTextLinkTest : public BookWarningsTest {
  protected:
-  // The first volume with its tree built; none when either fails.
-  BookVolume* Open(const std::string& path) {
-    VolumeList* list = std::filesystem::is_directory(path) ? LoadBook(path) : LoadBookAt(path);
-    if (!list || !list->head) return nullptr;
-    return BuildSectionTree(list->head, nullptr) == 1 ? list->head : nullptr;
-  }
+  BookVolume* Open(const std::string& path) { return OpenBuiltVolume(path); }
 
   TempFolder book;
 };
