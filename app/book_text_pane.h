@@ -5,6 +5,7 @@
 // only.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -106,8 +107,9 @@ class BookTextPane : public QObject {
 
   QString query;
   // Each request's number: a reading or search that a newer one replaced is dropped.
-  std::uint64_t loads = 0;
-  std::uint64_t searches = 0;
+  // Atomic: a search on the worker looks whether it has been replaced between its files.
+  std::atomic<std::uint64_t> loads = 0;
+  std::atomic<std::uint64_t> searches = 0;
   // One worker, waited for at the end: the tasks never outlive the pane they report to.
   QThreadPool workers;
 };
