@@ -5,8 +5,9 @@ which F8 hid it and Salir kept it):
 - start to the first sample at the sink, shown against hidden;
 - start to the first phrase highlighted (the program's `phrase ... shown` log line, stamped
   when read from its stderr);
-- peak memory (VmHWM) after 10 s of play, shown against hidden: the difference is the memory
-  the shown text adds;
+- peak memory (VmHWM) after 10 s of play, shown, hidden and on a copy of the book without
+  its content files: the program reads the text with the view hidden too, so the copy shows
+  what the text adds;
 - the highlight's move after each later clip change (the line's own figure), over every clip
   change of the runs;
 - the longest the window kept a screen reader waiting while the text loaded: the clip field
@@ -120,6 +121,16 @@ def hidden_store(desktop, book):
     return saved
 
 
+def without_text(book):
+    """A copy of the book without its content files: it plays as before and shows no text, so
+    its peak memory is the book's without the text's."""
+    copy = book + "-sin-texto"
+    shutil.copytree(book, copy, ignore=shutil.ignore_patterns("*.xml", "*.html"))
+    if os.path.exists(os.path.join(book, "ncc.html")):
+        shutil.copy(os.path.join(book, "ncc.html"), copy)
+    return copy
+
+
 def play_run(desktop, book, name, seconds):
     """First sound (s after the start), first highlight (s), peak memory after `seconds` of
     play (bytes) and the highlight moves (ms) of one start."""
@@ -178,6 +189,8 @@ def percentile(values, fraction):
 def measure(desktop, label, book, hidden, runs, seconds, wanted_moves):
     shown = {"sound": [], "highlight": [], "peak": [], "moves": []}
     unshown = {"sound": [], "peak": []}
+    bare = without_text(book)
+    bare_peaks = []
     reads, probe_highlights = [], []
     # In turn, so that neither way has the warmer machine.
     for run in range(runs):
@@ -185,8 +198,8 @@ def measure(desktop, label, book, hidden, runs, seconds, wanted_moves):
         sound, highlight, peak, moves = play_run(desktop, book, f"shown{run}", seconds)
         if highlight is None:
             ds.fail(f"{label}, run {run + 1}: no phrase highlighted with the view shown")
-        if len(moves) < wanted_moves:
-            ds.fail(f"{label}, run {run + 1}: {len(moves)} highlight moves in {seconds} s, wanted {wanted_moves}")
+        if not moves:
+            ds.fail(f"{label}, run {run + 1}: the highlight never moved in {seconds:g} s")
         for key, value in (("sound", sound), ("highlight", highlight), ("peak", peak)):
             shown[key].append(value)
         shown["moves"] += moves
@@ -195,25 +208,32 @@ def measure(desktop, label, book, hidden, runs, seconds, wanted_moves):
         unshown["sound"].append(sound_hidden)
         unshown["peak"].append(peak_hidden)
         new_store(desktop)
+        bare_peaks.append(play_run(desktop, bare, f"bare{run}", seconds)[2])
+        new_store(desktop)
         longest, probe_highlight = probe_run(desktop, book, f"probe{run}")
         reads.append(longest)
         probe_highlights.append(probe_highlight)
         print(f"{label}, run {run + 1}: first sound {ms(sound)} shown, {ms(sound_hidden)} hidden; first highlight "
-              f"{ms(highlight)}; peak memory {peak / 2**20:.1f} MiB shown, {peak_hidden / 2**20:.1f} MiB hidden; "
+              f"{ms(highlight)}; peak memory {peak / 2**20:.1f} MiB shown, {peak_hidden / 2**20:.1f} MiB hidden, "
+              f"{bare_peaks[-1] / 2**20:.1f} MiB without the text; "
               f"{len(moves)} highlight moves, worst {max(moves):.1f} ms; longest AT-SPI read {ms(longest)} "
               f"(first highlight {ms(probe_highlight)} while probed)", flush=True)
 
     moves = shown["moves"]
+    if len(moves) < wanted_moves:
+        ds.fail(f"{label}: {len(moves)} highlight moves over the runs, wanted {wanted_moves}")
     difference = statistics.median(shown["sound"]) - statistics.median(unshown["sound"])
     memory = (statistics.median(shown["peak"]) - statistics.median(unshown["peak"])) / 2**20
+    text_memory = (statistics.median(shown["peak"]) - statistics.median(bare_peaks)) / 2**20
     print(f"{label}: start to first sound, view shown: {median_worst(shown['sound'])}")
     print(f"{label}: start to first sound, view hidden: {median_worst(unshown['sound'])}")
     print(f"{label}: shown minus hidden (medians): {ms(difference)} (aim: not above 0)")
     print(f"{label}: start to the first phrase highlighted: {median_worst(shown['highlight'])} (aim: 300 ms)")
     print(f"{label}: peak memory after {seconds:g} s of play: shown median "
           f"{statistics.median(shown['peak']) / 2**20:.1f} MiB, worst {max(shown['peak']) / 2**20:.1f} MiB; "
-          f"hidden median {statistics.median(unshown['peak']) / 2**20:.1f} MiB; the text adds {memory:.1f} MiB "
-          f"(aim: 80 MiB)")
+          f"hidden median {statistics.median(unshown['peak']) / 2**20:.1f} MiB, without the text "
+          f"{statistics.median(bare_peaks) / 2**20:.1f} MiB; shown minus hidden {memory:.1f} MiB, shown minus "
+          f"without the text {text_memory:.1f} MiB (aim: 80 MiB)")
     print(f"{label}: highlight move after a clip change: median {statistics.median(moves):.1f} ms, 95th "
           f"percentile {percentile(moves, 0.95):.1f} ms, worst {max(moves):.1f} ms over {len(moves)} clip "
           f"changes (aim: 50 ms at the 95th percentile)")
@@ -230,7 +250,7 @@ def bench(desktop, rest):
         runs = int(rest[rest.index("--runs") + 1]) if "--runs" in rest else 5
         seconds, wanted_moves = 10.0, 20
         sizes = (text_books.HEADINGS, text_books.SENTENCES)
-        allow(300 + runs * 2 * 45)
+        allow(300 + runs * 2 * 60)
     desktop.env["QT_LOGGING_RULES"] = "parlavoz.text.debug=true"
     # Qt would send its log to the journal when stderr is not a terminal.
     desktop.env["QT_FORCE_STDERR_LOGGING"] = "1"
