@@ -29,7 +29,7 @@ void AddHeadingFiles(const SectionNode& node, std::unordered_set<std::string>& s
 }  // namespace
 
 VolumeSmilFiles SmilFilesOf(const BookVolume& volume) {
-  VolumeSmilFiles files{TextLinkFolder(volume), {}};
+  VolumeSmilFiles files{TextLinkFolder(volume), {}, volume.spine ? std::string() : volume.nccPath};
   if (volume.spine) {
     files.smilPaths = volume.spine->files;
   } else if (volume.root) {
@@ -55,7 +55,8 @@ std::vector<std::string> ContentFilesOf(const VolumeSmilFiles& files) {
       const std::string link = BookTextLink(written, from);
       if (link.empty()) continue;
       const std::optional<std::string> path = ConfineBookLink(files.textFolder, Daisy3LinkPath(link));
-      if (path && seen.insert(AsciiLowerCase(*path)).second) contents.push_back(*path);
+      if (!path || AsciiLowerCase(*path) == AsciiLowerCase(files.navigationPath)) continue;
+      if (seen.insert(AsciiLowerCase(*path)).second) contents.push_back(*path);
     }
   }
   return contents;

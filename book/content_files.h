@@ -10,6 +10,7 @@
 struct VolumeSmilFiles {
   std::string textFolder;              // TextLinkFolder (text_link.h)
   std::vector<std::string> smilPaths;  // full paths, in reading order, each once
+  std::string navigationPath;          // the NCC, whose text is no content of the book
 };
 
 // The volume's SMIL files: a DAISY 3 volume's spine, else the headings' files in heading

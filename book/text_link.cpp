@@ -22,3 +22,12 @@ std::string TextLinkFolder(const BookVolume& volume) {
   if (volume.spine) return volume.spine->bookFolder;
   return FolderOf(volume.nccPath);
 }
+
+bool LinksTheNavigation(const BookVolume& volume, std::string_view link) {
+  if (volume.spine || link.empty()) return false;
+  const std::string folder = TextLinkFolder(volume);
+  const std::string_view file = link.substr(0, link.find('#'));
+  const std::string_view ncc = volume.nccPath;
+  return ncc.size() == folder.size() + file.size() && ncc.starts_with(folder) &&
+         EqualsIgnoringAsciiCase(ncc.substr(folder.size()), file);
+}

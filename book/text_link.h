@@ -16,3 +16,7 @@
 // The folder the volume's text links are relative to, ending in "/": the NCC's, or for
 // DAISY 3 the spine's book folder.
 [[nodiscard]] std::string TextLinkFolder(const BookVolume& volume);
+
+// The link (as the model keeps it) names the volume's NCC: a book whose SMIL text points
+// back at its navigation document, as audio-only DAISY 2.02 books do, has no text of its own.
+[[nodiscard]] bool LinksTheNavigation(const BookVolume& volume, std::string_view link);

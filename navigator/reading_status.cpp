@@ -36,7 +36,7 @@ void ReadingStatus::ShowCurrentText() {
   const SectionPlayer& sections = navigator.Sections();
   const std::string folder = TextLinkFolder(*volume);
   if (const AudioClip* clip = sections.CurrentClip()) {
-    view.ShowCurrentText(folder, clip->text);
+    view.ShowCurrentText(folder, LinksTheNavigation(*volume, clip->text) ? std::string() : clip->text);
     return;
   }
   // A heading of text alone shows where its text begins; read once for each heading reached.
@@ -47,6 +47,7 @@ void ReadingStatus::ShowCurrentText() {
     textOnlySection = section;
     textOnlyFolder = folder;
     textOnlyLink = section != nullptr ? SectionTextLink(*section, folder) : std::string();
+    if (LinksTheNavigation(*volume, textOnlyLink)) textOnlyLink.clear();
   }
   view.ShowCurrentText(folder, textOnlyLink);
 }

@@ -11,6 +11,7 @@
 
 #include "book/book_loader.h"
 #include "book/clip_reader.h"
+#include "book/content_files.h"
 #include "book/section_tree.h"
 #include "book/tolerant_smil.h"
 #include "temp_folder.h"
@@ -151,6 +152,20 @@ TEST_F(BookTextLinkTest, Daisy202LinksAreRelativeToTheNccFolder) {
   SectionNode* heading = volume->root->FirstChild();
   ASSERT_EQ(LoadSectionClips(heading), 3);
   EXPECT_EQ(TextsOf(*heading->clips), (std::vector<std::string>{"c.html#a", "smil/d.html#b", ""}));
+}
+
+// Text that points back at the NCC is the navigation's, not the book's: no content file.
+TEST_F(BookTextLinkTest, LinksToTheNccAreNoTextOfTheBook) {
+  book.Write("NCC.HTML", NccOfHeadings({{"Uno", "a.smil#p1"}}));
+  book.Write("a.smil", SmilOfTextLinks({"ncc.html#h1", "texto.html#a"}));
+  BookVolume* volume = Open(book.Path() + "/NCC.HTML");
+  ASSERT_NE(volume, nullptr);
+  EXPECT_TRUE(LinksTheNavigation(*volume, "ncc.html#h1"));
+  EXPECT_TRUE(LinksTheNavigation(*volume, "NCC.HTML"));
+  EXPECT_FALSE(LinksTheNavigation(*volume, "texto.html#a"));
+  EXPECT_FALSE(LinksTheNavigation(*volume, "sub/ncc.html#h1"));
+  EXPECT_FALSE(LinksTheNavigation(*volume, ""));
+  EXPECT_EQ(ContentFilesOf(SmilFilesOf(*volume)), std::vector<std::string>{book.Path() + "/texto.html"});
 }
 
 // A DAISY 3 range's clips take their links across its files; the spoken title played
