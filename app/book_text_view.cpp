@@ -28,6 +28,10 @@ QString PlainText(QString text) {
   return text;
 }
 
+bool IsWordKey(const QKeyEvent& key) {
+  return (key.modifiers() & Qt::ControlModifier) && (key.key() == Qt::Key_Left || key.key() == Qt::Key_Right);
+}
+
 bool HasOnlyKeypad(const QKeyEvent* event) {
   return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
@@ -73,9 +77,10 @@ bool BookTextView::ShowPhrase(std::string_view id, bool playing) {
   PaintPhrase();
   const std::optional<QTextCursor> over = CursorOver(*range);
   if (!over) return true;
-  if (playing) {
-    setTextCursor(*over);
-  } else if (partChanged) {
+  // A caret alone, never a selection: a screen reader reads every change of selection aloud,
+  // even in a view without the focus, over the book; a caret moved by the program it only
+  // shows in braille.
+  if (playing || partChanged) {
     QTextCursor caret(document());
     caret.setPosition(over->selectionStart());
     setTextCursor(caret);
@@ -150,14 +155,21 @@ std::optional<int> BookTextView::PositionOf(TextPoint point) const {
 bool BookTextView::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    const bool wordKey = (key->modifiers() & Qt::ControlModifier) &&
-                         (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right);
-    if (key->matches(QKeySequence::Copy) || (bookPlaying && wordKey)) {
+    // A read-only text edit would leave Ctrl with the arrows to the window's skips.
+    if (TakesKey(*key)) {
+      event->accept();
+      return true;
+    }
+    if (key->matches(QKeySequence::Copy) || IsWordKey(*key)) {
       event->ignore();
       return true;
     }
   }
   return QTextEdit::event(event);
+}
+
+bool BookTextView::TakesKey(const QKeyEvent& key) const {
+  return !bookPlaying && IsWordKey(key);
 }
 
 void BookTextView::keyPressEvent(QKeyEvent* event) {
@@ -177,16 +189,18 @@ void BookTextView::keyPressEvent(QKeyEvent* event) {
   if (textCursor().position() == before && HasOnlyKeypad(event)) BrowseAcrossParts(event->key());
 }
 
-// A move that went nowhere at an end of the part goes on into the next or the previous one.
+// A move that went nowhere at an end of the part goes on into the next or the previous one. A
+// line key goes nowhere on the part's last (first) line, wherever the caret is on it.
 bool BookTextView::BrowseAcrossParts(int key) {
   if (!shown) return false;
   const std::size_t part = shown->Part();
   bool forward = false;
-  if ((key == Qt::Key_Down || key == Qt::Key_Right || key == Qt::Key_PageDown) && textCursor().atEnd() &&
+  if ((key == Qt::Key_Down || key == Qt::Key_PageDown || (key == Qt::Key_Right && textCursor().atEnd())) &&
       part + 1 < content->PartCount()) {
     forward = true;
     ShowPart(part + 1);
-  } else if ((key == Qt::Key_Up || key == Qt::Key_Left || key == Qt::Key_PageUp) && textCursor().atStart() &&
+  } else if ((key == Qt::Key_Up || key == Qt::Key_PageUp ||
+              (key == Qt::Key_Left && textCursor().atStart())) &&
              part > 0) {
     ShowPart(part - 1);
   } else {

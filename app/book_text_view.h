@@ -29,14 +29,17 @@ class BookTextView : public QTextEdit {
 
   // Shows nothing until a phrase or a range is asked for; none: no text at all.
   void ShowContent(std::shared_ptr<const ContentText> text, const QString& bookFolder);
-  // Highlights the id's stretch, showing its part. Playing, the caret and a selection are put
-  // on it; paused, the caret stays where the listener left it (or at the phrase, when its part
+  // Highlights the id's stretch, showing its part. Playing, the caret is put at its start (no
+  // selection); paused, the caret stays where the listener left it (or at the phrase, when its part
   // was not shown). False, with no highlight, for an id with no stretch.
   bool ShowPhrase(std::string_view id, bool playing);
   void ClearPhrase();
   // While the book plays, the keys that skip along its time (Ctrl+arrows) skip; paused, they
   // move by word as in any text.
   void SetPlaying(bool playing) { bookPlaying = playing; }
+  // Whether the view takes the key over the window's shortcut for it (paused, Ctrl with the
+  // arrows), as a shortcut override.
+  [[nodiscard]] bool TakesKey(const QKeyEvent& key) const;
   // Puts the caret and the selection on the range (a found text), showing its part.
   void ShowRange(const TextRange& range);
 

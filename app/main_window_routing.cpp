@@ -11,6 +11,8 @@
 #include <QtWidgets/QTreeView>
 
 #include "app/about_dialog.h"
+#include "app/book_text_pane.h"
+#include "app/book_text_view.h"
 #include "app/command_table.h"
 #include "app/main_window.h"
 #include "app/program_menu.h"
@@ -191,7 +193,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Table 111 wins over what the focused control would do with the key (type-ahead,
     // select-all and the like).
     auto* key = static_cast<QKeyEvent*>(event);
-    if (widget != nullptr && widget->window() == this && IsAcceleratorKey(key->keyCombination())) {
+    if (widget != nullptr && widget->window() == this && IsAcceleratorKey(key->keyCombination()) &&
+        !(textPane && widget == textPane->View() && textPane->View()->TakesKey(*key))) {
       key->ignore();
       return true;
     }

@@ -293,18 +293,16 @@ TEST_F(BookTextViewTest, PlayingTheCaretIsOnThePhrasePausedItStaysWhereTheListen
   ASSERT_TRUE(view.ShowPhrase("b", true));
   const int begin = PositionsOf("b").first;
   EXPECT_EQ(view.textCursor().position(), begin);
-  EXPECT_EQ(view.textCursor().selectedText(), QStringLiteral("Segunda frase."));
-  // What a braille display follows: the accessible text's caret and selection.
+  // What a braille display follows: the accessible text's caret. No selection: a screen reader
+  // reads every selection change aloud, over the book.
+  EXPECT_FALSE(view.textCursor().hasSelection());
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&view);
   ASSERT_NE(accessible, nullptr);
   EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Texto del libro"));
   QAccessibleTextInterface* accessibleText = accessible->textInterface();
   ASSERT_NE(accessibleText, nullptr);
   EXPECT_EQ(accessibleText->cursorPosition(), begin);
-  int selectionStart = -1;
-  int selectionEnd = -1;
-  accessibleText->selection(0, &selectionStart, &selectionEnd);
-  EXPECT_EQ(accessibleText->text(selectionStart, selectionEnd), QStringLiteral("Segunda frase."));
+  EXPECT_EQ(accessibleText->selectionCount(), 0);
   EXPECT_EQ(accessibleText->text(0, accessibleText->characterCount()),
             QStringLiteral("Primera frase. Segunda frase. Tercera."));
 
@@ -423,6 +421,44 @@ TEST_F(BookTextViewTest, BrowsingPastAnEndOfAPartGoesOnIntoTheNextOrPrevious) {
   QTest::keyClick(&view, Qt::Key_Up);
   EXPECT_EQ(view.ShownPart(), 2u);
   EXPECT_FALSE(view.textCursor().atEnd());
+
+  // A line key goes on from anywhere on the part's last or first line, not only from its ends.
+  ASSERT_TRUE(view.ShowPhrase("b", true));
+  QTest::keyClick(&view, Qt::Key_Down);
+  EXPECT_EQ(view.ShownPart(), 2u);
+  EXPECT_TRUE(view.textCursor().atStart());
+  QTextCursor inHeading(view.document());
+  inHeading.setPosition(1);
+  view.setTextCursor(inHeading);
+  QTest::keyClick(&view, Qt::Key_Up);
+  EXPECT_EQ(view.ShownPart(), 1u);
+  EXPECT_TRUE(view.textCursor().atEnd());
+}
+
+TEST_F(BookTextViewTest, PausedTheWordKeysAreTheViewsPlayingTheWindowsShortcuts) {
+  Show(R"(<p><span id="a">Primera frase.</span></p>)");
+  ASSERT_TRUE(view.ShowPhrase("a", false));
+  struct Case {
+    bool playing;
+    Qt::KeyboardModifiers modifiers;
+    bool takenByTheView;
+  };
+  const Case cases[] = {{false, Qt::ControlModifier, true},
+                        {false, Qt::ControlModifier | Qt::ShiftModifier, true},
+                        {true, Qt::ControlModifier, false},
+                        {true, Qt::ControlModifier | Qt::ShiftModifier, false}};
+  for (const Case& entry : cases) {
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
+      SCOPED_TRACE(testing::Message() << entry.playing << " " << entry.modifiers.toInt() << " " << key);
+      view.SetPlaying(entry.playing);
+      // A read-only text edit takes no shortcut of its own: unless the view does, the window's
+      // skip runs instead of a move by word.
+      QKeyEvent override(QEvent::ShortcutOverride, key, entry.modifiers);
+      override.ignore();
+      QCoreApplication::sendEvent(&view, &override);
+      EXPECT_EQ(override.isAccepted(), entry.takenByTheView);
+    }
+  }
 }
 
 TEST_F(BookTextViewTest, ShowRangeSelectsAFoundTextInItsPart) {
@@ -492,6 +528,10 @@ TEST_F(BookTextViewTest, TheAppearanceIsKeptAndBadStoredValuesReadAsDefaults) {
 TEST_F(BookTextViewTest, AppearanceChangesKeepTheCaretAndThePhrase) {
   Show(R"(<p><span id="a">Primera frase.</span> <span id="b">Segunda frase.</span></p>)");
   ASSERT_TRUE(view.ShowPhrase("b", true));
+  QTextCursor selected(view.document());
+  selected.setPosition(PositionsOf("b").second);
+  selected.setPosition(PositionsOf("b").first, QTextCursor::KeepAnchor);
+  view.setTextCursor(selected);
   const QFont desktop = view.font();
   TextAppearance large;
   large.sizePercent = 200;
