@@ -38,7 +38,8 @@ std::pair<std::string, std::string> SplitLink(const std::string& link) {
 TextPoint EndOf(const ContentText& text) {
   const std::vector<TextBlock>& blocks = text.Blocks();
   if (blocks.empty()) return {};
-  return {static_cast<std::uint32_t>(blocks.size() - 1), static_cast<std::uint32_t>(blocks.back().text.size())};
+  return {static_cast<std::uint32_t>(blocks.size() - 1),
+          static_cast<std::uint32_t>(blocks.back().text.size())};
 }
 
 // The heading the range stands under: the nearest heading block at or before it.
@@ -96,6 +97,12 @@ void BookTextPane::ShowCurrentText(const std::string& folder, const std::string&
     bookHasText = true;
     UpdateVisibility();
   }
+  FollowPhrase();
+}
+
+void BookTextPane::FollowPhrase() {
+  // Hidden, no text is read: the listener who chose the sound alone pays nothing for it.
+  if (!chosenShown || phraseFile.empty()) return;
   if (phraseFile == shownFile) {
     ShowPhrase();
   } else if (phraseFile != loadingFile) {
@@ -131,16 +138,13 @@ void BookTextPane::Loaded(std::uint64_t generation, const std::string& file,
   if (!shownText) {
     view->ShowContent(nullptr, QString::fromStdString(bookFolder));
     // Once a book: the sound goes on, and each clip of the file would say it again.
-    if (!toldUnreadable && chosenShown) hooks.announce(QCoreApplication::translate("Text", "No se puede mostrar el texto de este libro"));
+    if (!toldUnreadable && chosenShown)
+      hooks.announce(QCoreApplication::translate("Text", "No se puede mostrar el texto de este libro"));
     toldUnreadable = true;
     return;
   }
   view->ShowContent(shownText, QString::fromStdString(bookFolder));
-  if (phraseFile == shownFile) {
-    ShowPhrase();
-  } else if (!phraseFile.empty()) {
-    Load(phraseFile);
-  }
+  FollowPhrase();
 }
 
 void BookTextPane::ShowPhrase() {
@@ -159,15 +163,20 @@ void BookTextPane::ToggleShown() {
   chosenShown = !chosenShown;
   RegPutDword(HKEY_CURRENT_USER, kProgramKey, kShownValue, chosenShown ? 1 : 0);
   UpdateVisibility();
+  FollowPhrase();
   if (chosenShown && !bookHasText) {
-    hooks.announce(QCoreApplication::translate("Text", "Texto mostrado cuando el libro lo tenga; este no tiene texto"));
+    hooks.announce(
+        QCoreApplication::translate("Text", "Texto mostrado cuando el libro lo tenga; este no tiene texto"));
     return;
   }
-  hooks.announce(chosenShown ? QCoreApplication::translate("Text", "Texto mostrado") : QCoreApplication::translate("Text", "Texto oculto"));
+  hooks.announce(chosenShown ? QCoreApplication::translate("Text", "Texto mostrado")
+                             : QCoreApplication::translate("Text", "Texto oculto"));
 }
 
 void BookTextPane::AskAndFind() {
-  const std::optional<QString> asked = AskLine(window, QCoreApplication::translate("Text", "Buscar en el texto"), QCoreApplication::translate("Text", "&Buscar:"));
+  const std::optional<QString> asked =
+      AskLine(window, QCoreApplication::translate("Text", "Buscar en el texto"),
+              QCoreApplication::translate("Text", "&Buscar:"));
   if (!asked || asked->trimmed().isEmpty()) return;
   Find(*asked, true);
 }
@@ -197,46 +206,46 @@ void BookTextPane::Find(const QString& text, bool forward) {
   const std::uint64_t generation = ++searches;
   const std::string folder = bookFolder;
   const QString wanted = query;
-  workers.start([this, generation, smil = std::move(smil), current, currentFile, caret, folder, wanted,
-                 forward] {
-    std::optional<Found> found;
-    const std::vector<std::string> files = ContentFilesOf(smil);
-    const auto lookIn = [&](const std::string& file, std::shared_ptr<const ContentText> document,
-                            std::optional<TextPoint> from) {
-      if (!document) return false;
-      const TextPoint start = from ? *from : (forward ? TextPoint{} : EndOf(*document));
-      std::optional<TextRange> range = FindInContent(*document, wanted, start, forward);
-      if (!range) return false;
-      found = Found{file, std::move(document), *range};
-      return true;
-    };
-    bool done = current && lookIn(currentFile, current, caret);
-    if (!done) {
-      // The other files after the one on show in the direction of the search, round to it.
-      std::vector<std::string> order;
-      const std::size_t count = files.size();
-      const auto onShow = std::find(files.begin(), files.end(), folder + currentFile);
-      if (onShow == files.end()) {
-        order = files;
-        if (!forward) std::reverse(order.begin(), order.end());
-      } else {
-        const std::size_t at = static_cast<std::size_t>(onShow - files.begin());
-        for (std::size_t step = 1; step < count; ++step)
-          order.push_back(files[forward ? (at + step) % count : (at + count - step) % count]);
-      }
-      for (const std::string& path : order) {
-        if (searches != generation) return;
-        if (lookIn(path.substr(folder.size()), ReadContentText(path, folder), std::nullopt)) {
-          done = true;
-          break;
+  workers.start(
+      [this, generation, smil = std::move(smil), current, currentFile, caret, folder, wanted, forward] {
+        std::optional<Found> found;
+        const std::vector<std::string> files = ContentFilesOf(smil);
+        const auto lookIn = [&](const std::string& file, std::shared_ptr<const ContentText> document,
+                                std::optional<TextPoint> from) {
+          if (!document) return false;
+          const TextPoint start = from ? *from : (forward ? TextPoint{} : EndOf(*document));
+          std::optional<TextRange> range = FindInContent(*document, wanted, start, forward);
+          if (!range) return false;
+          found = Found{file, std::move(document), *range};
+          return true;
+        };
+        bool done = current && lookIn(currentFile, current, caret);
+        if (!done) {
+          // The other files after the one on show in the direction of the search, round to it.
+          std::vector<std::string> order;
+          const std::size_t count = files.size();
+          const auto onShow = std::find(files.begin(), files.end(), folder + currentFile);
+          if (onShow == files.end()) {
+            order = files;
+            if (!forward) std::reverse(order.begin(), order.end());
+          } else {
+            const std::size_t at = static_cast<std::size_t>(onShow - files.begin());
+            for (std::size_t step = 1; step < count; ++step)
+              order.push_back(files[forward ? (at + step) % count : (at + count - step) % count]);
+          }
+          for (const std::string& path : order) {
+            if (searches != generation) return;
+            if (lookIn(path.substr(folder.size()), ReadContentText(path, folder), std::nullopt)) {
+              done = true;
+              break;
+            }
+          }
         }
-      }
-    }
-    // Round to the document on show: from its other end up to the caret.
-    if (!done && current && caret) lookIn(currentFile, current, std::nullopt);
-    QMetaObject::invokeMethod(this, [this, generation, found] { SearchDone(generation, found); },
-                              Qt::QueuedConnection);
-  });
+        // Round to the document on show: from its other end up to the caret.
+        if (!done && current && caret) lookIn(currentFile, current, std::nullopt);
+        QMetaObject::invokeMethod(
+            this, [this, generation, found] { SearchDone(generation, found); }, Qt::QueuedConnection);
+      });
 }
 
 void BookTextPane::SearchDone(std::uint64_t generation, const std::optional<Found>& found) {
@@ -297,7 +306,8 @@ void BookTextPane::StepSize(int step) {
 
 void BookTextPane::ChooseFont() {
   bool chosen = false;
-  const QFont font = QFontDialog::getFont(&chosen, view->font(), window, QCoreApplication::translate("Text", "Tipo de letra"));
+  const QFont font = QFontDialog::getFont(&chosen, view->font(), window,
+                                          QCoreApplication::translate("Text", "Tipo de letra"));
   if (!chosen) return;
   TextAppearance changed = appearance;
   changed.fontFamily = font.family();

@@ -80,6 +80,8 @@ class BookTextPane : public QObject {
 
   void Load(const std::string& file);
   void Loaded(std::uint64_t generation, const std::string& file, std::shared_ptr<const ContentText> text);
+  // Shows the phrase, reading its document first when another is on show.
+  void FollowPhrase();
   void ShowPhrase();
   void UpdateVisibility();
   void SearchDone(std::uint64_t generation, const std::optional<Found>& found);

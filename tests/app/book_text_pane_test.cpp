@@ -145,6 +145,19 @@ TEST_F(BookTextPaneTest, AContentFileThatCannotBeReadLeavesTheSoundAndIsToldOnce
   EXPECT_TRUE(View().toPlainText().isEmpty());
 }
 
+TEST_F(BookTextPaneTest, HiddenTheTextIsNotReadUntilItIsShown) {
+  TextBook book;
+  ASSERT_EQ(RegPutDword(HKEY_CURRENT_USER, "Software\\Parlavoz", "Text Shown", 0), 1);
+  ShellOptions options;
+  options.startBook = book.Folder();
+  Start(std::move(options));
+  Settle(300);
+  EXPECT_FALSE(View().isVisible());
+  EXPECT_TRUE(View().toPlainText().isEmpty());
+  window->Carry(Command::ShowText);
+  EXPECT_TRUE(WaitUntil([&] { return View().isVisible() && View().CopyText().startsWith(QStringLiteral("Frase")); }));
+}
+
 TEST_F(BookTextPaneTest, CopyTakesThePhraseWhenNothingIsSelected) {
   TextBook book;
   StartAndWaitForPhrase(book.Folder());
