@@ -30,7 +30,7 @@ def write_tone_file(path, tones):
     return spans
 
 
-def write_tone_book(folder, files, sections, pages=(), total_time=None):
+def write_tone_book(folder, files, sections, pages=(), total_time=None, phrases=None):
     """A DAISY 2.02 book laid out one element per line.
 
     files: {name: [(frequency, seconds), ...]}
@@ -39,6 +39,9 @@ def write_tone_book(folder, files, sections, pages=(), total_time=None):
     their section's heading; with pages, each clip is a par of its own, and the links name in
     turn the clip's par and the text element inside it, as books do both.
     total_time: seconds for the NCC's ncc:totalTime, or none.
+    phrases: [[text of each clip], ...] for each section: the book then has a content document,
+    content.html, with the section's title as a heading and a paragraph "t{section}_{clip}" per
+    clip, and each clip is a par of its own whose text is its paragraph.
     Returns the clips of each section in book order: [[{"frequency", "length", "src", ...}], ...].
     """
     os.makedirs(folder, exist_ok=True)
@@ -57,11 +60,12 @@ def write_tone_book(folder, files, sections, pages=(), total_time=None):
             section.append({"frequency": frequency, "length": end - begin, "src": src,
                             "begin": begin, "end": end})
         book.append(section)
-        if pages:
+        if pages or phrases is not None:
             body = []
             for k, line in enumerate(audio_lines, start=1):
                 text_id = f"t{number}" if k == 1 else f"t{number}_{k}"
-                body += [f'<par endsync="last" id="p{number}_{k}">', f'<text src="ncc.html#h{number}" id="{text_id}"/>',
+                text_src = f"content.html#t{number}_{k}" if phrases is not None else f"ncc.html#h{number}"
+                body += [f'<par endsync="last" id="p{number}_{k}">', f'<text src="{text_src}" id="{text_id}"/>',
                          "<seq>", line, "</seq>", "</par>"]
         else:
             body = ['<par endsync="last">', f'<text src="ncc.html#h{number}" id="t{number}"/>',
@@ -88,7 +92,21 @@ def write_tone_book(folder, files, sections, pages=(), total_time=None):
             '<meta name="dc:title" content="Tonos de prueba"/>', '<meta name="dc:creator" content="Parlavoz"/>',
             '<meta name="dc:format" content="Daisy 2.02"/>', *head, "</head>", "<body>", *ncc_lines, "</body>",
             "</html>", ""]))
+    if phrases is not None:
+        _write_content(folder, sections, phrases)
     return book
+
+
+def _write_content(folder, sections, phrases):
+    body = []
+    for number, ((level, title, _), texts) in enumerate(zip(sections, phrases), start=1):
+        body.append(f'<h{level} id="c{number}">{title}</h{level}>')
+        body += [f'<p id="t{number}_{k}">{text}</p>' for k, text in enumerate(texts, start=1)]
+    with open(os.path.join(folder, "content.html"), "w") as f:
+        f.write("\n".join([
+            '<?xml version="1.0" encoding="utf-8"?>', '<html xmlns="http://www.w3.org/1999/xhtml">', "<head>",
+            '<meta http-equiv="Content-Type" content="text/html; charset=utf-8"/>', "<title>Tonos de prueba</title>",
+            "</head>", "<body>", *body, "</body>", "</html>", ""]))
 
 
 def contiguous(a, b):
