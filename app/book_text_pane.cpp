@@ -64,6 +64,7 @@ BookTextPane::BookTextPane(QWidget* owner, BookTextHooks textHooks)
   view->ApplyAppearance(appearance);
   view->hide();
   connect(view, &BookTextView::PlayFromText, this, [this](const std::vector<std::string>& ids) {
+    view->FollowTheReading();
     if (!shownFile.empty() && !ids.empty() && hooks.playFrom) hooks.playFrom(shownFile, ids);
   });
 }

@@ -80,7 +80,7 @@ bool BookTextView::ShowPhrase(std::string_view id, bool playing) {
   // A caret alone, never a selection: a screen reader reads every change of selection aloud,
   // even in a view without the focus, over the book; a caret moved by the program it only
   // shows in braille.
-  if (playing || partChanged) {
+  if ((playing && !caretTaken) || partChanged) {
     QTextCursor caret(document());
     caret.setPosition(over->selectionStart());
     setTextCursor(caret);
@@ -187,6 +187,7 @@ void BookTextView::keyPressEvent(QKeyEvent* event) {
   const int before = textCursor().position();
   QTextEdit::keyPressEvent(event);
   if (textCursor().position() == before && HasOnlyKeypad(event)) BrowseAcrossParts(event->key());
+  if (bookPlaying && textCursor().position() != before) caretTaken = true;
 }
 
 // A move that went nowhere at an end of the part goes on into the next or the previous one. A

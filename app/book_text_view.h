@@ -36,7 +36,12 @@ class BookTextView : public QTextEdit {
   void ClearPhrase();
   // While the book plays, the keys that skip along its time (Ctrl+arrows) skip; paused, they
   // move by word as in any text.
-  void SetPlaying(bool playing) { bookPlaying = playing; }
+  void SetPlaying(bool playing) {
+    bookPlaying = playing;
+    caretTaken = false;
+  }
+  // The listener gave a command elsewhere: the caret follows the reading again.
+  void FollowTheReading() { caretTaken = false; }
   // Whether the view takes the key over the window's shortcut for it (paused, Ctrl with the
   // arrows), as a shortcut override.
   [[nodiscard]] bool TakesKey(const QKeyEvent& key) const;
@@ -84,6 +89,9 @@ class BookTextView : public QTextEdit {
   std::optional<TextPartMap> shown;
   bool shownPictured = false;
   bool bookPlaying = false;
+  // The listener moved the caret while the book plays: it stays where they took it until they
+  // give a command, for a screen reader reads a caret moved after a caret key as their move.
+  bool caretTaken = false;
   std::optional<TextRange> phrase;
   TextAppearance appearance;
   QFont desktopFont;

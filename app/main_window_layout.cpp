@@ -134,6 +134,7 @@ void MainWindow::BuildWidgets() {
   panes->setChildrenCollapsible(false);
   panes->addWidget(tree);
   textPane = std::make_unique<BookTextPane>(this, TextHooks());
+  connect(this, &MainWindow::CommandCarried, textPane->View(), &BookTextView::FollowTheReading);
   panes->addWidget(textPane->View());
   panes->setStretchFactor(0, 1);
   panes->setStretchFactor(1, 2);

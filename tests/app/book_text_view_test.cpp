@@ -317,6 +317,24 @@ TEST_F(BookTextViewTest, PlayingTheCaretIsOnThePhrasePausedItStaysWhereTheListen
   EXPECT_EQ(accessibleText->cursorPosition(), PositionsOf("a").first + 3);
 }
 
+// Playing, a caret the listener moved stays theirs (a screen reader would read the program's
+// next move as theirs) until they give a command; then it follows the reading again.
+TEST_F(BookTextViewTest, PlayingACaretTheListenerMovedStaysUntilTheyGiveACommand) {
+  Show(R"(<p id="a">Primera frase.</p><p id="b">Segunda frase.</p><p id="c">Tercera frase.</p>)");
+  view.SetPlaying(true);
+  ASSERT_TRUE(view.ShowPhrase("a", true));
+  view.setFocus();
+  QTest::keyClick(&view, Qt::Key_Down);
+  const int taken = view.textCursor().position();
+  EXPECT_NE(taken, PositionsOf("a").first);
+  ASSERT_TRUE(view.ShowPhrase("b", true));
+  EXPECT_EQ(view.textCursor().position(), taken);
+  EXPECT_EQ(Highlighted(), PositionsOf("b"));
+  view.FollowTheReading();
+  ASSERT_TRUE(view.ShowPhrase("c", true));
+  EXPECT_EQ(view.textCursor().position(), PositionsOf("c").first);
+}
+
 TEST_F(BookTextViewTest, EnterAndAClickAskToPlayFromTheIdsThere) {
   Show(R"(<p id="p"><span id="a">Primera frase.</span> <span id="b">Segunda frase.</span></p>)");
   ASSERT_TRUE(view.ShowPhrase("a", false));

@@ -1,7 +1,8 @@
 """The book's text view under a real window manager and the real Orca, read from its debug log:
 with the view focused and the book playing, Orca's braille line shows each phrase as it is
 read, and Orca speaks none of them over the book; paused, Orca reads the text by line, word
-and character as in any text view, and Enter plays from the phrase under the caret."""
+and character as in any text view, and Enter plays from the phrase under the caret; playing, a
+line the listener moved to is not taken from them by the next phrase."""
 
 import json
 import os
@@ -193,6 +194,20 @@ def test(desktop, rest):
                            for k, p in enumerate(texts) if p == target)
         ds.wait_for(lambda: reading(tree, clip_field) == (title, clip), 5,
                     f"Enter to play from «{target}» ({title}, {clip})")
+
+        # Playing, a line the listener moved to stays theirs: Orca reads their Down, and the
+        # reading's next phrase, which would be taken for a move of theirs, moves no caret.
+        spoken = press(desktop, orca, "Down")
+        log(f"Down while playing: {spoken}")
+        mark = orca.mark()
+        before = reading(tree, clip_field)
+        ds.wait_for(lambda: reading(tree, clip_field) != before, CLIP_SECONDS * 3, "the next clip after Down",
+                    interval=0.05)
+        ax.settle(0.8)
+        spoken = orca.spoken_since(mark)
+        log(f"the next phrase after Down: {spoken}")
+        if spoken_phrases(spoken):
+            fail(f"after the listener's Down, Orca read the reading's next phrase aloud: it said {spoken}")
     finally:
         orca.stop()
 
