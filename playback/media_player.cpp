@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "playback/audio_engine.h"
+#include "playback/speech_engine.h"
 #include "playback/volume_scale.h"
 
 namespace {
@@ -32,6 +33,7 @@ HRESULT MediaPlayer::AcquireInterface() {
 void MediaPlayer::ReleaseGraph() {
   // Destroying the pipeline stops it; a rewind first would be lost with it.
   engine.reset();
+  speech.reset();
   loadedPath.clear();
 }
 
@@ -46,7 +48,22 @@ HRESULT MediaPlayer::OpenAudioFile(const std::string& path) {
   return RegisterNotifyWindow(notifyWindow);
 }
 
+HRESULT MediaPlayer::OpenSpeech(const std::string& text, const std::string& voice) {
+  if (engine) engine->LetEndSound();
+  ReleaseGraph();
+  speech = std::make_unique<SpeechEngine>();
+  speech->SetListener(notifyWindow);
+  speech->SetWordListener(onWord);
+  return speech->Render(text, voice, ratePercent, VolumeToGain(volume)) ? S_OK : E_FAIL;
+}
+
+void MediaPlayer::SetSpokenWordListener(SpokenWordListener listener) {
+  onWord = std::move(listener);
+  if (speech) speech->SetWordListener(onWord);
+}
+
 HRESULT MediaPlayer::SetPosition(double seconds) {
+  if (speech) return speech->Restart() ? S_OK : E_FAIL;
   AcquireInterface();
   if (!std::isfinite(seconds)) return E_FAIL;
   return engine->PlaySegment(std::max(seconds, 0.0)) ? S_OK : E_FAIL;
@@ -54,6 +71,7 @@ HRESULT MediaPlayer::SetPosition(double seconds) {
 
 HRESULT MediaPlayer::SetStopTime(double seconds) {
   stopTime = seconds;
+  if (speech) return E_FAIL;
   AcquireInterface();
   double duration = 0.0;
   if (!(stopTime > 0.0) && engine->Duration(&duration)) stopTime = duration;
@@ -66,6 +84,7 @@ HRESULT MediaPlayer::SetStopTime(double seconds) {
 HRESULT MediaPlayer::Play() {
   const HRESULT running = IsRunning();
   if (running == 1) return S_OK;
+  if (speech) return speech->Run() ? S_OK : E_FAIL;
   if (Failed(running) || !engine->HasFile()) return E_FAIL;
   return engine->Run() ? S_OK : E_FAIL;
 }
@@ -73,11 +92,16 @@ HRESULT MediaPlayer::Play() {
 HRESULT MediaPlayer::Pause() {
   const HRESULT running = IsRunning();
   if (running == 0) return S_OK;
+  if (speech) return speech->Halt() ? S_OK : E_FAIL;
   if (Failed(running)) return E_FAIL;
   return engine->Halt() ? S_OK : E_FAIL;
 }
 
 HRESULT MediaPlayer::Stop() {
+  if (speech) {
+    const bool halted = speech->Halt();
+    return speech->Restart() && halted ? S_OK : E_FAIL;
+  }
   if (!engine) return S_OK;
   engine->LetEndSound();
   // Halted before the rewind, so that a drained engine does not sound the rewound audio.
@@ -87,26 +111,30 @@ HRESULT MediaPlayer::Stop() {
 }
 
 PlayFailure MediaPlayer::LastFailure() const {
+  if (speech) return speech->Failure();
   return engine ? engine->Failure() : PlayFailure::None;
 }
 
 bool MediaPlayer::HasFile() const {
+  if (speech) return speech->HasSpeech();
   return engine && engine->HasFile();
 }
 
 bool MediaPlayer::GetPosition(double* seconds) {
   if (!HasFile()) return false;
-  *seconds = engine->Position();
+  *seconds = speech ? speech->Position() : engine->Position();
   return true;
 }
 
 HRESULT MediaPlayer::IsRunning() {
+  if (speech) return speech->Running() ? 1 : 0;
   AcquireInterface();
   return engine->Running() ? 1 : 0;
 }
 
 HRESULT MediaPlayer::RegisterNotifyWindow(PlayerEventListener* listener) {
   notifyWindow = listener;
+  if (speech) speech->SetListener(listener);
   AcquireInterface();
   engine->SetListener(listener);
   return S_OK;
@@ -115,13 +143,15 @@ HRESULT MediaPlayer::RegisterNotifyWindow(PlayerEventListener* listener) {
 std::int32_t MediaPlayer::GetAudioVolume() {
   AcquireInterface();
   double gain = 0.0;
-  if (!engine->Gain(&gain) || !(gain > 0.0)) return volume;
+  const bool known = speech ? speech->Gain(&gain) : engine->Gain(&gain);
+  if (!known || !(gain > 0.0)) return volume;
   return GainToVolume(gain);
 }
 
 HRESULT MediaPlayer::SetAudioVolume(std::int32_t newVolume) {
   if (newVolume < kQuietestVolume || newVolume > 0) return E_FAIL;
   volume = newVolume;
+  if (speech && speech->HasSpeech()) return speech->SetGain(VolumeToGain(volume)) ? S_OK : E_FAIL;
   AcquireInterface();
   // Without a file the value waits for the next pipeline.
   if (!engine->HasFile()) return S_OK;
@@ -129,6 +159,7 @@ HRESULT MediaPlayer::SetAudioVolume(std::int32_t newVolume) {
 }
 
 std::int32_t MediaPlayer::GetRatePercent() {
+  if (speech) return speech->RatePercent();
   AcquireInterface();
   double rate = 0.0;
   if (!engine->Rate(&rate) || !(rate > 0.0)) return ratePercent;
@@ -138,11 +169,14 @@ std::int32_t MediaPlayer::GetRatePercent() {
 HRESULT MediaPlayer::SetRatePercent(std::int32_t percent) {
   if (percent < kSlowestRatePercent || percent > kFastestRatePercent) return E_FAIL;
   ratePercent = percent;
+  if (speech) return speech->SetRate(percent) ? S_OK : E_FAIL;
   AcquireInterface();
   return engine->SetRate(static_cast<double>(percent) * 0.01) ? S_OK : E_FAIL;
 }
 
 HRESULT MediaPlayer::PlayNothing() {
+  // The speech falls silent with its engine.
+  speech.reset();
   AcquireInterface();
   engine->PlayNothing();
   return S_OK;

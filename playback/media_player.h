@@ -9,6 +9,10 @@
 // Play. Ends that belong to a replaced file or to a position set again are dropped; when no
 // end is reported within the segment's length (over the rate) plus a margin, a
 // watchdog reports it, so a stuck audio sink never stalls playback.
+//
+// Text without recorded sound is spoken in the same output (OpenSpeech): paused at its start
+// like a file, at the recorded volume, the rate setting the voice's own speed. Its end is
+// EndOfClip (with no file); it has no stop time, and a new position speaks it from its start.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +24,7 @@
 #include "playback/status.h"
 
 class AudioEngine;
+class SpeechEngine;
 
 class MediaPlayer {
  public:
@@ -30,12 +35,17 @@ class MediaPlayer {
 
   void ReleaseGraph();
   [[nodiscard]] HRESULT OpenAudioFile(const std::string& path);
+  // Speaks UTF-8 text with the voice (a synthesizer identifier, speech_voices.h; empty: the
+  // default voice) in place of a file.
+  [[nodiscard]] HRESULT OpenSpeech(const std::string& text, const std::string& voice);
+  // Told of each word of the spoken text as it is heard; kept for later speech; may be empty.
+  void SetSpokenWordListener(SpokenWordListener listener);
   HRESULT SetPosition(double seconds);
   HRESULT SetStopTime(double seconds);
   HRESULT Play();
   HRESULT Pause();
   HRESULT Stop();
-  // A file is open and can play (an error releases it).
+  // A file (or a text to speak) is open and can play (an error releases it).
   bool HasFile() const;
   // Why the last OpenAudioFile failed; None after one that succeeded.
   PlayFailure LastFailure() const;
@@ -61,6 +71,9 @@ class MediaPlayer {
   HRESULT AcquireInterface();
 
   std::unique_ptr<AudioEngine> engine;
+  // Set while a text is open in place of a file.
+  std::unique_ptr<SpeechEngine> speech;
+  SpokenWordListener onWord;
   std::int32_t volume = 0;
   std::int32_t ratePercent = 100;
   PlayerEventListener* notifyWindow = nullptr;

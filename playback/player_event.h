@@ -4,6 +4,8 @@
 // listener may call back into the player (and even replace its file) as it handles one.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 enum class PlayerEventKind {
@@ -25,3 +27,7 @@ class PlayerEventListener {
  protected:
   ~PlayerEventListener() = default;
 };
+
+// Hears, while a text is spoken, the byte offset in that text of the word now heard; on the
+// UI thread, from the main loop. It may have the player speak other text, not release it.
+using SpokenWordListener = std::function<void(std::size_t textOffset)>;

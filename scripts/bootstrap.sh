@@ -12,7 +12,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
   libsqlite3-dev sqlite3 locales libarchive-dev libxml2-dev
   xvfb xauth xdotool openbox fonts-dejavu-core dbus dbus-x11 at-spi2-core python3-pyatspi playerctl
-  pulseaudio pulseaudio-utils sox espeak-ng lame
+  pulseaudio pulseaudio-utils sox espeak-ng lame libespeak-ng-dev espeak-ng-data
   orca speech-dispatcher qt6-translations-l10n qt6-l10n-tools
   dpkg-dev lintian man-db groff-base desktop-file-utils
 )
