@@ -10,8 +10,8 @@
 
 namespace {
 
-// About ten words, some two seconds at the normal rate.
-constexpr const char* kSentence = "Hola, esto es una frase en español para probar la voz del lector.";
+// Ten words, under three seconds at the normal rate.
+constexpr const char* kSentence = "Esta es una frase breve para probar la voz del libro.";
 
 class SpeechEngineTest : public PlaybackTest {
  protected:
@@ -128,7 +128,7 @@ TEST_F(SpeechEngineTest, WordsAreToldInOrderAsTheyAreHeard) {
   const std::size_t total = realTime.SampleCount();
   ASSERT_GE(offsets.size(), 10u);
   EXPECT_EQ(offsets.front(), 0u);
-  EXPECT_EQ(offsets.back(), text.find("lector"));
+  EXPECT_EQ(offsets.back(), text.find("libro"));
   EXPECT_TRUE(std::is_sorted(offsets.begin(), offsets.end()));
   EXPECT_EQ(std::adjacent_find(offsets.begin(), offsets.end()), offsets.end());
   // Synthesis is done long before: words told by it would all come at the start.
@@ -150,7 +150,7 @@ TEST_F(SpeechEngineTest, ANewRateSpeaksOnFromTheWordHeard) {
   ASSERT_EQ(player.SetRatePercent(250), S_OK);
   ASSERT_TRUE(WaitForEnd(events, 20.0));
   EXPECT_EQ(events.received.size(), 1u);
-  EXPECT_EQ(offsets.back(), text.find("lector"));
+  EXPECT_EQ(offsets.back(), text.find("libro"));
   // The word heard at the change is told again as the faster voice begins with it.
   const auto again = std::find(offsets.begin() + 3, offsets.end(), atChange);
   EXPECT_NE(again, offsets.end());
