@@ -191,7 +191,7 @@ def measure(desktop, label, book, hidden, runs, seconds, wanted_moves):
     unshown = {"sound": [], "peak": []}
     bare = without_text(book)
     bare_peaks = []
-    reads, probe_highlights = [], []
+    reads = []
     # In turn, so that neither way has the warmer machine.
     for run in range(runs):
         new_store(desktop)
@@ -212,10 +212,9 @@ def measure(desktop, label, book, hidden, runs, seconds, wanted_moves):
         new_store(desktop)
         longest, probe_highlight = probe_run(desktop, book, f"probe{run}")
         reads.append(longest)
-        probe_highlights.append(probe_highlight)
-        print(f"{label}, run {run + 1}: first sound {ms(sound)} shown, {ms(sound_hidden)} hidden; first highlight "
-              f"{ms(highlight)}; peak memory {peak / 2**20:.1f} MiB shown, {peak_hidden / 2**20:.1f} MiB hidden, "
-              f"{bare_peaks[-1] / 2**20:.1f} MiB without the text; "
+        print(f"{label}, run {run + 1}: first sound {ms(sound)} shown, {ms(sound_hidden)} hidden; "
+              f"first highlight {ms(highlight)}; peak memory {peak / 2**20:.1f} MiB shown, "
+              f"{peak_hidden / 2**20:.1f} MiB hidden, {bare_peaks[-1] / 2**20:.1f} MiB without the text; "
               f"{len(moves)} highlight moves, worst {max(moves):.1f} ms; longest AT-SPI read {ms(longest)} "
               f"(first highlight {ms(probe_highlight)} while probed)", flush=True)
 
@@ -232,8 +231,8 @@ def measure(desktop, label, book, hidden, runs, seconds, wanted_moves):
     print(f"{label}: peak memory after {seconds:g} s of play: shown median "
           f"{statistics.median(shown['peak']) / 2**20:.1f} MiB, worst {max(shown['peak']) / 2**20:.1f} MiB; "
           f"hidden median {statistics.median(unshown['peak']) / 2**20:.1f} MiB, without the text "
-          f"{statistics.median(bare_peaks) / 2**20:.1f} MiB; shown minus hidden {memory:.1f} MiB, shown minus "
-          f"without the text {text_memory:.1f} MiB (aim: 80 MiB)")
+          f"{statistics.median(bare_peaks) / 2**20:.1f} MiB; shown minus hidden {memory:.1f} MiB, "
+          f"shown minus without the text {text_memory:.1f} MiB (aim: 80 MiB)")
     print(f"{label}: highlight move after a clip change: median {statistics.median(moves):.1f} ms, 95th "
           f"percentile {percentile(moves, 0.95):.1f} ms, worst {max(moves):.1f} ms over {len(moves)} clip "
           f"changes (aim: 50 ms at the 95th percentile)")
@@ -245,15 +244,13 @@ def bench(desktop, rest):
     if quick(rest):
         runs, seconds, wanted_moves = 1, 4.0, 1
         sizes = (text_books.HEADINGS // 10, text_books.SENTENCES // 100)
-        print("quick run: books of 50 headings and 500 sentences, 4 s of play")
+        print(f"quick run: books of {sizes[0]} headings and {sizes[1]} sentences, {seconds:g} s of play")
     else:
         runs = int(rest[rest.index("--runs") + 1]) if "--runs" in rest else 5
         seconds, wanted_moves = 10.0, 20
         sizes = (text_books.HEADINGS, text_books.SENTENCES)
         allow(300 + runs * 2 * 60)
     desktop.env["QT_LOGGING_RULES"] = "parlavoz.text.debug=true"
-    # Qt would send its log to the journal when stderr is not a terminal.
-    desktop.env["QT_FORCE_STDERR_LOGGING"] = "1"
     daisy3 = text_books.write_daisy3(os.path.join(desktop.dir, "daisy3"), *sizes)
     size = os.path.getsize(os.path.join(daisy3, "libro.xml"))
     books = {f"DAISY 3, one DTBook of {size / 2**20:.1f} MiB": daisy3,
