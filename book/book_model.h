@@ -29,6 +29,8 @@ enum SectionKind : std::int16_t {
 enum ClipKind : std::int16_t {
   ClipKindNone = 0,
   ClipKindAudio = 3,
+  // No audio (an empty src): the text its link names is spoken by a synthetic voice.
+  ClipKindText = 4,
 };
 
 // The text's first kMaxBookTextBytes bytes, cut before a UTF-8 sequence that would not
@@ -63,6 +65,10 @@ struct AudioClip {
   // The text the clip speaks, as "file#fragment" relative to the volume's text link folder
   // (text_link.h); empty when its par names none inside that folder.
   std::string text;
+  // A text clip's bytes of its element's text (ContentText::TextIn of the link's range)
+  // that it speaks; both 0: all of it.
+  std::uint32_t textBegin = 0;
+  std::uint32_t textEnd = 0;
   AudioClip* prev = nullptr;
   AudioClip* next = nullptr;
 };

@@ -10,7 +10,9 @@
 #include "book/character_references.h"
 #include "book/clip_time.h"
 #include "book/daisy3_smil.h"
+#include "book/daisy3_text_links.h"
 #include "book/markup_scanner.h"
+#include "book/text_clips.h"
 #include "book/text_link.h"
 #include "book/tolerant_smil.h"
 #include "logging/log.h"
@@ -82,29 +84,78 @@ class TextLinks {
   std::string link;
 };
 
-// The folder the heading's SMIL file lies in, inside its volume's text link folder; empty
-// when the node belongs to no volume of the loaded book.
-std::string TextFromFolder(const SectionNode& node) {
+// The volume of the loaded book the node belongs to; none for a node of no volume there.
+const BookVolume* VolumeOf(const SectionNode& node) {
   const SectionNode* root = &node;
   while (root->Parent()) root = root->Parent();
   for (const BookVolume* volume = CurrentVolumeList ? CurrentVolumeList->head : nullptr; volume;
        volume = volume->next) {
-    if (volume->root == root) return FolderInside(TextLinkFolder(*volume), node.smilRef);
+    if (volume->root == root) return volume;
   }
-  return {};
+  return nullptr;
 }
 
-// A DAISY 2.02 heading's clips: its SMIL file whole. False when it cannot be read.
+// The folder the heading's SMIL file lies in, inside its volume's text link folder; empty
+// when the node belongs to no volume of the loaded book.
+std::string TextFromFolder(const SectionNode& node) {
+  const BookVolume* volume = VolumeOf(node);
+  return volume ? FolderInside(TextLinkFolder(*volume), node.smilRef) : std::string();
+}
+
+// Where a text-only heading's links lead: its volume's text link folder, else its SMIL
+// file's (or spine's) folder.
+TextClipSource TextSource(const SectionNode& node) {
+  TextClipSource source;
+  source.volume = VolumeOf(node);
+  if (source.volume) {
+    source.linkFolder = TextLinkFolder(*source.volume);
+    source.language = source.volume->language.Bytes();
+  } else if (node.range && node.range->spine) {
+    source.linkFolder = node.range->spine->bookFolder;
+  } else {
+    source.linkFolder = FolderOf(node.smilRef);
+  }
+  return source;
+}
+
+// Headings of a book follow one another through its text files: one maker keeps them.
+TextClipMaker& TextClips() {
+  static TextClipMaker maker;
+  return maker;
+}
+
+// A DAISY 2.02 heading's clips: its SMIL file whole, or when it holds no audio at all, its
+// text. False when it cannot be read.
 bool ReadFileClips(SectionNode* node, ReadingChoice* choice) {
   if (node->smilRef.empty()) return false;
   std::optional<std::string> bytes = ReadBookText(node->smilRef);
   if (!bytes) return false;
-  const ReadingChoice reading = ReadSmilClips(*bytes, *node->clips, TextFromFolder(*node));
+  const std::string from = TextFromFolder(*node);
+  const ReadingChoice reading = ReadSmilClips(*bytes, *node->clips, from);
   if (choice) *choice = reading;
   if (reading.reader == BookReader::Tolerant) {
     LogWarning(LogArea::Book, "the line reader misses clips of " + node->smilRef + "; reading it tolerantly");
   }
+  // Only where no reading found a clip: the clips of a book with audio are its listeners' places.
+  if (node->clips->count == 0) {
+    const TextClipSource source = TextSource(*node);
+    TextClips().Append(ReadTextLinks(*bytes), from, source, *node->clips);
+  }
   return true;
+}
+
+// A DAISY 3 heading's clips: its range's, or when the range holds no audio at all, its
+// text. The number of audio clips.
+std::uint16_t ReadHeadingRangeClips(SectionNode* node) {
+  ClipList& clips = *node->clips;
+  ReadRangeClips(*node->range, clips);
+  if (clips.count > 0) return clips.count;
+  const TextClipSource source = TextSource(*node);
+  for (const FileTextLinks& file : ReadRangeTextLinks(*node->range)) {
+    TextClips().Append(file.links, file.from, source, clips);
+    if (clips.cut) break;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -147,8 +198,8 @@ std::uint16_t LoadSectionClips(SectionNode* node, ReadingChoice* choice) {
   ClipList& clips = *node->clips;
   if (clips.count > 0) return clips.count;
   if (node->range) {
-    ReadRangeClips(*node->range, clips);
-    if (choice) *choice = {BookReader::Tolerant, 0, clips.count};
+    const std::uint16_t audio = ReadHeadingRangeClips(node);
+    if (choice) *choice = {BookReader::Tolerant, 0, audio};
   } else if (!ReadFileClips(node, choice)) {
     return 0;
   }

@@ -18,6 +18,10 @@
 // link folder, found in CurrentVolumeList (the SMIL file's folder for a node of no
 // volume there). A DAISY 3 heading (one with a range) reads its range instead
 // (daisy3_smil.h), as the tolerant reading.
+// A heading whose file (or range) holds no audio element at all gets its text's phrases as
+// ClipKindText clips instead (text_clips.h), their links made as above; the content
+// documents read are kept for the next headings. A heading with any audio keeps exactly
+// its audio clips.
 [[nodiscard]] std::uint16_t LoadSectionClips(SectionNode* node);
 
 // The same, telling which reading stood and what each found (choice may be none; it is

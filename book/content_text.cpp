@@ -19,8 +19,11 @@ namespace {
 // a character the bound cut off.
 constexpr std::size_t kAttributeBytes = kMaxBookTextBytes + 1;
 
-bool Before(TextPoint a, TextPoint b) {
-  return a.block < b.block || (a.block == b.block && a.byte < b.byte);
+// DTBook's sent, with or without a namespace prefix.
+bool IsSentence(std::string_view name) {
+  if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos)
+    name.remove_prefix(colon + 1);
+  return EqualsIgnoringAsciiCase(name, "sent");
 }
 
 // Reads a document's nodes into the builder, following its entity references within
@@ -83,7 +86,8 @@ class ContentWalker {
     std::string id = Attribute(node, "id");
     // Old content documents name their places with <a name>.
     if (id.empty() && EqualsIgnoringAsciiCase(XmlText(node->name), "a")) id = Attribute(node, "name");
-    ContentElement element{kind, id, {}, {}};
+    const bool sentence = IsSentence(XmlText(node->name));
+    ContentElement element{kind, id, {}, {}, sentence};
     std::string text;
     if (kind.role == ElementRole::Image) {
       text = Attribute(node, "alt");
@@ -173,6 +177,19 @@ std::string ContentText::TextIn(const TextRange& range) const {
     text.append(block, begin, end - begin);
   }
   return text;
+}
+
+std::vector<std::string> ContentText::SentencesIn(const TextRange& range) const {
+  std::vector<std::string> ids;
+  auto sentence =
+      std::lower_bound(sentences.begin(), sentences.end(), range.begin,
+                       [](const auto* entry, TextPoint point) { return Before(entry->second.begin, point); });
+  for (; sentence != sentences.end() && Before((*sentence)->second.begin, range.end); ++sentence) {
+    const TextRange& stretch = (*sentence)->second;
+    if (Before(stretch.begin, stretch.end) && !Before(range.end, stretch.end))
+      ids.push_back((*sentence)->first);
+  }
+  return ids;
 }
 
 std::uint32_t ContentText::PartEnd(std::size_t part) const {

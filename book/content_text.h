@@ -80,6 +80,9 @@ class ContentText {
   [[nodiscard]] std::vector<std::string> IdsAt(TextPoint point) const;
   // The text of the range, blocks joined by one space.
   [[nodiscard]] std::string TextIn(const TextRange& range) const;
+  // The ids of the DTBook sentences (sent elements) whose stretch lies inside the range and
+  // holds text, in document order.
+  [[nodiscard]] std::vector<std::string> SentencesIn(const TextRange& range) const;
 
   // The parts the view shows one at a time: part i is the blocks from PartBegin(i) up to
   // PartBegin(i + 1) (the last up to the end). A document of no blocks has one empty part.
@@ -96,6 +99,12 @@ class ContentText {
   // The ids in the order their elements begin, so that an inner one comes after its outer.
   std::vector<const std::pair<const std::string, TextRange>*> idOrder;
   std::vector<std::uint32_t> partBegins{0};
+  // The ids of sent elements, ordered by where their stretch begins.
+  std::vector<const std::pair<const std::string, TextRange>*> sentences;
+
+  static bool Before(TextPoint a, TextPoint b) {
+    return a.block < b.block || (a.block == b.block && a.byte < b.byte);
+  }
 };
 
 // The content file at path (a full path inside bookFolder, which ends in "/"), read and

@@ -79,6 +79,7 @@ void ContentTextBuilder::BeginElement(const ContentElement& element) {
       frame.range = &entry->second;
       pending.push_back(frame.range);
       content->idOrder.push_back(&*entry);
+      if (element.sentence) content->sentences.push_back(&*entry);
     }
   }
   const std::uint32_t index = static_cast<std::uint32_t>(frames.size());
@@ -313,5 +314,8 @@ std::shared_ptr<const ContentText> ContentTextBuilder::Finish() {
     if (range.begin.block >= blocks.size()) range.begin = end;
     if (range.end.block >= blocks.size()) range.end = end;
   }
+  std::stable_sort(content->sentences.begin(), content->sentences.end(), [](const auto* a, const auto* b) {
+    return ContentText::Before(a->second.begin, b->second.begin);
+  });
   return std::move(content);
 }

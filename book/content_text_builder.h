@@ -18,7 +18,8 @@ struct ContentElement {
   std::string_view id;  // empty for none
   // An image's alt; MathML's alttext, which stands for the formula's own text when given.
   std::string_view text;
-  std::string image;  // an image's file inside the book folder; empty for none
+  std::string image;      // an image's file inside the book folder; empty for none
+  bool sentence = false;  // DTBook's sent: a phrase a voice reads on its own
 };
 
 class ContentTextBuilder {

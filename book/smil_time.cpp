@@ -60,7 +60,7 @@ double DeclaredTime(std::string_view value) {
 }
 
 double ClipLength(const AudioClip& clip) {
-  if (clip.src[0] == '\0') return 0.0;
+  if (clip.src[0] == '\0' && clip.kind != ClipKindText) return 0.0;
   return std::max(clip.clipEnd - clip.clipBegin, 0.0);
 }
 

@@ -22,7 +22,8 @@ struct SmilTime {
 // openEnded; a clip without an audio file counts nowhere.
 void AddClipLengths(const ClipList& clips, SmilTime* time);
 // Seconds the clip plays; 0 for one without audio or without an end of its own (it plays
-// to the end of its file, whose length the book does not tell).
+// to the end of its file, whose length the book does not tell). A text clip (ClipKindText)
+// plays its estimated length.
 [[nodiscard]] double ClipLength(const AudioClip& clip);
 
 // The seconds a time meta of a book file writes ("hh:mm:ss", "hh:mm:ss.sss", "mm:ss",

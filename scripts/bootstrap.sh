@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
-  libsqlite3-dev sqlite3 locales libarchive-dev libxml2-dev
+  libsqlite3-dev sqlite3 locales libarchive-dev libxml2-dev libicu-dev
   xvfb xauth xdotool openbox fonts-dejavu-core dbus dbus-x11 at-spi2-core python3-pyatspi playerctl
   pulseaudio pulseaudio-utils sox espeak-ng lame libespeak-ng-dev espeak-ng-data
   orca speech-dispatcher qt6-translations-l10n qt6-l10n-tools

@@ -108,11 +108,16 @@ std::string TextStart(const std::string& text) {
   return text;
 }
 
-// The clip's text link and how its text begins; null when the link gives no text.
+// The clip's text link and how its text begins (a text clip's: its phrase's); null when the
+// link gives no text.
 void ClipText(JsonWriter& json, const AudioClip& clip, ClipTextReader& texts) {
   Text(json, "text", clip.text);
   json.Key("textStart");
-  const std::optional<std::string> text = clip.text.empty() ? std::nullopt : texts.TextOf(clip.text);
+  std::optional<std::string> text = clip.text.empty() ? std::nullopt : texts.TextOf(clip.text);
+  if (text && clip.textEnd > clip.textBegin) {
+    text = clip.textBegin < text->size() ? text->substr(clip.textBegin, clip.textEnd - clip.textBegin)
+                                         : std::string();
+  }
   if (text) {
     json.String(TextStart(*text));
   } else {
@@ -152,6 +157,13 @@ void Clips(JsonWriter& json, SectionNode& node, const ClipDetail& detail) {
     json.Number(clip->clipBegin);
     json.Key("end");
     json.Number(clip->clipEnd);
+    if (clip->kind == ClipKindText) {
+      // The bytes of its element's text the phrase speaks; both 0: all of it.
+      json.Key("textBegin");
+      json.Number(static_cast<std::int64_t>(clip->textBegin));
+      json.Key("textEnd");
+      json.Number(static_cast<std::int64_t>(clip->textEnd));
+    }
     if (detail.texts) ClipText(json, *clip, *detail.texts);
     json.EndObject();
     if (index == 0xFFFF) break;
