@@ -5,6 +5,7 @@
 #include "book/book_loader.h"
 #include "book/display_text.h"
 #include "book/section_tree.h"
+#include "book/text_link.h"
 #include "book/zip_book.h"
 #include "book/zip_cache.h"
 #include "navigator/book_memory.h"
@@ -140,6 +141,7 @@ HRESULT BookNavigator::ShowLoadedBook(VolumeList* list, const std::string& sourc
   // Before the selection below writes a position under the new key, which would then stand.
   AdoptOlderBookKey(bookKey, BookKeyOf(shown->legacyFingerprint), storedFolder);
   sectionPlayer.SetBookFolder(folderOfBook);
+  sectionPlayer.SetSpokenText(TextLinkFolder(*shown), {std::string(shown->language)});
   const TreeItem top = InsertSectionItems(0, shown->root);
   if (top == 0 || Failed(SelectSectionItem(top))) {
     ForgetBook();

@@ -25,7 +25,7 @@ SectionNode* HeadingWithAudioFrom(SectionNode* node) {
   for (; node != nullptr; node = HeadingNextTo(node, true)) {
     if (ClipsOf(node) == 0) continue;
     for (const AudioClip* audio = node->clips->head; audio != nullptr; audio = audio->next) {
-      if (audio->src[0] != '\0') return node;
+      if (audio->src[0] != '\0' || audio->kind == ClipKindText) return node;
     }
   }
   return nullptr;

@@ -273,7 +273,8 @@ void ReadingPlayback::OnPlayerEvent(const PlayerEvent& event) {
     StopForUnplayableSound(event.file);
     return;
   }
-  if (!event.file.empty()) passedOverSinceSound = silentFromTheTop = false;
+  if (!event.file.empty() || navigator.Sections().CurrentClipSpoken())
+    passedOverSinceSound = silentFromTheTop = false;
   // The section player has recorded the end; playback runs on at once instead of at the
   // next tick.
   if (playing && navigator.Sections().GetEndState() != EndNone) OnTimer();

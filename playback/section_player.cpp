@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include "book/book_files.h"
 #include "book/clip_reader.h"
 #include "logging/log.h"
+#include "playback/speech_synthesizer.h"
+#include "playback/speech_voices.h"
 
 namespace {
 
@@ -15,9 +19,33 @@ bool HasAudio(const AudioClip& clip) {
   return clip.src[0] != '\0';
 }
 
+bool IsSpoken(const AudioClip& clip) {
+  return clip.kind == ClipKindText && !clip.text.empty();
+}
+
 // A clip end of 0 means the end of the file; any other end not after the begin is empty.
 bool PlaysSomething(const AudioClip& clip) {
-  return HasAudio(clip) && (clip.clipEnd == 0.0 || clip.clipEnd > clip.clipBegin);
+  return IsSpoken(clip) || (HasAudio(clip) && (clip.clipEnd == 0.0 || clip.clipEnd > clip.clipBegin));
+}
+
+// The desktop's language as a tag ("es_ES.UTF-8" as "es-ES"); empty when none is set.
+std::string DesktopLanguage() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    std::string tag(value);
+    tag = tag.substr(0, tag.find_first_of(".@"));
+    if (tag == "C" || tag == "POSIX") return {};
+    std::replace(tag.begin(), tag.end(), '_', '-');
+    return tag;
+  }
+  return {};
+}
+
+// The voices are listed once: asking eSpeak waits for its worker.
+const std::vector<SpeechVoice>& InstalledVoices() {
+  static const std::vector<SpeechVoice> voices = SpeechSynthesizer::Instance().Voices();
+  return voices;
 }
 
 }  // namespace
@@ -53,7 +81,8 @@ HRESULT SectionPlayer::SelectSection(SectionNode* node, std::uint16_t index, dou
   // The section's audio is the file of its first clip from there on that names one.
   const AudioClip* first = clip;
   while (first != nullptr && !HasAudio(*first)) first = first->next;
-  if (first != nullptr && Failed(OpenClipFile(AudioPathOf(*first), first == clip ? offset : 0.0))) return E_FAIL;
+  if (first != nullptr && Failed(OpenClipFile(AudioPathOf(*first), first == clip ? offset : 0.0)))
+    return E_FAIL;
   return SelectClip(clips->IndexOf(clip), offset);
 }
 
@@ -78,13 +107,20 @@ HRESULT SectionPlayer::SelectClip(std::uint16_t index, double offset) {
   if (index < 1 || index > ClipCount()) return E_INVALIDARG;
   clip = clips->ClipAt(index);
   if (clip == nullptr) return E_FAIL;
-  if (!PlaysSomething(*clip)) {
+  // Each clip plays from its own file; a new pipeline keeps the running state.
+  const bool running = player.IsRunning() == 1;
+  if (!PlaysSomething(*clip) || (IsSpoken(*clip) && !OpenSpokenClip(*clip))) {
     player.PlayNothing();
     endState = EndNone;
     return S_OK;
   }
-  // Each clip plays from its own file; a new pipeline keeps the running state.
-  const bool running = player.IsRunning() == 1;
+  if (IsSpoken(*clip)) {
+    // A sentence is spoken from its beginning: a moment into synthetic speech names no word.
+    knownOffset = 0.0;
+    if (running) player.Play();
+    endState = EndNone;
+    return S_OK;
+  }
   if (Failed(OpenClipFile(AudioPathOf(*clip), offset))) return E_FAIL;
   player.SetStopTime(clip->clipEnd);
   // An offset at or past the clip's end would end it unheard: the clip plays whole instead.
@@ -94,6 +130,46 @@ HRESULT SectionPlayer::SelectClip(std::uint16_t index, double offset) {
   if (running) player.Play();
   endState = EndNone;
   return S_OK;
+}
+
+bool SectionPlayer::OpenSpokenClip(const AudioClip& spoken) {
+  std::optional<std::string> text = texts ? texts->TextOf(spoken.text) : std::nullopt;
+  if (text && spoken.textEnd > spoken.textBegin && spoken.textEnd <= text->size())
+    text = text->substr(spoken.textBegin, spoken.textEnd - spoken.textBegin);
+  if (!text || text->empty()) {
+    LogWarning(LogArea::Playback, "the text " + spoken.text + " cannot be read; it is passed over");
+    return false;
+  }
+  failedPath.clear();
+  return Succeeded(player.OpenSpeech(*text, voice));
+}
+
+void SectionPlayer::SetSpokenText(const std::string& textFolder, std::vector<std::string> languages) {
+  texts = std::make_unique<ClipTextReader>(textFolder);
+  speechLanguages = std::move(languages);
+  speechLanguages.push_back(DesktopLanguage());
+  voice.clear();
+}
+
+bool SectionPlayer::CurrentClipSpoken() const {
+  return clip != nullptr && IsSpoken(*clip);
+}
+
+bool SectionPlayer::Audible(const AudioClip& audio) const {
+  if (IsSpoken(audio)) {
+    if (InstalledVoices().empty()) return false;
+    if (voice.empty()) {
+      const std::optional<SpeechVoice> chosen = VoiceForLanguages(InstalledVoices(), speechLanguages);
+      // No voice for the book's language: the synthesizer's own speaks it, as near as there is.
+      if (!chosen)
+        LogWarning(LogArea::Playback, "no voice speaks the book's language; the default voice reads it");
+      voice = chosen ? chosen->identifier : InstalledVoices().front().identifier;
+    }
+    return true;
+  }
+  if (!PlaysSomething(audio)) return false;
+  const std::string path = AudioPathOf(audio);
+  return !path.empty() && access(path.c_str(), R_OK) == 0;
 }
 
 HRESULT SectionPlayer::OpenClipFile(const std::string& path, double offset) {
@@ -153,9 +229,7 @@ HRESULT SectionPlayer::PassOver() {
 bool SectionPlayer::HasSoundFile(SectionNode* node) const {
   if (node == nullptr || LoadSectionClips(node) == 0 || node->clips == nullptr) return false;
   for (const AudioClip* audio = node->clips->head; audio != nullptr; audio = audio->next) {
-    if (!PlaysSomething(*audio)) continue;
-    const std::string path = AudioPathOf(*audio);
-    if (!path.empty() && access(path.c_str(), R_OK) == 0) return true;
+    if (Audible(*audio)) return true;
   }
   return false;
 }
@@ -163,7 +237,7 @@ bool SectionPlayer::HasSoundFile(SectionNode* node) const {
 bool SectionPlayer::SectionHasAudio() const {
   if (clips == nullptr) return false;
   for (const AudioClip* audio = clips->head; audio != nullptr; audio = audio->next) {
-    if (HasAudio(*audio)) return true;
+    if (HasAudio(*audio) || IsSpoken(*audio)) return true;
   }
   return false;
 }

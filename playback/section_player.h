@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "book/book_model.h"
+#include "book/clip_text.h"
 #include "playback/media_player.h"
 #include "playback/player_event.h"
 
@@ -59,6 +62,12 @@ class SectionPlayer : private PlayerEventListener {
   // At least one clip of the current section names an audio file.
   bool SectionHasAudio() const;
   HRESULT SetBookFolder(const std::string& folder);
+  // Where the book's text clips read their text (text_link.h's TextLinkFolder, ending in "/")
+  // and the languages to choose their voice by, the first first (the book's); the desktop's
+  // language comes after them.
+  void SetSpokenText(const std::string& textFolder, std::vector<std::string> languages);
+  // The current clip is a text spoken by the synthetic voice, not a recording.
+  bool CurrentClipSpoken() const;
   EndState GetEndState() const { return endState; }
   // Records the end state that an end of the current clip leaves; errors leave it as it is.
   void HandleGraphEvents(const PlayerEvent& event);
@@ -69,6 +78,10 @@ class SectionPlayer : private PlayerEventListener {
   std::string AudioPathOf(const AudioClip& audio) const;
   // Opens the file for the clip at offset, remembering both when it fails.
   HRESULT OpenClipFile(const std::string& path, double offset);
+  // A text clip to its voice; false when its text cannot be read.
+  bool OpenSpokenClip(const AudioClip& spoken);
+  // A clip plays a recording that is there, or a text with a voice to speak it.
+  bool Audible(const AudioClip& audio) const;
 
   MediaPlayer player;
   std::string bookFolder;  // any length; joined to clip names with "/"
@@ -81,6 +94,10 @@ class SectionPlayer : private PlayerEventListener {
   // Where in the current clip playback was last known to stand.
   double knownOffset = 0.0;
   EndState endState = EndNone;
+  std::unique_ptr<ClipTextReader> texts;
+  std::vector<std::string> speechLanguages;
+  // Chosen on the first text asked about, so that a recorded book never starts the synthesizer.
+  mutable std::string voice;
   bool passingOver = false;
   PlayerEventListener* ownerWindow;
 };

@@ -1,0 +1,54 @@
+// Books of text alone are read aloud by the synthetic voice: they play from their start, P
+// goes on to the next phrase, and the reading runs on phrase by phrase by itself.
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+
+#include "app/main_dialog_ids.h"
+#include "navigator/book_navigator.h"
+#include "playback/section_player.h"
+#include "tests/app/shell_fixture.h"
+
+namespace {
+
+class TextOnlyBookTest : public ShellTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string Corpus(const char* book) const { return std::string(PARLAVOZ_CORPUS_DIR) + "/" + book; }
+  const SectionPlayer& Sections() const { return window->Controller().Navigator().Sections(); }
+};
+
+TEST_P(TextOnlyBookTest, IsReadAloudPhraseByPhrase) {
+  ShellOptions options;
+  std::string book = Corpus(GetParam());
+  if (QDir(QString::fromStdString(book)).entryList({QStringLiteral("*.zip")}, QDir::Files).size() == 1)
+    book +=
+        "/" + QDir(QString::fromStdString(book)).entryList({QStringLiteral("*.zip")}).front().toStdString();
+  options.startBook = book;
+  Start(std::move(options));
+  ASSERT_TRUE(WaitUntil([&] { return window->Controller().Playback().IsPlaying(); }, 10000)) << GetParam();
+  ASSERT_TRUE(Sections().CurrentClipSpoken()) << Field(kClipField).toStdString();
+  EXPECT_TRUE(messageBoxes.empty()) << messageBoxes.front().text.toStdString();
+
+  // By itself the reading goes on to the next phrase, and P steps on from there.
+  const SectionNode* heading = Sections().CurrentSection();
+  const std::uint16_t first = Sections().CurrentClipIndex();
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Sections().CurrentClipIndex() != first || Sections().CurrentSection() != heading; },
+      20000));
+  const std::uint16_t reached = Sections().CurrentClipIndex();
+  window->Carry(Command::NextClip);
+  EXPECT_TRUE(Sections().CurrentClipIndex() == reached + 1 || Sections().CurrentSection() != heading)
+      << Field(kClipField).toStdString();
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying());
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, TextOnlyBookTest,
+                         ::testing::Values("d3-mathml-textonly", "wipo-treaty-d202-zip"),
+                         [](const ::testing::TestParamInfo<const char*>& test) {
+                           std::string name = test.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+}  // namespace
