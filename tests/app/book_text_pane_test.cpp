@@ -63,11 +63,10 @@ class BookTextPaneTest : public ShellTest {
   BookTextView& View() const { return *window->Text().View(); }
   std::string Corpus(const char* book) const { return std::string(PARLAVOZ_CORPUS_DIR) + "/" + book; }
 
-  // Starts on the book, answering any box its opening shows, and waits for a phrase shown.
+  // Starts on the book and waits for a phrase shown.
   QString StartAndWaitForPhrase(const std::string& folder) {
     ShellOptions options;
     options.startBook = folder;
-    AnswerNextMessageBox(QStringLiteral("Aceptar"));
     Start(std::move(options));
     QString shown;
     QObject listening;
@@ -184,7 +183,6 @@ TEST_P(CorpusTextTest, TheTextIsShownAndTheHighlightFollowsTheFirstHeadingPhrase
   QObject listening;
   ShellOptions options;
   options.startBook = Corpus(book.book);
-  AnswerNextMessageBox(QStringLiteral("Aceptar"));
   Start(std::move(options));
   QObject::connect(&window->Text(), &BookTextPane::PhraseShown, &listening,
                    [&last](const QString& id) { last = id; });
