@@ -8,7 +8,8 @@ add_executable(tolerant_book_tests
 target_link_libraries(tolerant_book_tests PRIVATE book test_support GTest::gtest_main)
 gtest_discover_tests(tolerant_book_tests DISCOVERY_TIMEOUT 60)
 
-add_executable(tolerant_corpus_tests ${CMAKE_CURRENT_LIST_DIR}/tolerant_corpus_test.cpp)
+add_executable(tolerant_corpus_tests ${CMAKE_CURRENT_LIST_DIR}/tolerant_corpus_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_clips_corpus_test.cpp)
 target_link_libraries(tolerant_corpus_tests PRIVATE book book_finding test_support GTest::gtest_main)
 target_compile_definitions(tolerant_corpus_tests PRIVATE PARLAVOZ_CORPUS_DIR="${PARLAVOZ_CORPUS_DIR}")
 gtest_discover_tests(tolerant_corpus_tests DISCOVERY_TIMEOUT 60)
