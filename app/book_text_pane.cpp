@@ -96,7 +96,16 @@ void BookTextPane::ShowCurrentText(const std::string& folder, const std::string&
   }
   if (!bookHasText) {
     bookHasText = true;
-    UpdateVisibility();
+    // A turn of the loop later: the first sound's preroll, begun just now, is handled first
+    // and does not wait for the view to lay itself out and paint.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          UpdateVisibility();
+          FollowPhrase();
+        },
+        Qt::QueuedConnection);
+    return;
   }
   FollowPhrase();
 }
