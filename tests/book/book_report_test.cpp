@@ -232,6 +232,37 @@ TEST(InspectReportTest, TextsOfTheClips) {
   EXPECT_FALSE(plain["tree"]["root"]["children"].array.at(0)["clips"].array.at(0).Has("text"));
 }
 
+// A heading without audio lists its text clips: their kind, the bytes of the element's
+// text each speaks and how that phrase begins.
+TEST(InspectReportTest, TextClipsOfAHeadingWithoutAudio) {
+  TempFolder book;
+  book.Write("ncc.html", "<body>\r\n<h1><a href=\"a.smil#1\">Uno</a></h1>\r\n</body>\r\n");
+  book.Write("texto.html", "<html><body><h1 id=\"t1\">Uno</h1><p id=\"t2\">Una. Otra.</p></body></html>");
+  book.Write("a.smil",
+             "<seq dur=\"0s\">\r\n<par><text src=\"texto.html#t1\"/></par>\r\n"
+             "<par><text src=\"texto.html#t2\"/></par>\r\n</seq>\r\n");
+  const JsonValue report = JsonValue::Parse(InspectBook(book.Path(), false, true));
+  const std::vector<JsonValue>& clips = report["tree"]["root"]["children"].array.at(0)["clips"].array;
+  ASSERT_EQ(clips.size(), 3u);
+  EXPECT_EQ(clips[0].keyOrder, (std::vector<std::string>{"kind", "src", "begin", "end", "textBegin",
+                                                         "textEnd", "text", "textStart"}));
+  struct Expected {
+    double begin;
+    double end;
+    const char* start;
+  } expected[] = {{0, 0, "Uno"}, {0, 4, "Una."}, {5, 10, "Otra."}};
+  for (std::size_t i = 0; i < clips.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(clips[i]["kind"].number, 4);
+    EXPECT_EQ(clips[i]["src"].string, "");
+    EXPECT_EQ(clips[i]["begin"].number, 0);
+    EXPECT_EQ(clips[i]["end"].number, 0.5);
+    EXPECT_EQ(clips[i]["textBegin"].number, expected[i].begin);
+    EXPECT_EQ(clips[i]["textEnd"].number, expected[i].end);
+    EXPECT_EQ(clips[i]["textStart"].string, expected[i].start);
+  }
+}
+
 TEST(InspectReportTest, PagesOfAVolume) {
   TempFolder book;
   book.Write("ncc.html",
