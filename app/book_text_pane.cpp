@@ -75,7 +75,8 @@ BookTextPane::~BookTextPane() {
   workers.waitForDone();
 }
 
-void BookTextPane::ShowCurrentText(const std::string& folder, const std::string& link) {
+void BookTextPane::ShowCurrentText(const std::string& folder, const std::string& link, std::uint32_t textBegin,
+                                   std::uint32_t textEnd) {
   if (folder != bookFolder) {
     bookFolder = folder;
     shownFile.clear();
@@ -86,9 +87,11 @@ void BookTextPane::ShowCurrentText(const std::string& folder, const std::string&
     view->ShowContent(nullptr, QString::fromStdString(folder));
   }
   auto [file, id] = SplitLink(link);
-  if (file == phraseFile && id == phraseId) return;
+  if (file == phraseFile && id == phraseId && textBegin == phraseBegin && textEnd == phraseEnd) return;
   phraseFile = std::move(file);
   phraseId = std::move(id);
+  phraseBegin = textBegin;
+  phraseEnd = textEnd;
   sincePhraseChanged.start();
   if (phraseFile.empty()) {
     view->ClearPhrase();
@@ -118,6 +121,10 @@ void BookTextPane::FollowPhrase() {
   } else if (phraseFile != loadingFile) {
     Load(phraseFile);
   }
+}
+
+void BookTextPane::ShowSpokenWord(std::uint32_t elementByte) {
+  if (chosenShown && phraseFile == shownFile) view->ShowSpokenWord(elementByte);
 }
 
 void BookTextPane::ShowPlaying(bool nowPlaying) {
@@ -159,7 +166,7 @@ void BookTextPane::Loaded(std::uint64_t generation, const std::string& file,
 
 void BookTextPane::ShowPhrase() {
   if (!shownText || phraseId.empty()) return;
-  if (!view->ShowPhrase(phraseId, playing)) return;
+  if (!view->ShowPhrase(phraseId, playing, phraseBegin, phraseEnd)) return;
   qCDebug(textLog).noquote() << "phrase" << QString::fromStdString(phraseId) << "shown"
                              << sincePhraseChanged.nsecsElapsed() / 1e6 << "ms after the clip change";
   emit PhraseShown(QString::fromStdString(phraseId));

@@ -46,7 +46,9 @@ class BookTextPane : public QObject {
   BookTextView* View() const { return view; }
 
   // What the reading stands on (ReadingView::ShowCurrentText).
-  void ShowCurrentText(const std::string& bookFolder, const std::string& link);
+  void ShowCurrentText(const std::string& bookFolder, const std::string& link, std::uint32_t textBegin,
+                       std::uint32_t textEnd);
+  void ShowSpokenWord(std::uint32_t elementByte);
   void ShowPlaying(bool playing);
 
   // F8: the view shown or hidden, and the choice stored; said.
@@ -99,6 +101,8 @@ class BookTextPane : public QObject {
   // The clip's link, split; the file relative to the book folder.
   std::string phraseFile;
   std::string phraseId;
+  std::uint32_t phraseBegin = 0;
+  std::uint32_t phraseEnd = 0;
   QElapsedTimer sincePhraseChanged;
   // The document on show, and the one being read for it.
   std::string shownFile;

@@ -64,8 +64,10 @@ void BookTextView::ShowContent(std::shared_ptr<const ContentText> text, const QS
   document()->clear();
 }
 
-bool BookTextView::ShowPhrase(std::string_view id, bool playing) {
-  const std::optional<TextRange> range = content ? content->RangeOf(id) : std::nullopt;
+bool BookTextView::ShowPhrase(std::string_view id, bool playing, std::uint32_t textBegin, std::uint32_t textEnd) {
+  const std::optional<TextRange> element = content ? content->RangeOf(id) : std::nullopt;
+  std::optional<TextRange> range = element;
+  if (element && textEnd > textBegin) range = content->StretchOf(*element, textBegin, textEnd);
   if (!range || range->begin.block >= content->Blocks().size()) {
     ClearPhrase();
     return false;
@@ -74,6 +76,9 @@ bool BookTextView::ShowPhrase(std::string_view id, bool playing) {
   const bool partChanged = ShownPart() != part;
   if (partChanged) ShowPart(part);
   phrase = *range;
+  phraseElement = element;
+  phraseElementText = content->TextIn(*element);
+  spokenWord.reset();
   PaintPhrase();
   const std::optional<QTextCursor> over = CursorOver(*range);
   if (!over) return true;
@@ -91,7 +96,17 @@ bool BookTextView::ShowPhrase(std::string_view id, bool playing) {
 
 void BookTextView::ClearPhrase() {
   phrase.reset();
+  phraseElement.reset();
+  spokenWord.reset();
   setExtraSelections({});
+}
+
+void BookTextView::ShowSpokenWord(std::uint32_t elementByte) {
+  if (!phrase || !phraseElement || elementByte >= phraseElementText.size()) return;
+  std::size_t end = phraseElementText.find(' ', elementByte);
+  if (end == std::string::npos) end = phraseElementText.size();
+  spokenWord = content->StretchOf(*phraseElement, elementByte, static_cast<std::uint32_t>(end));
+  PaintPhrase();
 }
 
 void BookTextView::ShowRange(const TextRange& range) {
@@ -295,7 +310,16 @@ void BookTextView::PaintPhrase() {
   highlight.format.setForeground(colours.text);
   highlight.format.setFontUnderline(true);
   highlight.format.setUnderlineColor(colours.text);
-  setExtraSelections({highlight});
+  QList<QTextEdit::ExtraSelection> marks{highlight};
+  // The word being spoken stands out of its phrase in the phrase's colours turned round.
+  if (const std::optional<QTextCursor> word = spokenWord ? CursorOver(*spokenWord) : std::nullopt) {
+    QTextEdit::ExtraSelection spoken;
+    spoken.cursor = *word;
+    spoken.format.setBackground(colours.text);
+    spoken.format.setForeground(colours.background);
+    marks.append(spoken);
+  }
+  setExtraSelections(marks);
 }
 
 // The whole range when it fits in the viewport, else its start, moving as little as needed.

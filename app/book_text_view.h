@@ -31,8 +31,12 @@ class BookTextView : public QTextEdit {
   void ShowContent(std::shared_ptr<const ContentText> text, const QString& bookFolder);
   // Highlights the id's stretch, showing its part. Playing, the caret is put at its start (no
   // selection); paused, the caret stays where the listener left it (or at the phrase, when its part
-  // was not shown). False, with no highlight, for an id with no stretch.
-  bool ShowPhrase(std::string_view id, bool playing);
+  // was not shown). False, with no highlight, for an id with no stretch. With textEnd past
+  // textBegin only those bytes of the element's text (one sentence of it) are the phrase.
+  bool ShowPhrase(std::string_view id, bool playing, std::uint32_t textBegin = 0, std::uint32_t textEnd = 0);
+  // The word of the phrase's element that begins at that byte of its text is marked in the
+  // phrase, while the voice speaks it.
+  void ShowSpokenWord(std::uint32_t elementByte);
   void ClearPhrase();
   // While the book plays, the keys that skip along its time (Ctrl+arrows) skip; paused, they
   // move by word as in any text.
@@ -93,6 +97,10 @@ class BookTextView : public QTextEdit {
   // give a command, for a screen reader reads a caret moved after a caret key as their move.
   bool caretTaken = false;
   std::optional<TextRange> phrase;
+  // The phrase's whole element, its text, and the word of it being spoken.
+  std::optional<TextRange> phraseElement;
+  std::string phraseElementText;
+  std::optional<TextRange> spokenWord;
   TextAppearance appearance;
   QFont desktopFont;
   QPalette desktopPalette;

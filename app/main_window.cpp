@@ -86,8 +86,13 @@ void MainWindow::ShowPlaying(bool playing) {
   emit PlayingShown(playing);
 }
 
-void MainWindow::ShowCurrentText(const std::string& bookFolder, const std::string& link) {
-  if (textPane) textPane->ShowCurrentText(bookFolder, link);
+void MainWindow::ShowCurrentText(const std::string& bookFolder, const std::string& link, std::uint32_t textBegin,
+                                 std::uint32_t textEnd) {
+  if (textPane) textPane->ShowCurrentText(bookFolder, link, textBegin, textEnd);
+}
+
+void MainWindow::ShowSpokenWord(std::uint32_t elementByte) {
+  if (textPane) textPane->ShowSpokenWord(elementByte);
 }
 
 bool MainWindow::StartTickTimer() {

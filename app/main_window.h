@@ -116,7 +116,9 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   void ShowTextLater(const std::string& text) override;
   void Announce(const std::string& text) override { announcer->Announce(QString::fromUtf8(text)); }
   bool SpeaksCurrentHeading() const override;
-  void ShowCurrentText(const std::string& bookFolder, const std::string& link) override;
+  void ShowCurrentText(const std::string& bookFolder, const std::string& link, std::uint32_t textBegin,
+                       std::uint32_t textEnd) override;
+  void ShowSpokenWord(std::uint32_t elementByte) override;
   std::int32_t VolumePosition() const override { return volumeSlider.GetPos(); }
   std::int32_t SpeedPosition() const override { return speedSlider.GetPos(); }
   void MoveVolumeSlider(std::int32_t position) override { volumeSlider.SetPos(position); }

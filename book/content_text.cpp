@@ -179,6 +179,40 @@ std::string ContentText::TextIn(const TextRange& range) const {
   return text;
 }
 
+TextRange ContentText::StretchOf(const TextRange& range, std::uint32_t from, std::uint32_t to) const {
+  // The same walk as TextIn's, counting its bytes and the one space that joins two blocks.
+  TextRange stretch{range.end, range.end};
+  bool begun = false;
+  bool any = false;
+  std::size_t offset = 0;
+  const std::size_t last = std::min<std::size_t>(range.end.block, blocks.size() ? blocks.size() - 1 : 0);
+  for (std::size_t index = range.begin.block; index <= last && index < blocks.size(); ++index) {
+    const std::string& block = blocks[index].text;
+    const std::size_t begin =
+        index == range.begin.block ? std::min<std::size_t>(range.begin.byte, block.size()) : 0;
+    const std::size_t end =
+        index == range.end.block ? std::min<std::size_t>(range.end.byte, block.size()) : block.size();
+    if (begin >= end) continue;
+    if (any) ++offset;
+    any = true;
+    const std::size_t length = end - begin;
+    const auto at = [&](std::size_t byte) {
+      return TextPoint{static_cast<std::uint32_t>(index),
+                       static_cast<std::uint32_t>(begin + (byte > offset ? byte - offset : 0))};
+    };
+    if (!begun && from < offset + length) {
+      stretch.begin = at(from);
+      begun = true;
+    }
+    if (begun && to <= offset + length) {
+      stretch.end = at(to);
+      return stretch;
+    }
+    offset += length;
+  }
+  return stretch;
+}
+
 std::vector<std::string> ContentText::SentencesIn(const TextRange& range) const {
   std::vector<std::string> ids;
   auto sentence =

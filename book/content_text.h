@@ -80,6 +80,9 @@ class ContentText {
   [[nodiscard]] std::vector<std::string> IdsAt(TextPoint point) const;
   // The text of the range, blocks joined by one space.
   [[nodiscard]] std::string TextIn(const TextRange& range) const;
+  // The stretch of the range that bytes from up to to of its TextIn cover (a sentence or a
+  // word of an element); the range's end for bytes past its text.
+  [[nodiscard]] TextRange StretchOf(const TextRange& range, std::uint32_t from, std::uint32_t to) const;
   // The ids of the DTBook sentences (sent elements) whose stretch lies inside the range and
   // holds text, in document order.
   [[nodiscard]] std::vector<std::string> SentencesIn(const TextRange& range) const;

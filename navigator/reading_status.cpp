@@ -7,7 +7,13 @@
 #include "navigator/book_place.h"
 
 ReadingStatus::ReadingStatus(WindowServices& services, ReadingView& readingView, BookNavigator& bookNavigator)
-    : view(readingView), navigator(bookNavigator), fields(services, readingView, bookNavigator) {}
+    : view(readingView), navigator(bookNavigator), fields(services, readingView, bookNavigator) {
+  navigator.Sections().SetSpokenWordListener([this](std::uint32_t byte) { view.ShowSpokenWord(byte); });
+}
+
+ReadingStatus::~ReadingStatus() {
+  navigator.Sections().SetSpokenWordListener({});
+}
 
 bool ReadingStatus::ShowBookTitle() {
   if (navigator.CurrentVolume() == nullptr) return false;
@@ -30,13 +36,17 @@ void ReadingStatus::Refresh() {
 void ReadingStatus::ShowCurrentText() {
   const BookVolume* volume = navigator.CurrentVolume();
   if (volume == nullptr) {
-    view.ShowCurrentText({}, {});
+    view.ShowCurrentText({}, {}, 0, 0);
     return;
   }
   const SectionPlayer& sections = navigator.Sections();
   const std::string folder = TextLinkFolder(*volume);
   if (const AudioClip* clip = sections.CurrentClip()) {
-    view.ShowCurrentText(folder, LinksTheNavigation(*volume, clip->text) ? std::string() : clip->text);
+    if (LinksTheNavigation(*volume, clip->text)) {
+      view.ShowCurrentText(folder, {}, 0, 0);
+    } else {
+      view.ShowCurrentText(folder, clip->text, clip->textBegin, clip->textEnd);
+    }
     return;
   }
   // A heading of text alone shows where its text begins; read once for each heading reached.
@@ -49,5 +59,5 @@ void ReadingStatus::ShowCurrentText() {
     textOnlyLink = section != nullptr ? SectionTextLink(*section, folder) : std::string();
     if (LinksTheNavigation(*volume, textOnlyLink)) textOnlyLink.clear();
   }
-  view.ShowCurrentText(folder, textOnlyLink);
+  view.ShowCurrentText(folder, textOnlyLink, 0, 0);
 }

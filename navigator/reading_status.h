@@ -14,6 +14,9 @@ class ReadingStatus {
  public:
   // The three outlive the status.
   ReadingStatus(WindowServices& services, ReadingView& view, BookNavigator& navigator);
+  ~ReadingStatus();
+  ReadingStatus(const ReadingStatus&) = delete;
+  ReadingStatus& operator=(const ReadingStatus&) = delete;
 
   // The title field, and the sliders at the book's volume and speed; false with no book on show.
   bool ShowBookTitle();

@@ -38,9 +38,14 @@ class ReadingView {
   // the focus): what is announced then leaves the heading out.
   virtual bool SpeaksCurrentHeading() const { return false; }
   // The text of the clip the reading stands on: its link ("content.html#id", relative to the
-  // book folder, which ends in "/"), empty for a clip without text or with no book open. Told at
-  // every refresh of the fields; a view without text shows nothing.
-  virtual void ShowCurrentText(const std::string& /*bookFolder*/, const std::string& /*link*/) {}
+  // book folder, which ends in "/"), empty for a clip without text or with no book open, and the
+  // bytes of the element's text it speaks (both 0: all of it). Told at every refresh of the
+  // fields; a view without text shows nothing.
+  virtual void ShowCurrentText(const std::string& /*bookFolder*/, const std::string& /*link*/,
+                               std::uint32_t /*textBegin*/, std::uint32_t /*textEnd*/) {}
+  // While the voice speaks the clip's text: the byte of the element's text where the word now
+  // heard begins.
+  virtual void ShowSpokenWord(std::uint32_t /*elementByte*/) {}
 
   // Slider positions; moving a slider past its range puts it at the nearer end.
   virtual std::int32_t VolumePosition() const = 0;

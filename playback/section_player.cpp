@@ -141,7 +141,15 @@ bool SectionPlayer::OpenSpokenClip(const AudioClip& spoken) {
     return false;
   }
   failedPath.clear();
+  const std::uint32_t base = spoken.textEnd > spoken.textBegin ? spoken.textBegin : 0;
+  player.SetSpokenWordListener([this, base](std::size_t offset) {
+    if (onWord) onWord(base + static_cast<std::uint32_t>(offset));
+  });
   return Succeeded(player.OpenSpeech(*text, voice));
+}
+
+void SectionPlayer::SetSpokenWordListener(std::function<void(std::uint32_t)> listener) {
+  onWord = std::move(listener);
 }
 
 void SectionPlayer::SetSpokenText(const std::string& textFolder, std::vector<std::string> languages) {

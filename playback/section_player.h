@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ class SectionPlayer : private PlayerEventListener {
   void SetSpokenText(const std::string& textFolder, std::vector<std::string> languages);
   // The current clip is a text spoken by the synthetic voice, not a recording.
   bool CurrentClipSpoken() const;
+  // Told, while a text clip is spoken, the byte of its element's text where the word now heard
+  // begins (as AudioClip's textBegin counts); may be empty.
+  void SetSpokenWordListener(std::function<void(std::uint32_t elementByte)> listener);
   EndState GetEndState() const { return endState; }
   // Records the end state that an end of the current clip leaves; errors leave it as it is.
   void HandleGraphEvents(const PlayerEvent& event);
@@ -98,6 +102,7 @@ class SectionPlayer : private PlayerEventListener {
   std::vector<std::string> speechLanguages;
   // Chosen on the first text asked about, so that a recorded book never starts the synthesizer.
   mutable std::string voice;
+  std::function<void(std::uint32_t)> onWord;
   bool passingOver = false;
   PlayerEventListener* ownerWindow;
 };

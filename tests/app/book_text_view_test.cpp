@@ -335,6 +335,23 @@ TEST_F(BookTextViewTest, PlayingACaretTheListenerMovedStaysUntilTheyGiveACommand
   EXPECT_EQ(view.textCursor().position(), PositionsOf("c").first);
 }
 
+// A sentence the voice speaks is its own stretch of its element, and the word being spoken
+// is marked inside it.
+TEST_F(BookTextViewTest, ASpokenSentenceIsTheHighlightAndItsWordIsMarkedInIt) {
+  Show(R"(<p id="e">Uno dos. Tres cuatro.</p>)");
+  ASSERT_TRUE(view.ShowPhrase("e", true, 9, 21));
+  const int begin = PositionsOf("e").first;
+  EXPECT_EQ(Highlighted(), (std::pair{begin + 9, begin + 21}));
+  EXPECT_EQ(view.textCursor().position(), begin + 9);
+  view.ShowSpokenWord(14);
+  const QList<QTextEdit::ExtraSelection> marks = view.extraSelections();
+  ASSERT_EQ(marks.size(), 2);
+  EXPECT_EQ(marks[1].cursor.selectedText(), QStringLiteral("cuatro."));
+  // A new phrase drops the word of the last.
+  ASSERT_TRUE(view.ShowPhrase("e", true, 0, 8));
+  EXPECT_EQ(Highlighted(), (std::pair{begin, begin + 8}));
+}
+
 TEST_F(BookTextViewTest, EnterAndAClickAskToPlayFromTheIdsThere) {
   Show(R"(<p id="p"><span id="a">Primera frase.</span> <span id="b">Segunda frase.</span></p>)");
   ASSERT_TRUE(view.ShowPhrase("a", false));

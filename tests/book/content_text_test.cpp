@@ -434,3 +434,28 @@ TEST(ContentTextCorpusTest, FirstPhraseOfEachFullTextBook) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a sentence or a word of an element's text covers, as its bytes of TextIn say.
+TEST_F(ContentTextTest, StretchesOfAnElementsTextFollowItsBlocks) {
+  std::shared_ptr<const ContentText> text =
+      Read("stretch.html", Html("<div id=\"e\"><p>Uno dos.</p><p>Tres cuatro.</p></div>"));
+  ASSERT_TRUE(text);
+  const std::optional<TextRange> element = text->RangeOf("e");
+  ASSERT_TRUE(element);
+  ASSERT_EQ(text->TextIn(*element), "Uno dos. Tres cuatro.");
+  struct Case {
+    std::uint32_t from, to;
+    const char* covered;
+  };
+  for (const Case& c : {Case{0, 3, "Uno"}, Case{9, 13, "Tres"}, Case{4, 13, "dos. Tres"}, Case{8, 13, "Tres"},
+                        Case{14, 21, "cuatro."}, Case{0, 21, "Uno dos. Tres cuatro."}}) {
+    const TextRange stretch = text->StretchOf(*element, c.from, c.to);
+    EXPECT_EQ(text->TextIn(stretch), c.covered) << c.from << "–" << c.to;
+  }
+  const TextRange past = text->StretchOf(*element, 40, 50);
+  EXPECT_TRUE(past.begin == element->end && past.end == element->end);
+}
+
+}  // namespace
