@@ -76,6 +76,9 @@ bool TextClipMaker::AddClip(ClipList& clips, const std::string& link, std::strin
 
 void TextClipMaker::Append(const std::vector<std::string>& written, std::string_view from,
                            const TextClipSource& source, ClipList& clips) {
+  // A heading's elements mostly lie in one document: it is looked up once for them.
+  std::string lastPath;
+  const ContentText* document = nullptr;
   for (const std::string& each : written) {
     const std::string link = BookTextLink(each, from);
     if (link.empty() || (source.volume && LinksTheNavigation(*source.volume, link))) continue;
@@ -83,7 +86,10 @@ void TextClipMaker::Append(const std::vector<std::string>& written, std::string_
     const std::string local = Daisy3LinkPath(link, &fragment);
     const std::optional<std::string> path = ConfineBookLink(source.linkFolder, local);
     if (!path) continue;
-    const ContentText* document = DocumentAt(*path, source.linkFolder);
+    if (*path != lastPath) {
+      lastPath = *path;
+      document = DocumentAt(*path, source.linkFolder);
+    }
     if (!document) continue;
     const std::optional<TextRange> range = document->RangeOf(fragment);
     if (!range) continue;
