@@ -29,7 +29,7 @@ const ContentText* ClipTextReader::DocumentAt(const std::string& path) {
   return documents.front().text.get();
 }
 
-std::optional<std::string> ClipTextReader::TextOf(std::string_view link, std::string_view from) {
+std::optional<ClipTextReader::Located> ClipTextReader::Locate(std::string_view link, std::string_view from) {
   std::string fragment;
   const std::string local = Daisy3LinkPath(link, &fragment);
   if (fragment.empty()) return std::nullopt;
@@ -39,7 +39,33 @@ std::optional<std::string> ClipTextReader::TextOf(std::string_view link, std::st
   if (!document) return std::nullopt;
   std::optional<TextRange> range = document->RangeOf(fragment);
   if (!range) return std::nullopt;
-  std::string text = document->TextIn(*range);
+  return Located{document, *range};
+}
+
+std::optional<std::string> ClipTextReader::TextOf(std::string_view link, std::string_view from) {
+  const std::optional<Located> found = Locate(link, from);
+  if (!found) return std::nullopt;
+  std::string text = found->document->TextIn(found->range);
   text.resize(BoundedBookText(text).size());
   return text;
+}
+
+std::string ClipTextReader::LanguageOf(std::string_view link, std::string_view from) {
+  const std::optional<Located> found = Locate(link, from);
+  return found ? found->document->LanguageAt(found->range.begin) : std::string();
+}
+
+bool ClipTextReader::IsPageNumber(std::string_view link, std::string_view from) {
+  const std::optional<Located> found = Locate(link, from);
+  if (!found) return false;
+  const std::vector<TextBlock>& blocks = found->document->Blocks();
+  const TextRange& range = found->range;
+  // An end at the very start of a block takes nothing of it.
+  const std::uint32_t last =
+      range.end.byte == 0 && range.end.block > range.begin.block ? range.end.block - 1 : range.end.block;
+  if (range.begin.block >= blocks.size() || last >= blocks.size()) return false;
+  for (std::uint32_t block = range.begin.block; block <= last; ++block) {
+    if (blocks[block].kind != TextBlockKind::Page) return false;
+  }
+  return !found->document->TextIn(range).empty();
 }

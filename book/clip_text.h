@@ -28,6 +28,12 @@ class ClipTextReader {
   // book folder). None for a link without a fragment, one that leaves the book folder, a
   // file that is missing or cannot be parsed, and a fragment that names no element.
   [[nodiscard]] std::optional<std::string> TextOf(std::string_view link, std::string_view from = {});
+  // The language the link's element is written in (its own xml:lang or lang, else its nearest
+  // ancestor's, as written: "en-GB"); empty when none is given or TextOf would give none.
+  [[nodiscard]] std::string LanguageOf(std::string_view link, std::string_view from = {});
+  // The link's element is a page number (DTBook's pagenum, a page-normal span): its text holds
+  // nothing but the number, and a voice may say «Página» before it.
+  [[nodiscard]] bool IsPageNumber(std::string_view link, std::string_view from = {});
 
   // How many times a document has been read and parsed, failed readings included.
   [[nodiscard]] std::size_t DocumentsParsed() const { return parsed; }
@@ -38,6 +44,12 @@ class ClipTextReader {
     std::shared_ptr<const ContentText> text;  // null when the file could not be read or parsed
   };
   const ContentText* DocumentAt(const std::string& path);
+  // The document and the element's stretch in it; none where TextOf gives none.
+  struct Located {
+    const ContentText* document;
+    TextRange range;
+  };
+  std::optional<Located> Locate(std::string_view link, std::string_view from);
 
   std::string bookFolder;
   // The latest documents read, most recent first.

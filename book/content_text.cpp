@@ -26,6 +26,18 @@ bool IsSentence(std::string_view name) {
   return EqualsIgnoringAsciiCase(name, "sent");
 }
 
+// A language attribute's tag ("en", "es-ES", "x-klingon"); empty for a value that is no tag,
+// which leaves the element in its parent's language.
+std::string LanguageTag(std::string_view value) {
+  value = TrimAsciiSpace(value);
+  constexpr std::size_t kLongestTag = 35;
+  if (value.empty() || value.size() > kLongestTag) return {};
+  const bool tag = std::all_of(value.begin(), value.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  });
+  return tag ? std::string(value) : std::string();
+}
+
 // Reads a document's nodes into the builder, following its entity references within
 // bounds and finding its images inside the book folder.
 class ContentWalker {
@@ -87,7 +99,10 @@ class ContentWalker {
     // Old content documents name their places with <a name>.
     if (id.empty() && EqualsIgnoringAsciiCase(XmlText(node->name), "a")) id = Attribute(node, "name");
     const bool sentence = IsSentence(XmlText(node->name));
-    ContentElement element{kind, id, {}, {}, sentence};
+    // The XML reader names xml:lang "lang"; the HTML parser keeps the prefix.
+    std::string language = LanguageTag(Attribute(node, "lang"));
+    if (language.empty()) language = LanguageTag(Attribute(node, "xml:lang"));
+    ContentElement element{kind, id, {}, {}, sentence, language};
     std::string text;
     if (kind.role == ElementRole::Image) {
       text = Attribute(node, "alt");
@@ -224,6 +239,12 @@ std::vector<std::string> ContentText::SentencesIn(const TextRange& range) const 
       ids.push_back((*sentence)->first);
   }
   return ids;
+}
+
+std::string ContentText::LanguageAt(TextPoint point) const {
+  const auto after = std::upper_bound(languageRuns.begin(), languageRuns.end(), point,
+                                      [](TextPoint at, const LanguageRun& run) { return Before(at, run.begin); });
+  return after == languageRuns.begin() ? std::string() : std::prev(after)->language;
 }
 
 std::uint32_t ContentText::PartEnd(std::size_t part) const {

@@ -86,6 +86,9 @@ class ContentText {
   // The ids of the DTBook sentences (sent elements) whose stretch lies inside the range and
   // holds text, in document order.
   [[nodiscard]] std::vector<std::string> SentencesIn(const TextRange& range) const;
+  // The language of the text at the point, as its element or the nearest ancestor that gives one
+  // writes it (xml:lang or lang: "en", "es-ES"); empty when none does.
+  [[nodiscard]] std::string LanguageAt(TextPoint point) const;
 
   // The parts the view shows one at a time: part i is the blocks from PartBegin(i) up to
   // PartBegin(i + 1) (the last up to the end). A document of no blocks has one empty part.
@@ -104,6 +107,12 @@ class ContentText {
   std::vector<std::uint32_t> partBegins{0};
   // The ids of sent elements, ordered by where their stretch begins.
   std::vector<const std::pair<const std::string, TextRange>*> sentences;
+  // Where the language of the text changes, in document order; most documents have one run.
+  struct LanguageRun {
+    TextPoint begin;
+    std::string language;
+  };
+  std::vector<LanguageRun> languageRuns;
 
   static bool Before(TextPoint a, TextPoint b) {
     return a.block < b.block || (a.block == b.block && a.byte < b.byte);

@@ -70,6 +70,7 @@ void ContentTextBuilder::BeginElement(const ContentElement& element) {
   frame.rowStarted = false;
   frame.quiet = false;
   frame.range = nullptr;
+  if (!element.language.empty()) frame.language = LanguageIndex(element.language);
   // Inside a formula every element is a token of it.
   if (frame.inMath && frame.role != ElementRole::Inline && frame.role != ElementRole::LineBreak)
     frame.role = ElementRole::Paragraph;
@@ -256,6 +257,7 @@ void ContentTextBuilder::Landed(std::size_t from, std::uint8_t style) {
   std::size_t last = text.size();
   while (IsAsciiSpace(text[last - 1])) --last;
   const auto at = static_cast<std::uint32_t>(content->blocks.size());
+  LanguageFrom(TextPoint{at, static_cast<std::uint32_t>(first)});
   for (TextRange* range : pending) range->begin = TextPoint{at, static_cast<std::uint32_t>(first)};
   pending.clear();
   lastTextEnd = TextPoint{at, static_cast<std::uint32_t>(last)};
@@ -266,6 +268,22 @@ void ContentTextBuilder::Landed(std::size_t from, std::uint8_t style) {
     block.spans.back().end = end;
   else
     block.spans.push_back(TextSpan{begin, end, style});
+}
+
+std::uint16_t ContentTextBuilder::LanguageIndex(std::string_view tag) {
+  const auto known = std::find(languages.begin(), languages.end(), tag);
+  if (known != languages.end()) return static_cast<std::uint16_t>(known - languages.begin());
+  // A document naming more languages than this is not a book: the rest count as none.
+  if (languages.size() > UINT16_MAX) return 0;
+  languages.emplace_back(tag);
+  return static_cast<std::uint16_t>(languages.size() - 1);
+}
+
+void ContentTextBuilder::LanguageFrom(TextPoint point) {
+  const std::string& language = languages[frames.empty() ? 0 : frames.back().language];
+  std::vector<ContentText::LanguageRun>& runs = content->languageRuns;
+  if (runs.empty() ? language.empty() : runs.back().language == language) return;
+  runs.push_back(ContentText::LanguageRun{point, language});
 }
 
 void ContentTextBuilder::Separate() {

@@ -20,6 +20,8 @@ struct ContentElement {
   std::string_view text;
   std::string image;      // an image's file inside the book folder; empty for none
   bool sentence = false;  // DTBook's sent: a phrase a voice reads on its own
+  // Its xml:lang or lang as written; empty when it gives none, and then its parent's holds.
+  std::string_view language = {};
 };
 
 class ContentTextBuilder {
@@ -50,6 +52,7 @@ class ContentTextBuilder {
     std::uint8_t section = 0;
     std::uint8_t listDepth = 0;
     std::uint8_t blockLevel = 0;
+    std::uint16_t language = 0;  // in languages; 0: none given
     TextBlockKind blockKind = TextBlockKind::Paragraph;
     std::uint32_t blockFrame = kNoFrame;  // the innermost element whose text makes blocks of its kind
     std::uint32_t rowFrame = kNoFrame;
@@ -64,6 +67,9 @@ class ContentTextBuilder {
   // A blank between the texts of elements that run on in one block.
   void Separate();
   void Landed(std::size_t from, std::uint8_t style);
+  // The text landing at the point is in the innermost language given.
+  void LanguageFrom(TextPoint point);
+  [[nodiscard]] std::uint16_t LanguageIndex(std::string_view tag);
   [[nodiscard]] TextPoint Here() const;
 
   std::shared_ptr<ContentText> content;
@@ -72,6 +78,8 @@ class ContentTextBuilder {
   std::vector<TextRange*> pending;
   TextPoint lastTextEnd;
   int quiet = 0;
+  // The languages the elements give, each once; the first is none.
+  std::vector<std::string> languages{std::string()};
 
   TextBlock block;  // the block being filled
   bool open = false;

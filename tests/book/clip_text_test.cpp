@@ -150,6 +150,67 @@ TEST_F(ClipTextTest, NestedEntitiesAreBounded) {
   EXPECT_LE(reader.TextOf("bomb.xml#p").value_or("").size(), kMaxBookTextBytes);
 }
 
+// The language an element is written in: its own, else its nearest ancestor's, in each format;
+// a value that is no tag leaves the parent's.
+TEST_F(ClipTextTest, LanguageOfAnElementIsItsOwnOrItsAncestors) {
+  Write("lang.html",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"es-ES\"><body>\n"
+        "<p id=\"es\">Hola</p>\n"
+        "<div xml:lang=\"en\"><p id=\"en\">Hello</p><p id=\"fr\" xml:lang=\"fr\">Bonjour</p></div>\n"
+        "<p id=\"back\">Otra vez</p>\n"
+        "<p id=\"odd\" xml:lang=\"en&quot; onload=&quot;x\">Raro</p>\n"
+        "<p id=\"span\">Dice <span id=\"de\" xml:lang=\"de\">Hallo</span> y sigue</p>\n"
+        "</body></html>\n");
+  Write("soup.htm", "<HTML LANG=\"pt-BR\"><BODY><P id=a>Oi<P id=b lang=it>Ciao</BODY>");
+  Write("none.htm", "<html><body><p id=\"n\">Sin idioma</p></body></html>");
+  Write("dtbook.xml",
+        "<?xml version=\"1.0\"?>\n<dtbook xmlns=\"http://www.daisy.org/z3986/2005/dtbook/\" "
+        "xml:lang=\"ca\"><book><p id=\"c\">Bon dia</p><p id=\"g\" xml:lang=\"gl\">Bos d\xC3\xAD"
+        "as</p>"
+        "</book></dtbook>\n");
+  const struct {
+    const char* link;
+    const char* language;
+  } cases[] = {
+      {"lang.html#es", "es-ES"},   {"lang.html#en", "en"},     {"lang.html#fr", "fr"},
+      {"lang.html#back", "es-ES"}, {"lang.html#odd", "es-ES"}, {"lang.html#de", "de"},
+      {"lang.html#span", "es-ES"}, {"soup.htm#a", "pt-BR"},    {"soup.htm#b", "it"},
+      {"none.htm#n", ""},          {"dtbook.xml#c", "ca"},     {"dtbook.xml#g", "gl"},
+      {"lang.html#nothing", ""},   {"missing.html#es", ""},
+  };
+  ClipTextReader reader(BookFolder());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    EXPECT_EQ(reader.LanguageOf(c.link), c.language);
+  }
+}
+
+// Only an element that holds a page number and nothing else is one.
+TEST_F(ClipTextTest, PageNumbersAreTheElementsOfPageNumbersAlone) {
+  Write("pages.html",
+        "<html><body><h1 id=\"h\">Uno</h1><span class=\"page-normal\" id=\"p12\">12</span>\n"
+        "<p id=\"text\">Texto</p><p class=\"page-front\" id=\"pxii\">xii</p>\n"
+        "<div id=\"both\"><p>Antes</p><span class=\"page-normal\">13</span></div>\n"
+        "<span class=\"page-normal\" id=\"empty\"></span></body></html>");
+  Write("book.xml",
+        "<?xml version=\"1.0\"?>\n<dtbook><book><level1><pagenum id=\"n7\" page=\"normal\">7</pagenum>"
+        "<p id=\"q\">Texto</p></level1></book></dtbook>\n");
+  const struct {
+    const char* link;
+    bool page;
+  } cases[] = {
+      {"pages.html#p12", true},    {"pages.html#pxii", true},  {"book.xml#n7", true},
+      {"pages.html#h", false},     {"pages.html#text", false}, {"pages.html#both", false},
+      {"pages.html#empty", false}, {"book.xml#q", false},      {"missing.html#p12", false},
+  };
+  ClipTextReader reader(BookFolder());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    EXPECT_EQ(reader.IsPageNumber(c.link), c.page);
+  }
+}
+
 TEST_F(ClipTextTest, ClipsOfOneFileParseItOnce) {
   Write("content.html", "<p id=\"a\">Uno</p><p id=\"b\">Dos</p>");
   ClipTextReader reader(BookFolder());
