@@ -9,11 +9,7 @@
 #include "book/markup_tokenizer.h"
 #include "book/text_link.h"
 
-namespace {
-
-// The src of the first text element from the element whose id is fragment on (the file's
-// beginning when fragment is empty); none when there is no such text.
-std::optional<std::string> FirstTextFrom(std::string_view smil, std::string_view fragment) {
+std::optional<std::string> FirstTextLinkFrom(std::string_view smil, std::string_view fragment) {
   MarkupTokenizer tokenizer(smil);
   MarkupToken token;
   bool reached = fragment.empty();
@@ -27,8 +23,6 @@ std::optional<std::string> FirstTextFrom(std::string_view smil, std::string_view
   return std::nullopt;
 }
 
-}  // namespace
-
 std::string SectionTextLink(const SectionNode& node, const std::string& textFolder) {
   std::string path = node.smilRef;
   std::string fragment;
@@ -41,9 +35,9 @@ std::string SectionTextLink(const SectionNode& node, const std::string& textFold
   if (path.empty()) return {};
   const std::optional<std::string> smil = ReadBookText(path);
   if (!smil) return {};
-  std::optional<std::string> written = FirstTextFrom(*smil, fragment);
+  std::optional<std::string> written = FirstTextLinkFrom(*smil, fragment);
   // A fragment no element has stands for the file's beginning, as the range reading takes it.
-  if (!written && !fragment.empty()) written = FirstTextFrom(*smil, {});
+  if (!written && !fragment.empty()) written = FirstTextLinkFrom(*smil, {});
   if (!written) return {};
   return BookTextLink(*written, FolderInside(textFolder, path));
 }

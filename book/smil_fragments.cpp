@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "book/book_bytes.h"
+#include "book/book_model.h"
 #include "book/character_references.h"
 #include "book/daisy3_smil.h"
 #include "book/markup_tokenizer.h"
+#include "book/section_text_link.h"
 #include "book/tolerant_smil.h"
 
 namespace {
@@ -129,8 +131,40 @@ std::vector<std::uint16_t> ResolveFragmentClips(const std::string& smilPath,
   return ClipIndexesOfFragments(*bytes, fragments);
 }
 
+namespace {
+
+std::string_view FragmentOf(std::string_view link) {
+  const std::size_t hash = link.find('#');
+  return hash == std::string_view::npos ? std::string_view() : link.substr(hash + 1);
+}
+
+std::vector<std::uint16_t> TextClipsOfFragments(const ClipList& clips, const std::string& smilPath,
+                                                const std::vector<std::string>& fragments) {
+  std::vector<std::uint16_t> result(fragments.size(), 0);
+  const std::optional<std::string> bytes = ReadBookText(smilPath);
+  if (!bytes) return result;
+  for (std::size_t k = 0; k < fragments.size(); ++k) {
+    const std::optional<std::string> written = FirstTextLinkFrom(*bytes, fragments[k]);
+    const std::string_view element = written ? FragmentOf(*written) : std::string_view();
+    if (element.empty()) continue;
+    std::uint16_t index = 0;
+    for (const AudioClip* clip = clips.head; clip != nullptr; clip = clip->next) {
+      ++index;
+      if (FragmentOf(clip->text) == element) {
+        result[k] = index;
+        break;
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
 std::vector<std::uint16_t> ResolvePageClips(const SectionNode& section, const std::string& smilPath,
                                             const std::vector<std::string>& fragments) {
+  if (section.clips != nullptr && section.clips->head != nullptr && section.clips->head->kind == ClipKindText)
+    return TextClipsOfFragments(*section.clips, smilPath, fragments);
   if (section.range) return RangeFragmentClips(*section.range, smilPath, fragments);
   return ResolveFragmentClips(smilPath, fragments);
 }

@@ -28,6 +28,8 @@ struct SectionNode;
 // A page's clip in the section it lies in, for either format: for a DAISY 2.02 heading the
 // fragments' clips in smilPath (counted from that file's first audio element), for a
 // DAISY 3 heading counted from the heading's first clip, 0 for a fragment outside its
-// range. The SMIL files are read on each call.
+// range. The SMIL files are read on each call. A heading read by the voice (its clips loaded,
+// text clips) counts its text clips instead: a fragment's clip is the first that speaks the
+// element its SMIL element (or the first text after it) links.
 [[nodiscard]] std::vector<std::uint16_t> ResolvePageClips(const SectionNode& section, const std::string& smilPath,
                                                           const std::vector<std::string>& fragments);

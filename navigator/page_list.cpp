@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "book/ascii_text.h"
+#include "book/clip_reader.h"
 #include "book/smil_fragments.h"
 #include "navigator/heading_text_decoder.h"
 
@@ -39,6 +40,8 @@ std::uint16_t PageList::ClipOf(std::size_t page) {
     same.push_back(i);
     fragments.push_back(volume->pages[i].fragment);
   }
+  // A heading read by the voice finds its pages among its own clips.
+  (void)LoadSectionClips(headings[sectionId - 1]);
   const std::vector<std::uint16_t> clips =
       ResolvePageClips(*headings[sectionId - 1], volume->pages[page].smilRef, fragments);
   for (std::size_t k = 0; k < same.size(); ++k) {

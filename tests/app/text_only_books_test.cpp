@@ -52,3 +52,24 @@ INSTANTIATE_TEST_SUITE_P(Corpus, TextOnlyBookTest,
                          });
 
 }  // namespace
+
+namespace {
+
+class TextOnlyPagesTest : public ShellTest {};
+
+// A page of a book read by the voice leads to the phrase its SMIL element speaks, not to its
+// heading's beginning.
+TEST_F(TextOnlyPagesTest, APageLeadsToItsPhrase) {
+  ShellOptions options;
+  options.startBook = std::string(PARLAVOZ_CORPUS_DIR) + "/d3-mathml-textonly";
+  Start(std::move(options));
+  ASSERT_TRUE(WaitUntil([&] { return window->Controller().Playback().IsPlaying(); }, 10000));
+  window->Carry(Command::NextPage);
+  const SectionPlayer& sections = window->Controller().Navigator().Sections();
+  EXPECT_TRUE(Field(kPageField).startsWith(QStringLiteral("279"))) << Field(kPageField).toStdString();
+  ASSERT_NE(sections.CurrentClip(), nullptr);
+  // The page target's par speaks the page number's element.
+  EXPECT_EQ(sections.CurrentClip()->text, "MathML_Sample2.xml#ghGen366") << Field(kClipField).toStdString();
+}
+
+}  // namespace
