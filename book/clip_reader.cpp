@@ -118,9 +118,15 @@ TextClipSource TextSource(const SectionNode& node) {
   return source;
 }
 
-// Headings of a book follow one another through its text files: one maker keeps them.
+// Headings of a book follow one another through its text files: one maker keeps them
+// while the book is loaded.
 TextClipMaker& TextClips() {
   static TextClipMaker maker;
+  static const VolumeList* madeFor = nullptr;
+  if (madeFor != CurrentVolumeList) {
+    maker.Forget();
+    madeFor = CurrentVolumeList;
+  }
   return maker;
 }
 

@@ -23,11 +23,12 @@ struct SentenceSplitter::Breaker {
   std::unique_ptr<icu::BreakIterator> iterator;
 };
 
-SentenceSplitter::SentenceSplitter(std::string_view tag) : language(tag) {
+SentenceSplitter::SentenceSplitter(std::string_view language) {
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale locale = icu::Locale::getRoot();
   if (!language.empty()) {
-    icu::Locale tagged = icu::Locale::forLanguageTag(language, status);
+    icu::Locale tagged = icu::Locale::forLanguageTag(
+        icu::StringPiece(language.data(), static_cast<std::int32_t>(language.size())), status);
     if (U_SUCCESS(status) && !tagged.isBogus()) locale = tagged;
     status = U_ZERO_ERROR;
   }

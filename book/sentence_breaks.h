@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,13 +24,11 @@ class SentenceSplitter {
   SentenceSplitter(const SentenceSplitter&) = delete;
   SentenceSplitter& operator=(const SentenceSplitter&) = delete;
 
-  [[nodiscard]] const std::string& Language() const { return language; }
   // The sentences of the UTF-8 text in document order, in its bytes, without the blanks at
   // either end; blank ones left out. A text ICU cannot split is one sentence.
   [[nodiscard]] std::vector<ByteRange> Split(std::string_view text);
 
  private:
   struct Breaker;
-  std::string language;
   std::unique_ptr<Breaker> breaker;  // none when ICU gave no sentence rules
 };

@@ -14,8 +14,9 @@ struct SmilTime {
   std::size_t openEnded = 0;   // clips that play to the end of their file (no clip-end): not in duration
 };
 
-// The clips are those LoadSectionClips makes of the same bytes; a clip without an audio
-// file plays nothing and counts nowhere.
+// The clips are those LoadSectionClips makes of the same bytes, but for the text clips it
+// makes of a file without audio, which are not counted; a clip without an audio file plays
+// nothing and counts nowhere.
 [[nodiscard]] SmilTime ReadSmilTime(std::string_view smil);
 
 // Adds the clips' lengths to time's duration, and those that play to the end of their file to its

@@ -13,6 +13,8 @@ namespace {
 
 // The documents a run of headings moves between; most books keep one text file.
 constexpr std::size_t kKeptDocuments = 4;
+// The languages a book's text moves between; past them the splitters are made afresh.
+constexpr std::size_t kKeptLanguages = 8;
 
 // Tells a file changed since it was read, so that a kept document is never stale.
 std::optional<std::string> FileStamp(const std::string& path) {
@@ -55,8 +57,9 @@ const ContentText* TextClipMaker::DocumentAt(const std::string& path, const std:
 }
 
 SentenceSplitter& TextClipMaker::SplitterFor(const std::string& language) {
-  if (!splitter || splitter->Language() != language) splitter = std::make_unique<SentenceSplitter>(language);
-  return *splitter;
+  if (auto kept = splitters.find(language); kept != splitters.end()) return *kept->second;
+  if (splitters.size() == kKeptLanguages) splitters.clear();
+  return *splitters.emplace(language, std::make_unique<SentenceSplitter>(language)).first->second;
 }
 
 bool TextClipMaker::AddClip(ClipList& clips, const std::string& link, std::string_view spoken,
@@ -103,7 +106,9 @@ void TextClipMaker::Append(const std::vector<std::string>& written, std::string_
       continue;
     }
     const std::string text = document->TextIn(*range);
-    const std::vector<ByteRange> parts = SplitterFor(source.language).Split(text);
+    const std::string language = document->LanguageAt(range->begin);
+    const std::vector<ByteRange> parts =
+        SplitterFor(language.empty() ? source.language : language).Split(text);
     for (const ByteRange& part : parts) {
       const std::string_view spoken = std::string_view(text).substr(part.begin, part.end - part.begin);
       if (!AddClip(clips, link, spoken, parts.size() == 1 ? ByteRange{} : part)) return;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +27,8 @@ struct TextClipSource {
   // The folder the links are made relative to (text_link.h), ending in "/": the content
   // documents are read inside it only.
   std::string linkFolder;
-  std::string language;  // the book's dc:language; empty for none
+  // The book's dc:language, for an element whose document gives it none; empty for none.
+  std::string language;
   // The heading's volume, whose NCC no clip's text may name; none: no link is taken for it.
   const BookVolume* volume = nullptr;
 };
@@ -41,12 +44,16 @@ class TextClipMaker {
   // links as the SMIL writes them (references decoded), from the folder inside
   // source.linkFolder (ending in "/", empty for that folder itself). An element holding
   // DTBook sentences gives one clip per sentence, its link naming the sentence's id and
-  // speaking all of it; any other is split into sentences (SentenceSplitter), each clip
-  // speaking its bytes of the element's text, one of a single sentence all of it. Links
+  // speaking all of it; any other is split into sentences (SentenceSplitter) by the rules of
+  // its own language (xml:lang or lang), else the book's, each clip speaking its bytes of
+  // the element's text, one of a single sentence all of it. Links
   // that are empty, name the NCC or no element of a readable document give none, and so
   // do blank texts. Past kMaxTolerantClips clips the rest are left out and clips.cut is set.
   void Append(const std::vector<std::string>& written, std::string_view from, const TextClipSource& source,
               ClipList& clips);
+
+  // Lets go of the documents kept, as when their book is closed.
+  void Forget() { documents.clear(); }
 
   // How many times a content document has been read and parsed, failed readings included.
   [[nodiscard]] std::size_t DocumentsParsed() const { return parsed; }
@@ -65,5 +72,6 @@ class TextClipMaker {
 
   std::list<Document> documents;  // most recent first
   std::size_t parsed = 0;
-  std::unique_ptr<SentenceSplitter> splitter;
+  // One for each language met, as a bilingual book moves between them.
+  std::map<std::string, std::unique_ptr<SentenceSplitter>, std::less<>> splitters;
 };

@@ -137,28 +137,30 @@ TEST_F(TextClipsTest, ATextOnlyFileGivesAClipPerTextElement) {
 // element's text; the book's language decides where a sentence ends.
 TEST_F(TextClipsTest, AnElementOfSentencesGivesAClipPerSentence) {
   const std::string text = "¿Vino el Sr. García? Sí, vino a las 3 p. m.  ¡Qué bien!";
+  const std::vector<Clip> spanish{Part("texto.html#a", 0, 22), Part("texto.html#a", 23, 46),
+                                  Part("texto.html#a", 47, 59)};
+  // English knows no "Sr.": before a capital it ends a sentence.
+  const std::vector<Clip> english{Part("texto.html#a", 0, 13), Part("texto.html#a", 14, 22),
+                                  Part("texto.html#a", 23, 46), Part("texto.html#a", 47, 59)};
   struct Case {
-    const char* language;
-    std::vector<Clip> clips;
+    const char* book;
+    const char* element;  // the html element's lang; empty for none
+    const std::vector<Clip>& clips;
     std::vector<std::string> spoken;
     double firstCharacters;
   } cases[] = {
-      {"es",
-       {Part("texto.html#a", 0, 22), Part("texto.html#a", 23, 46), Part("texto.html#a", 47, 59)},
-       {"¿Vino el Sr. García?", "Sí, vino a las 3 p. m.", "¡Qué bien!"},
-       20},
-      // English knows no "Sr.": before a capital it ends a sentence.
-      {"en",
-       {Part("texto.html#a", 0, 13), Part("texto.html#a", 14, 22), Part("texto.html#a", 23, 46),
-        Part("texto.html#a", 47, 59)},
-       {"¿Vino el Sr.", "García?", "Sí, vino a las 3 p. m.", "¡Qué bien!"},
-       12},
+      {"es", "", spanish, {"¿Vino el Sr. García?", "Sí, vino a las 3 p. m.", "¡Qué bien!"}, 20},
+      {"en", "", english, {"¿Vino el Sr.", "García?", "Sí, vino a las 3 p. m.", "¡Qué bien!"}, 12},
+      // The element's own language comes before the book's.
+      {"en", "es", spanish, {"¿Vino el Sr. García?", "Sí, vino a las 3 p. m.", "¡Qué bien!"}, 20},
+      {"es", "en-GB", english, {"¿Vino el Sr.", "García?", "Sí, vino a las 3 p. m.", "¡Qué bien!"}, 12},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.language);
+    SCOPED_TRACE(std::string(c.book) + " " + c.element);
+    const std::string lang = *c.element ? std::string(" lang=\"") + c.element + "\"" : std::string();
     // The content's run of blanks is one space in the element's text.
-    SectionNode* heading =
-        FirstHeading(c.language, TextOnlySmil({"texto.html#a"}), Html("<p id=\"a\">\n  " + text + "\n</p>"));
+    SectionNode* heading = FirstHeading(c.book, TextOnlySmil({"texto.html#a"}),
+                                        Html("<p id=\"a\"" + lang + ">\n  " + text + "\n</p>"));
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(ClipsOf(*heading->clips), c.clips);
     std::vector<std::string> spoken;
