@@ -242,8 +242,9 @@ std::vector<std::string> ContentText::SentencesIn(const TextRange& range) const 
 }
 
 std::string ContentText::LanguageAt(TextPoint point) const {
-  const auto after = std::upper_bound(languageRuns.begin(), languageRuns.end(), point,
-                                      [](TextPoint at, const LanguageRun& run) { return Before(at, run.begin); });
+  const auto after =
+      std::upper_bound(languageRuns.begin(), languageRuns.end(), point,
+                       [](TextPoint at, const LanguageRun& run) { return Before(at, run.begin); });
   return after == languageRuns.begin() ? std::string() : std::prev(after)->language;
 }
 

@@ -8,7 +8,8 @@ ReadingController::ReadingController(WindowServices& services, ReadingView& view
       playback(services, view, navigator, notices, status, sleep),
       moves(services, view, navigator, notices, status, playback),
       bookmarks(view, navigator, notices, status),
-      opening(services, view, navigator, notices, status, playback) {
+      opening(services, view, navigator, notices, status, playback),
+      voices(navigator, notices) {
   navigator.SetUnsavedHandler([this] { notices.TellSettingsNotSaved(); });
 }
 

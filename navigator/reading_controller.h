@@ -13,6 +13,7 @@
 #include "navigator/reading_sleep_timer.h"
 #include "navigator/reading_status.h"
 #include "navigator/reading_view.h"
+#include "navigator/reading_voices.h"
 #include "navigator/window_services.h"
 #include "playback/player_event.h"
 
@@ -36,6 +37,8 @@ class ReadingController : private PlayerEventListener {
   ReadingSleepTimer& Sleep() { return sleep; }
   ReadingNotices& Notices() { return notices; }
   ReadingStatus& Status() { return status; }
+  ReadingVoices& Voices() { return voices; }
+  const ReadingVoices& Voices() const { return voices; }
   // ¿Dónde estoy? and Enter in the tree: where the reading stands, said.
   void OnWhereAmI();
   void OnReselect();
@@ -51,4 +54,5 @@ class ReadingController : private PlayerEventListener {
   ReadingMoves moves;
   ReadingBookmarks bookmarks;
   ReadingOpening opening;
+  ReadingVoices voices;
 };

@@ -128,6 +128,16 @@ void ReadingNotices::TellOutputGone() const {
   view.ShowTextLater(FillText(services.LoadString(kNoOutputString), {AudioOutputName()}));
 }
 
+void ReadingNotices::TellNoVoice(const std::string& language, const std::string& voiceName) {
+  if (navigator.BookKey() != toldNoVoiceBook) {
+    toldNoVoiceBook = navigator.BookKey();
+    toldNoVoice.clear();
+  }
+  // The tag is the book's bytes: shown as display text, as any text of the book.
+  if (!toldNoVoice.insert(language).second) return;
+  view.ShowTextLater(SpokenNoVoice(DisplayText(language), voiceName));
+}
+
 void ReadingNotices::AnnounceWhereAmI(const BookPlace& here, PageList& pages,
                                       const BookTimeline& timeline) const {
   const BookVolume* volume = navigator.CurrentVolume();
@@ -142,7 +152,10 @@ void ReadingNotices::AnnounceWhereAmI(const BookPlace& here, PageList& pages,
     text += ". " + SpokenPageOf(pages.Label(*page), *page + 1, pages.Count());
   }
   if (timeline.Known() && sections.ClipCount() > 0) {
-    text += ". " + SpokenMinute(timeline.TimeAt(here), timeline.Total());
+    // A text's time is estimated from its length, not measured.
+    text += ". " + (sections.CurrentClipSpoken()
+                        ? SpokenApproximateMinute(timeline.TimeAt(here), timeline.Total())
+                        : SpokenMinute(timeline.TimeAt(here), timeline.Total()));
   }
   view.Announce(text + ". " + SpokenBookmarkCount(navigator.BookmarkCount()));
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <set>
 #include <string>
 
 #include "book/book_model.h"
@@ -54,6 +55,9 @@ class ReadingNotices {
   void TellUnreadVolumes() const;
   // The sound output cannot be reached: which one, and that the reading goes on when it is back.
   void TellOutputGone() const;
+  // No voice speaks the language of a text: once for each language of each book, with the voice
+  // that reads it instead.
+  void TellNoVoice(const std::string& language, const std::string& voiceName);
 
  private:
   WindowServices& services;
@@ -66,4 +70,7 @@ class ReadingNotices {
   std::chrono::steady_clock::time_point toldHeadingAt;
   void Told(const SectionNode* heading);
   std::string toldNothingToPlay;  // the key of the book last told of
+  // The languages without a voice told of, and the key of their book.
+  std::set<std::string> toldNoVoice;
+  std::string toldNoVoiceBook;
 };

@@ -126,6 +126,15 @@ std::string SpokenMinute(double elapsed, double total) {
   return FillText(Said("Spoken", "Minuto %1 de %2"), {std::to_string(minute), std::to_string(minutes)});
 }
 
+std::string SpokenApproximateMinute(double elapsed, double total) {
+  return FillText(Said("Spoken", "%1 (aproximado)"), {SpokenMinute(elapsed, total)});
+}
+
+std::string SpokenNoVoice(const std::string& language, const std::string& voiceName) {
+  return FillText(Said("Spoken", "No hay voz para el idioma «%1»; se lee con la voz «%2»."),
+                  {language, voiceName});
+}
+
 std::string SpokenBookLength(double total) {
   return FillText(Said("Spoken", "El libro dura %1"), {FormatClock(total)});
 }

@@ -59,6 +59,12 @@ std::string SpokenPageOf(const std::string& label, std::size_t number, std::size
 std::string SpokenNoSuchPage(const std::string& typed);
 // «Minuto M de N»: the minute the reading is in, of the book's minutes.
 std::string SpokenMinute(double elapsed, double total);
+// The same in a book read by the synthetic voice, whose times are estimated from its text:
+// «Minuto M de N (aproximado)».
+std::string SpokenApproximateMinute(double elapsed, double total);
+// A language that no installed voice speaks: «No hay voz para el idioma «xx»; se lee con la voz
+// «NAME».».
+std::string SpokenNoVoice(const std::string& language, const std::string& voiceName);
 // «El libro dura 2:45:10».
 std::string SpokenBookLength(double total);
 // After a skip or a time chosen: where the reading stands, «0:12:44».

@@ -11,7 +11,7 @@
 #include "book/clip_reader.h"
 #include "logging/log.h"
 #include "playback/speech_synthesizer.h"
-#include "playback/speech_voices.h"
+#include "playback/spoken_voices.h"
 
 namespace {
 
@@ -26,26 +26,6 @@ bool IsSpoken(const AudioClip& clip) {
 // A clip end of 0 means the end of the file; any other end not after the begin is empty.
 bool PlaysSomething(const AudioClip& clip) {
   return IsSpoken(clip) || (HasAudio(clip) && (clip.clipEnd == 0.0 || clip.clipEnd > clip.clipBegin));
-}
-
-// The desktop's language as a tag ("es_ES.UTF-8" as "es-ES"); empty when none is set.
-std::string DesktopLanguage() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') continue;
-    std::string tag(value);
-    tag = tag.substr(0, tag.find_first_of(".@"));
-    if (tag == "C" || tag == "POSIX") return {};
-    std::replace(tag.begin(), tag.end(), '_', '-');
-    return tag;
-  }
-  return {};
-}
-
-// The voices are listed once: asking eSpeak waits for its worker.
-const std::vector<SpeechVoice>& InstalledVoices() {
-  static const std::vector<SpeechVoice> voices = SpeechSynthesizer::Instance().Voices();
-  return voices;
 }
 
 }  // namespace
@@ -132,7 +112,12 @@ HRESULT SectionPlayer::SelectClip(std::uint16_t index, double offset) {
   return S_OK;
 }
 
+bool SectionPlayer::SilentPageNumber(const AudioClip& spoken) const {
+  return !pageNumberSpeech && texts && texts->IsPageNumber(spoken.text);
+}
+
 bool SectionPlayer::OpenSpokenClip(const AudioClip& spoken) {
+  if (SilentPageNumber(spoken)) return false;
   std::optional<std::string> text = texts ? texts->TextOf(spoken.text) : std::nullopt;
   if (text && spoken.textEnd > spoken.textBegin && spoken.textEnd <= text->size())
     text = text->substr(spoken.textBegin, spoken.textEnd - spoken.textBegin);
@@ -140,12 +125,15 @@ bool SectionPlayer::OpenSpokenClip(const AudioClip& spoken) {
     LogWarning(LogArea::Playback, "the text " + spoken.text + " cannot be read; it is passed over");
     return false;
   }
+  if (texts->IsPageNumber(spoken.text)) *text = pageNumberSpeech(*text);
+  spokenVoice = voices.VoiceFor(texts->LanguageOf(spoken.text));
+  speechText = *text;
   failedPath.clear();
   const std::uint32_t base = spoken.textEnd > spoken.textBegin ? spoken.textBegin : 0;
   player.SetSpokenWordListener([this, base](std::size_t offset) {
     if (onWord) onWord(base + static_cast<std::uint32_t>(offset));
   });
-  return Succeeded(player.OpenSpeech(*text, voice));
+  return Succeeded(player.OpenSpeech(*text, spokenVoice));
 }
 
 void SectionPlayer::SetSpokenWordListener(std::function<void(std::uint32_t)> listener) {
@@ -154,9 +142,11 @@ void SectionPlayer::SetSpokenWordListener(std::function<void(std::uint32_t)> lis
 
 void SectionPlayer::SetSpokenText(const std::string& textFolder, std::vector<std::string> languages) {
   texts = std::make_unique<ClipTextReader>(textFolder);
-  speechLanguages = std::move(languages);
-  speechLanguages.push_back(DesktopLanguage());
-  voice.clear();
+  voices.SetLanguages(std::move(languages));
+}
+
+void SectionPlayer::SetPageNumberSpeech(std::function<std::string(const std::string&)> speech) {
+  pageNumberSpeech = std::move(speech);
 }
 
 bool SectionPlayer::CurrentClipSpoken() const {
@@ -164,17 +154,9 @@ bool SectionPlayer::CurrentClipSpoken() const {
 }
 
 bool SectionPlayer::Audible(const AudioClip& audio) const {
-  if (IsSpoken(audio)) {
-    if (InstalledVoices().empty()) return false;
-    if (voice.empty()) {
-      const std::optional<SpeechVoice> chosen = VoiceForLanguages(InstalledVoices(), speechLanguages);
-      // No voice for the book's language: the synthesizer's own speaks it, as near as there is.
-      if (!chosen)
-        LogWarning(LogArea::Playback, "no voice speaks the book's language; the default voice reads it");
-      voice = chosen ? chosen->identifier : InstalledVoices().front().identifier;
-    }
-    return true;
-  }
+  // The voices are listed on the first text asked about, so that a recorded book never starts
+  // the synthesizer.
+  if (IsSpoken(audio)) return !InstalledSpeechVoices().empty() && !SilentPageNumber(audio);
   if (!PlaysSomething(audio)) return false;
   const std::string path = AudioPathOf(audio);
   return !path.empty() && access(path.c_str(), R_OK) == 0;

@@ -14,6 +14,7 @@
 #include "book/clip_text.h"
 #include "playback/media_player.h"
 #include "playback/player_event.h"
+#include "playback/spoken_voices.h"
 
 enum EndState : std::int32_t {
   EndNone = 0,
@@ -69,6 +70,15 @@ class SectionPlayer : private PlayerEventListener {
   void SetSpokenText(const std::string& textFolder, std::vector<std::string> languages);
   // The current clip is a text spoken by the synthetic voice, not a recording.
   bool CurrentClipSpoken() const;
+  // Which voice reads each text (spoken_voices.h): the choices stored, the notice of a language
+  // without a voice.
+  SpokenVoices& Voices() { return voices; }
+  // The voice (its identifier) and the text the last text clip opened was given; empty before any.
+  const std::string& SpokenVoice() const { return spokenVoice; }
+  const std::string& SpeechText() const { return speechText; }
+  // What a page number's clip says for its number («Página 12»); empty: such clips are passed
+  // over unheard, as a clip without sound is.
+  void SetPageNumberSpeech(std::function<std::string(const std::string& number)> speech);
   // Told, while a text clip is spoken, the byte of its element's text where the word now heard
   // begins (as AudioClip's textBegin counts); may be empty.
   void SetSpokenWordListener(std::function<void(std::uint32_t elementByte)> listener);
@@ -84,6 +94,8 @@ class SectionPlayer : private PlayerEventListener {
   HRESULT OpenClipFile(const std::string& path, double offset);
   // A text clip to its voice; false when its text cannot be read.
   bool OpenSpokenClip(const AudioClip& spoken);
+  // A page number's clip while page numbers are not said.
+  bool SilentPageNumber(const AudioClip& spoken) const;
   // A clip plays a recording that is there, or a text with a voice to speak it.
   bool Audible(const AudioClip& audio) const;
 
@@ -99,9 +111,10 @@ class SectionPlayer : private PlayerEventListener {
   double knownOffset = 0.0;
   EndState endState = EndNone;
   std::unique_ptr<ClipTextReader> texts;
-  std::vector<std::string> speechLanguages;
-  // Chosen on the first text asked about, so that a recorded book never starts the synthesizer.
-  mutable std::string voice;
+  SpokenVoices voices;
+  std::string spokenVoice;
+  std::string speechText;
+  std::function<std::string(const std::string&)> pageNumberSpeech;
   std::function<void(std::uint32_t)> onWord;
   bool passingOver = false;
   PlayerEventListener* ownerWindow;

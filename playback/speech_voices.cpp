@@ -49,3 +49,17 @@ std::optional<SpeechVoice> VoiceForLanguages(const std::vector<SpeechVoice>& voi
   }
   return std::nullopt;
 }
+
+std::vector<SpeechVoice> VoicesSpeaking(const std::vector<SpeechVoice>& voices, std::string_view tag) {
+  const std::string wanted = NormalizedTag(tag);
+  const std::string primary = wanted.substr(0, wanted.find('-'));
+  std::vector<SpeechVoice> speaking;
+  if (primary.empty()) return speaking;
+  for (const SpeechVoice& voice : voices) {
+    const bool speaks =
+        std::any_of(voice.languages.begin(), voice.languages.end(),
+                    [&](const SpeechLanguage& l) { return l.tag.substr(0, l.tag.find('-')) == primary; });
+    if (speaks) speaking.push_back(voice);
+  }
+  return speaking;
+}

@@ -27,3 +27,7 @@ std::optional<SpeechVoice> VoiceForLanguage(const std::vector<SpeechVoice>& voic
 // the interface's); empty tags are passed over.
 std::optional<SpeechVoice> VoiceForLanguages(const std::vector<SpeechVoice>& voices,
                                              const std::vector<std::string>& tags);
+
+// The voices that speak the language tag or another of its primary language ("es-ES": every
+// Spanish voice), in the list's order; none for an empty tag.
+std::vector<SpeechVoice> VoicesSpeaking(const std::vector<SpeechVoice>& voices, std::string_view tag);

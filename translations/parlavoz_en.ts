@@ -278,6 +278,18 @@
         <translation>Spee&amp;d</translation>
     </message>
     <message>
+        <source>Vo&amp;z</source>
+        <translation>V&amp;oice</translation>
+    </message>
+    <message>
+        <source>Decir los números de &amp;página</source>
+        <translation>Say page n&amp;umbers</translation>
+    </message>
+    <message>
+        <source>(ninguna voz)</source>
+        <translation>(no voice)</translation>
+    </message>
+    <message>
         <source>&amp;Marcadores</source>
         <translation>&amp;Bookmarks</translation>
     </message>
@@ -614,6 +626,14 @@
     <message>
         <source>Minuto %1 de %2</source>
         <translation>Minute %1 of %2</translation>
+    </message>
+    <message>
+        <source>%1 (aproximado)</source>
+        <translation>%1 (approximate)</translation>
+    </message>
+    <message>
+        <source>No hay voz para el idioma «%1»; se lee con la voz «%2».</source>
+        <translation>No voice for the language «%1»; it is read with the voice «%2».</translation>
     </message>
     <message>
         <source>El libro dura %1</source>

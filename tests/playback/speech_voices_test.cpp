@@ -83,4 +83,28 @@ INSTANTIATE_TEST_SUITE_P(Tags, InstalledVoiceTest,
                            return name;
                          });
 
+// The Voz menu's list: every voice of the language, whatever its region, in the list's order.
+TEST(VoicesSpeakingTest, EveryVoiceOfThePrimaryLanguage) {
+  const struct {
+    const char* tag;
+    std::vector<std::string> identifiers;
+  } cases[] = {
+      {"es", {"roa/es-419", "roa/es"}},
+      {"ES-mx", {"roa/es-419", "roa/es"}},
+      {"en_US", {"gmw/en-GB-x-gbclan", "gmw/en", "gmw/en-US"}},
+      {"pt-BR", {"roa/pt", "roa/pt-BR"}},
+      {"e", {}},
+      {"zz", {}},
+      {"", {}},
+      {"-es", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    std::vector<std::string> identifiers;
+    for (const SpeechVoice& voice : VoicesSpeaking(ListedVoices(), c.tag))
+      identifiers.push_back(voice.identifier);
+    EXPECT_EQ(identifiers, c.identifiers);
+  }
+}
+
 }  // namespace
