@@ -1,7 +1,10 @@
 #include "app/program_menu.h"
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
+#include <QtGui/QActionGroup>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QProxyStyle>
@@ -28,13 +31,13 @@ QAction* AddItem(QMenu* menu, const char* text, int command, const std::function
   return action;
 }
 
-// A state shown by the item's check mark, read again each time its menu opens.
+// A state shown by the item's check mark, read each time its menu opens: while the menus are
+// built, what the states belong to may not be there yet.
 void ShowCheck(QMenu* menu, QAction* action, const CommandEntry& entry, std::size_t index,
                const MenuChecks& isChecked) {
   action->setCheckable(true);
-  const auto update = [action, &entry, index, isChecked] { action->setChecked(isChecked(entry, index)); };
-  QObject::connect(menu, &QMenu::aboutToShow, action, update);
-  update();
+  QObject::connect(menu, &QMenu::aboutToShow, action,
+                   [action, &entry, index, isChecked] { action->setChecked(isChecked(entry, index)); });
 }
 
 // The table's items of that menu; an entry without a text (the recent books) adds none.
@@ -82,6 +85,28 @@ void FillRecentBooks(QMenu* menu, const std::function<void(int)>& onCommand) {
   AddItems(menu, MenuPlace::RecentBooks, onCommand);
 }
 
+// One radio item a voice, the one that reads checked; a choice of the n-th raises its id.
+void FillVoices(QMenu* menu, const std::function<void(int)>& onCommand, const VoiceMenuSource& voices) {
+  menu->clear();
+  const VoiceItems items = voices ? voices() : VoiceItems{};
+  if (items.names.empty()) {
+    menu->addAction(QCoreApplication::translate("Menu", "(ninguna voz)"))->setEnabled(false);
+    return;
+  }
+  auto* group = new QActionGroup(menu);
+  const std::size_t count = std::min<std::size_t>(items.names.size(), kMostVoiceItems);
+  for (std::size_t i = 0; i < count; ++i) {
+    QString name = QString::fromUtf8(items.names[i]);
+    name.replace(u'&', QStringLiteral("&&"));
+    QAction* action = menu->addAction(name);
+    action->setCheckable(true);
+    action->setChecked(items.inUse == i);
+    group->addAction(action);
+    const int command = CommandId(Command::ChooseVoice) + static_cast<int>(i);
+    QObject::connect(action, &QAction::triggered, menu, [onCommand, command] { onCommand(command); });
+  }
+}
+
 }  // namespace
 
 bool IsAcceleratorKey(QKeyCombination keys) {
@@ -93,7 +118,7 @@ bool IsAcceleratorKey(QKeyCombination keys) {
 }
 
 void AddProgramMenus(QMenuBar* menuBar, const std::function<void(int)>& onCommand,
-                     const MenuChecks& isChecked) {
+                     const MenuChecks& isChecked, const VoiceMenuSource& voices) {
   QMenu* file = menuBar->addMenu(QCoreApplication::translate("Menu", "&Archivo"));
   AddItems(file, MenuPlace::File, onCommand);
   QMenu* recent = file->addMenu(QCoreApplication::translate("Menu", "Libros &recientes"));
@@ -109,6 +134,10 @@ void AddProgramMenus(QMenuBar* menuBar, const std::function<void(int)>& onComman
   play->addSeparator();
   AddItems(play->addMenu(QCoreApplication::translate("Menu", "Volu&men")), MenuPlace::Volume, onCommand);
   AddItems(play->addMenu(QCoreApplication::translate("Menu", "Ve&locidad")), MenuPlace::Speed, onCommand);
+  QMenu* voice = play->addMenu(QCoreApplication::translate("Menu", "Vo&z"));
+  QObject::connect(voice, &QMenu::aboutToShow, voice,
+                   [voice, onCommand, voices] { FillVoices(voice, onCommand, voices); });
+  AddItems(play, MenuPlace::PlayEnd, onCommand, isChecked);
   AddItems(menuBar->addMenu(QCoreApplication::translate("Menu", "&Marcadores")), MenuPlace::Bookmarks,
            onCommand);
   AddItems(menuBar->addMenu(QCoreApplication::translate("Menu", "&Navegar")), MenuPlace::Navigate, onCommand);

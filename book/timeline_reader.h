@@ -4,12 +4,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "book/daisy3_range.h"
 #include "book/smil_time.h"
+#include "book/text_clips.h"
 
 class TimelineReader {
  public:
@@ -22,9 +24,11 @@ class TimelineReader {
   // this reader.
   TimelineReader(std::vector<std::string> smilPaths, Post post, Done done);
   // The same, where an entry of ranges that is not none (a DAISY 3 heading's) is read in
-  // place of the path at its index: the time of the range's clips (ReadRangeTime).
+  // place of the path at its index: the time of the range's clips (ReadRangeTime). With a
+  // text source, a heading of text alone lasts as long as the voice's phrases that
+  // LoadSectionClips makes of it (their estimated lengths), its content documents read here.
   TimelineReader(std::vector<std::string> smilPaths, std::vector<std::shared_ptr<const SmilRange>> ranges,
-                 Post post, Done done);
+                 Post post, Done done, std::optional<TextClipSource> text = std::nullopt);
   TimelineReader(const TimelineReader&) = delete;
   TimelineReader& operator=(const TimelineReader&) = delete;
   // Stops the thread before its next file and waits for it; after this returns, done

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "book/text_link.h"
 #include "book/timeline_reader.h"
 
 BookTimeline::BookTimeline() = default;
@@ -41,10 +42,14 @@ void BookTimeline::Start(BookVolume* volume, WindowServices& services, std::func
           headings[i].length = times[i].duration;
           reached = start + times[i].duration;
         }
-        total = declaredTotal >= 0.0 ? declaredTotal : reached;
+        // A book of text alone declares no time (0): its phrases' estimated time is its own.
+        total = declaredTotal > 0.0 || (declaredTotal == 0.0 && reached == 0.0) ? declaredTotal : reached;
         known = true;
         if (ready) ready();
-      });
+      },
+      // No volume for the thread: the book may be let go while it reads; a text-only book's
+      // links to its NCC, which its clips leave out, are then counted in its time.
+      TextClipSource{TextLinkFolder(*volume), volume->language.Bytes(), nullptr});
 }
 
 double BookTimeline::TimeAt(const BookPlace& place) const {

@@ -40,6 +40,14 @@ TEST_P(TextOnlyBookTest, IsReadAloudPhraseByPhrase) {
   EXPECT_TRUE(Sections().CurrentClipIndex() == reached + 1 || Sections().CurrentSection() != heading)
       << Field(kClipField).toStdString();
   EXPECT_TRUE(window->Controller().Playback().IsPlaying());
+
+  // The book's time is its phrases' estimated lengths, so that time skips stay inside it.
+  ASSERT_TRUE(WaitUntil([&] { return window->Controller().Moves().BookLength() > 10.0; }, 10000))
+      << Field(kTimeField).toStdString();
+  const double before = window->Controller().Moves().BookTime();
+  window->Carry(Command::SkipForward);
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying()) << Field(kTimeField).toStdString();
+  EXPECT_GT(window->Controller().Moves().BookTime(), before + 5.0) << Field(kTimeField).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, TextOnlyBookTest,
