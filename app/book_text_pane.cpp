@@ -1,10 +1,12 @@
 #include "app/book_text_pane.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QFontDialog>
@@ -20,6 +22,8 @@ namespace {
 
 constexpr const char* kProgramKey = "Software\\Parlavoz";
 constexpr const char* kShownValue = "Text Shown";
+// A start's first sound comes some 60 ms after it (bench/e2e/startup_to_sound.py).
+constexpr std::chrono::milliseconds kShowAfterStart{100};
 // What a found text says of where it stands.
 constexpr int kFoundExcerptCharacters = 80;
 
@@ -103,15 +107,12 @@ void BookTextPane::ShowCurrentText(const std::string& folder, const std::string&
   }
   if (!bookHasText) {
     bookHasText = true;
-    // A turn of the loop later: the first sound's preroll, begun just now, is handled first
-    // and does not wait for the view to lay itself out and paint.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          UpdateVisibility();
-          FollowPhrase();
-        },
-        Qt::QueuedConnection);
+    // After the first sound: its preroll, begun just now, is then not kept waiting by the
+    // view's layout, paint and screen reader events, nor by the text's reading.
+    QTimer::singleShot(kShowAfterStart, this, [this] {
+      UpdateVisibility();
+      FollowPhrase();
+    });
     return;
   }
   FollowPhrase();
