@@ -16,6 +16,7 @@
 #include "app/book_text_view.h"
 #include "app/log_categories.h"
 #include "app/text_search.h"
+#include "book/content_cache.h"
 #include "settings/registry_store.h"
 
 namespace {
@@ -144,7 +145,7 @@ void BookTextPane::Load(const std::string& file) {
   const std::uint64_t generation = ++loads;
   const std::string folder = bookFolder;
   workers.start([this, generation, folder, file] {
-    std::shared_ptr<const ContentText> text = ReadContentText(folder + file, folder);
+    std::shared_ptr<const ContentText> text = SharedContentText(folder + file, folder);
     QMetaObject::invokeMethod(
         this, [this, generation, file, text = std::move(text)] { Loaded(generation, file, text); },
         Qt::QueuedConnection);

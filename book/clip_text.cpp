@@ -4,6 +4,7 @@
 
 #include "book/book_files.h"
 #include "book/book_model.h"
+#include "book/content_cache.h"
 #include "book/daisy3_text.h"
 
 namespace {
@@ -23,7 +24,7 @@ const ContentText* ClipTextReader::DocumentAt(const std::string& path) {
     documents.splice(documents.begin(), documents, kept);
     return documents.front().text.get();
   }
-  documents.push_front(Document{path, ReadContentText(path, bookFolder)});
+  documents.push_front(Document{path, SharedContentText(path, bookFolder)});
   ++parsed;
   if (documents.size() > kKeptDocuments) documents.pop_back();
   return documents.front().text.get();

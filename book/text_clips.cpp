@@ -5,6 +5,7 @@
 
 #include "book/ascii_text.h"
 #include "book/book_files.h"
+#include "book/content_cache.h"
 #include "book/daisy3_text.h"
 #include "book/text_link.h"
 #include "book/tolerant_smil.h"
@@ -50,7 +51,7 @@ const ContentText* TextClipMaker::DocumentAt(const std::string& path, const std:
     documents.splice(documents.begin(), documents, kept);
     return documents.front().text.get();
   }
-  documents.push_front(Document{path, folder, std::move(stamp), ReadContentText(path, folder)});
+  documents.push_front(Document{path, folder, std::move(stamp), SharedContentText(path, folder)});
   ++parsed;
   if (documents.size() > kKeptDocuments) documents.pop_back();
   return documents.front().text.get();
