@@ -5,7 +5,6 @@
 #include <utility>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -67,9 +66,6 @@ BookTextPane::BookTextPane(QWidget* owner, BookTextHooks textHooks)
       appearance(LoadTextAppearance()),
       chosenShown(ReadChosenShown()) {
   workers.setMaxThreadCount(1);
-  // The text waits for the sound: read at the lowest priority, it takes no processor time from
-  // the pipeline that brings the first sound.
-  workers.setThreadPriority(QThread::IdlePriority);
   view->ApplyAppearance(appearance);
   view->hide();
   connect(view, &BookTextView::PlayFromText, this, [this](const std::vector<std::string>& ids) {
