@@ -1,13 +1,12 @@
 """The text view on books with a large full text: a DAISY 3 book of one 10 MB DTBook of
 50,000 sentences and a DAISY 2.02 book of 500 tag-soup content files (bench/support/
-text_books.py). For each, with the view shown (a fresh settings store) and hidden (a store in
-which F8 hid it and Salir kept it):
+text_books.py). For each, with the view shown and hidden (stores left by Salir on another book,
+one after F8 hid the view, so that both ways start alike):
 - start to the first sample at the sink, shown against hidden;
 - start to the first phrase highlighted (the program's `phrase ... shown` log line, stamped
   when read from its stderr);
 - peak memory (VmHWM) after 10 s of play, shown, hidden and on a copy of the book without
-  its content files: the program reads the text with the view hidden too, so the copy shows
-  what the text adds;
+  its content files, which shows what the text adds;
 - the highlight's move after each later clip change (the line's own figure), over every clip
   change of the runs;
 - the longest the window kept a screen reader waiting while the text loaded: the clip field
@@ -101,22 +100,25 @@ def new_store(desktop, from_snapshot=None):
     return config
 
 
-def hidden_store(desktop, book):
-    """A store in which the view was hidden with F8 on another book and the window closed
-    with Salir, so that the measured books start with no stored place; checked with
-    parlavoz-report."""
+def prepared_store(desktop, book, hide):
+    """A store left by the window closed with Salir on another book, with the view hidden
+    first by F8 or not, so that both ways start from a store made alike (a new, empty store
+    costs its creation at the start) and the measured books with no stored place; checked
+    with parlavoz-report."""
     config = new_store(desktop)
     window = ax.open_program(desktop, book)
     ds.wait_for(lambda: ax.text(ax.field(window, "Párrafo")), 30, "the small book to show a clip")
     desktop.focus_window()
-    desktop.keys("F8")
+    if hide:
+        desktop.keys("F8")
     time.sleep(0.5)
     close_window(desktop, window)
     reporter = os.path.join(os.path.dirname(desktop.program), "parlavoz-report")
     stored = {name.lower(): data for name, data in stored_values(reporter, desktop.env).items()}
-    if stored.get("text shown") != "0":
-        ds.fail(f"F8 and Salir stored «Text Shown» as «{stored.get('text shown')}», wanted 0")
-    saved = os.path.join(desktop.dir, "hidden-settings")
+    wanted = "0" if hide else None
+    if stored.get("text shown") != wanted:
+        ds.fail(f"Salir stored «Text Shown» as «{stored.get('text shown')}», wanted {wanted}")
+    saved = os.path.join(desktop.dir, "hidden-settings" if hide else "shown-settings")
     shutil.copytree(config, saved)
     return saved
 
@@ -186,7 +188,7 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(round(fraction * (len(ordered) - 1))))]
 
 
-def measure(desktop, label, book, hidden, runs, seconds, wanted_moves):
+def measure(desktop, label, book, stores, runs, seconds, wanted_moves):
     shown = {"sound": [], "highlight": [], "peak": [], "moves": []}
     unshown = {"sound": [], "peak": []}
     bare = without_text(book)
@@ -194,7 +196,7 @@ def measure(desktop, label, book, hidden, runs, seconds, wanted_moves):
     reads = []
     # In turn, so that neither way has the warmer machine.
     for run in range(runs):
-        new_store(desktop)
+        new_store(desktop, stores["shown"])
         sound, highlight, peak, moves = play_run(desktop, book, f"shown{run}", seconds)
         if highlight is None:
             ds.fail(f"{label}, run {run + 1}: no phrase highlighted with the view shown")
@@ -203,7 +205,7 @@ def measure(desktop, label, book, hidden, runs, seconds, wanted_moves):
         for key, value in (("sound", sound), ("highlight", highlight), ("peak", peak)):
             shown[key].append(value)
         shown["moves"] += moves
-        new_store(desktop, hidden)
+        new_store(desktop, stores["hidden"])
         sound_hidden, _, peak_hidden, _ = play_run(desktop, book, f"hidden{run}", seconds)
         unshown["sound"].append(sound_hidden)
         unshown["peak"].append(peak_hidden)
@@ -260,9 +262,9 @@ def bench(desktop, rest):
     small = text_books.write_daisy3(os.path.join(desktop.dir, "pequeno"), 5, 20)
     desktop.start_display()
     desktop.start_sound()
-    hidden = hidden_store(desktop, small)
+    stores = {"shown": prepared_store(desktop, small, False), "hidden": prepared_store(desktop, small, True)}
     for label, book in books.items():
-        measure(desktop, label, book, hidden, runs, seconds, wanted_moves)
+        measure(desktop, label, book, stores, runs, seconds, wanted_moves)
 
 
 if __name__ == "__main__":
