@@ -22,8 +22,9 @@ namespace {
 
 constexpr const char* kProgramKey = "Software\\Parlavoz";
 constexpr const char* kShownValue = "Text Shown";
-// A start's first sound comes some 60 ms after it (bench/e2e/startup_to_sound.py).
-constexpr std::chrono::milliseconds kShowAfterStart{100};
+// A start's first sound reaches the output some 60 ms after the program starts, some 30 ms
+// after the book is on show (bench/e2e/startup_to_sound.py).
+constexpr std::chrono::milliseconds kShowAfterStart{50};
 // What a found text says of where it stands.
 constexpr int kFoundExcerptCharacters = 80;
 
