@@ -35,6 +35,7 @@ enum class Command : int {
   SkipBackMinute = 140,
   GoToTime = 141,
   SleepTimer = 142,
+  SpeakPageNumbers = 143,
   // One id a recent book, the newest first: this one and the next kMostRecentBooks - 1.
   OpenRecentBook = 150,
   ClearRecentBooks = 160,
@@ -51,7 +52,13 @@ enum class Command : int {
   TextSpacing = 180,
   // One id a colour scheme, the desktop's first: this one and the next four.
   TextScheme = 185,
+  // One id a voice of the Voz menu, in its order: this one and the next kMostVoiceItems - 1.
+  ChooseVoice = 190,
 };
+
+// eSpeak NG lists some 130 voices, all of which the Voz menu offers for a book in a language
+// none of them speaks.
+inline constexpr int kMostVoiceItems = 160;
 
 constexpr int CommandId(Command command) {
   return static_cast<int>(command);

@@ -22,6 +22,8 @@ enum class MenuPlace {
   Play,
   Volume,
   Speed,
+  Voice,    // Reproducir → Voz, filled in as it opens
+  PlayEnd,  // Reproducir, after its submenus
   Bookmarks,
   Navigate,
   Text,

@@ -218,5 +218,12 @@ BookTextHooks MainWindow::TextHooks() {
 void MainWindow::BuildMenu() {
   AddProgramMenus(
       menuBar(), [this](int command) { OnCommand(command, 0); },
-      [this](const CommandEntry& entry, std::size_t index) { return entry.checked(*this, index); });
+      [this](const CommandEntry& entry, std::size_t index) { return entry.checked(*this, index); },
+      [this] {
+        VoiceItems items;
+        if (!controller) return items;
+        for (const SpeechVoice& voice : controller->Voices().Choices()) items.names.push_back(voice.name);
+        items.inUse = controller->Voices().ChoiceInUse();
+        return items;
+      });
 }

@@ -89,6 +89,8 @@ std::string SpokenVoices::VoiceFor(const std::string& elementLanguage) {
   std::optional<SpeechVoice> voice = tags.empty() ? std::nullopt : VoiceOf(tags.front());
   if (!voice) {
     for (std::size_t i = 1; i < tags.size() && !voice; ++i) voice = VoiceOf(tags[i]);
+    // Else eSpeak's own default, English.
+    if (!voice) voice = VoiceForLanguage(installed, "en");
     if (!voice) voice = installed.front();
     if (!tags.empty()) {
       LogWarning(LogArea::Playback, "no voice speaks the language " + tags.front() + "; the voice " +

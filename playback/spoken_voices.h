@@ -2,7 +2,7 @@
 // then the book's, then the desktop's): the listener's stored choice for a language, else the
 // installed voice that speaks it. When the first language given has neither, the handler hears
 // so once (until the languages or a choice change) and the nearest voice reads it: the next
-// language's, else the synthesizer's first. UI thread only.
+// language's, else eSpeak's default (English). UI thread only.
 #pragma once
 
 #include <functional>
