@@ -124,11 +124,11 @@ def counted(clips):
     return f"{len(clips)} de {len(clips)}"
 
 
-def first_heading(ear, window, name, sections, problems):
-    """The first heading's sentences against the bursts heard until the second heading began."""
+def first_heading(ear, start, window, name, sections, problems):
+    """The first heading's sentences against the bursts heard from the start (seconds into the
+    recording) until the second heading began."""
     (_, first), (_, second) = sections[0], sections[1]
     sentences = sum(1 for c in first if c["kind"] == TEXT_CLIP)
-    start = ear.now()
     expected = sum(c["end"] - c["begin"] for c in first)
     window.wait_clip(f"1 de {len(second)}", 20 + 3 * expected, f"{name}: the second heading to begin")
     # The field turns as the next sentence starts; its sound reaches the recording after it.
@@ -137,18 +137,22 @@ def first_heading(ear, window, name, sections, problems):
     log(f"{name}: first heading of {sentences} sentences, bursts "
         + ", ".join(f"{a:.2f}-{b:.2f}" for a, b in heard))
     if abs(len(heard) - sentences) > sentences // BURSTS_PER_MISCOUNT:
-        gaps = [b[0] - a[1] for a, b in zip(heard, heard[1:])]
+        # The longest silences within the heading's sound, where its sentences should part.
+        samples = tones.read_recording_from(ear.path, int(start * ds.SAMPLE_RATE))
+        pieces = bursts(samples[:int((ended - start) * ds.SAMPLE_RATE)], ds.SAMPLE_RATE, pause=BLOCK)
+        silences = sorted((b[0] - a[1] for a, b in zip(pieces, pieces[1:])), reverse=True)[:max(sentences - 1, 1)]
         problems.append(f"{name}: the first heading's {sentences} sentences were heard as {len(heard)} "
-                        f"bursts of sound separated by a pause of {SENTENCE_PAUSE * 1000:.0f} ms or more"
-                        + (f" (pauses {', '.join(f'{g * 1000:.0f}' for g in gaps)} ms)" if gaps else ""))
+                        f"stretches of sound parted by {SENTENCE_PAUSE * 1000:.0f} ms of silence or more; "
+                        f"its longest silences last {', '.join(f'{g * 1000:.0f}' for g in silences)} ms")
     return second
 
 
 def next_sentence(ear, window, name, second, problems):
-    """P from the second heading's first sentence: the field shows the next, and the voice goes on."""
+    """P early in the second heading: the field shows the next sentence, and the voice goes on."""
     window.desktop.focus_window()
+    sentence = int(ax.text(window.clip).split(" de ")[0])
     window.desktop.keys("p")
-    window.wait_clip(f"2 de {len(second)}", 5, f"{name}: P to the next sentence")
+    window.wait_clip(f"{sentence + 1} de {len(second)}", 5, f"{name}: P from sentence {sentence}")
     moved = ear.now()
     sound = ear.sound_within(moved, 1.5)
     log(f"{name}: after P, {sound:.2f} s of sound in 1.5 s")
@@ -234,8 +238,9 @@ def text_book(desktop, ear, reporter, book, folder, problems):
     kinds = {c["kind"] for _, clips in sections for c in clips}
     if kinds != {TEXT_CLIP}:
         fail(f"{folder}: the report lists clips of kinds {sorted(kinds)}, a text-only book has only {TEXT_CLIP}")
+    start = ear.now()
     window = Window(desktop, book)
-    second = first_heading(ear, window, folder, sections, problems)
+    second = first_heading(ear, start, window, folder, sections, problems)
     next_sentence(ear, window, folder, second, problems)
     window = bookmark_and_restart(desktop, window, folder, problems)
     if folder == SPEED_BOOK:
