@@ -3,12 +3,16 @@
 #include <gst/app/gstappsrc.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "logging/log.h"
 #include "playback/audio_output.h"
 #include "playback/audio_sink.h"
 
 namespace {
+
+// The pause eSpeak NG makes between two sentences of one text at normal speed.
+constexpr int kSentencePauseMs = 300;
 
 // How often the position is read to tell the word heard: finer than a word lasts at 300 %.
 constexpr guint kWordPollMillis = 25;
@@ -58,6 +62,7 @@ bool SpeechEngine::Render(const std::string& speech, const std::string& speechVo
   text = speech;
   voice = speechVoice;
   ratePercent = percent;
+  pausePercent = percent;
   wantRunning = false;
   failure = PlayFailure::None;
   if (!Speak(0)) return false;
@@ -166,6 +171,7 @@ bool SpeechEngine::Restart() {
 bool SpeechEngine::SetRate(int percent) {
   if (percent == ratePercent) return true;
   ratePercent = percent;
+  pausePercent = percent;
   // Its end is already told: the new rate waits for the next speech.
   if (!hasSpeech || ended) return true;
   TellHeardWords(false);
@@ -242,6 +248,15 @@ void SpeechEngine::OnSpeechEnd(bool spoken) {
     gst_element_post_message(source, gst_message_new_error(GST_OBJECT(source), error, nullptr));
     g_error_free(error);
     return;
+  }
+  // eSpeak ends a text without the pause it makes between two sentences: the sentence's clip
+  // ends after it, so that the next sentence does not run into this one.
+  const int rate = sampleRate.load();
+  const int percent = std::max(pausePercent.load(), 1);
+  if (rate > 0) {
+    const std::vector<std::int16_t> silence(
+        static_cast<std::size_t>(static_cast<long long>(rate) * kSentencePauseMs * 100 / percent / 1000), 0);
+    if (!silence.empty()) OnSpeechSound(silence.data(), silence.size());
   }
   gst_app_src_end_of_stream(GST_APP_SRC(source));
 }

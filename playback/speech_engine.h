@@ -97,6 +97,8 @@ class SpeechEngine : private SpeechConsumer {
 
   // Written by the worker before its first sound.
   std::atomic<int> sampleRate{0};
+  // The rate the end's pause is made at, read on the synthesizer's thread.
+  std::atomic<int> pausePercent{100};
   // Worker only, between one Speak and the next.
   std::uint64_t samplesPushed = 0;
   std::mutex wordsMutex;
