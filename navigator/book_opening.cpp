@@ -141,7 +141,10 @@ HRESULT BookNavigator::ShowLoadedBook(VolumeList* list, const std::string& sourc
   // Before the selection below writes a position under the new key, which would then stand.
   AdoptOlderBookKey(bookKey, BookKeyOf(shown->legacyFingerprint), storedFolder);
   sectionPlayer.SetBookFolder(folderOfBook);
-  sectionPlayer.SetSpokenText(TextLinkFolder(*shown), {std::string(shown->language)});
+  const std::string textFolder = TextLinkFolder(*shown);
+  const bool nccInFolder = !shown->spine && shown->nccPath.starts_with(textFolder);
+  sectionPlayer.SetSpokenText(textFolder, {std::string(shown->language)},
+                              nccInFolder ? shown->nccPath.substr(textFolder.size()) : std::string());
   const TreeItem top = InsertSectionItems(0, shown->root);
   if (top == 0 || Failed(SelectSectionItem(top))) {
     ForgetBook();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "book/ascii_text.h"
 #include "book/book_files.h"
 #include "book/clip_reader.h"
 #include "logging/log.h"
@@ -61,7 +62,8 @@ HRESULT SectionPlayer::SelectSection(SectionNode* node, std::uint16_t index, dou
   // The section's audio is the file of its first clip from there on that names one.
   const AudioClip* first = clip;
   while (first != nullptr && !HasAudio(*first)) first = first->next;
-  if (first != nullptr && Failed(OpenClipFile(AudioPathOf(*first), first == clip ? offset : 0.0)))
+  if (first != nullptr && Failed(OpenClipFile(AudioPathOf(*first), first == clip ? offset : 0.0)) &&
+      !(first == clip && CanSpeakInstead(*first)))
     return E_FAIL;
   return SelectClip(clips->IndexOf(clip), offset);
 }
@@ -101,7 +103,18 @@ HRESULT SectionPlayer::SelectClip(std::uint16_t index, double offset) {
     endState = EndNone;
     return S_OK;
   }
-  if (Failed(OpenClipFile(AudioPathOf(*clip), offset))) return E_FAIL;
+  spokenInstead = false;
+  if (Failed(OpenClipFile(AudioPathOf(*clip), offset))) {
+    // A recording missing or damaged in a book that carries its text: the voice reads the
+    // phrase in its place, and the rest plays from the recordings.
+    if (!CanSpeakInstead(*clip) || !OpenSpokenClip(*clip)) return E_FAIL;
+    LogWarning(LogArea::Playback, "the sound of " + clip->text + " cannot be played; the voice reads its text");
+    spokenInstead = true;
+    knownOffset = 0.0;
+    if (running) player.Play();
+    endState = EndNone;
+    return S_OK;
+  }
   player.SetStopTime(clip->clipEnd);
   // An offset at or past the clip's end would end it unheard: the clip plays whole instead.
   const bool within = offset > 0.0 && (clip->clipEnd == 0.0 || clip->clipBegin + offset < clip->clipEnd);
@@ -140,8 +153,10 @@ void SectionPlayer::SetSpokenWordListener(std::function<void(std::uint32_t)> lis
   onWord = std::move(listener);
 }
 
-void SectionPlayer::SetSpokenText(const std::string& textFolder, std::vector<std::string> languages) {
+void SectionPlayer::SetSpokenText(const std::string& textFolder, std::vector<std::string> languages,
+                                  std::string navigation) {
   texts = std::make_unique<ClipTextReader>(textFolder);
+  navigationFile = std::move(navigation);
   voices.SetLanguages(std::move(languages));
 }
 
@@ -150,7 +165,19 @@ void SectionPlayer::SetPageNumberSpeech(std::function<std::string(const std::str
 }
 
 bool SectionPlayer::CurrentClipSpoken() const {
-  return clip != nullptr && IsSpoken(*clip);
+  return clip != nullptr && (IsSpoken(*clip) || spokenInstead);
+}
+
+bool SectionPlayer::HasOwnText(const AudioClip& audio) const {
+  if (audio.text.empty() || !texts || InstalledSpeechVoices().empty()) return false;
+  // A link back to the NCC is the navigation's text, not the book's.
+  const std::string_view file = std::string_view(audio.text).substr(0, audio.text.find('#'));
+  return navigationFile.empty() || !EqualsIgnoringAsciiCase(file, navigationFile);
+}
+
+bool SectionPlayer::CanSpeakInstead(const AudioClip& audio) const {
+  // Not when the output or the medium went away: that is no fault of the recording.
+  return player.LastFailure() != PlayFailure::Output && BookFolderReadable() && HasOwnText(audio);
 }
 
 bool SectionPlayer::Audible(const AudioClip& audio) const {
@@ -159,7 +186,7 @@ bool SectionPlayer::Audible(const AudioClip& audio) const {
   if (IsSpoken(audio)) return !InstalledSpeechVoices().empty() && !SilentPageNumber(audio);
   if (!PlaysSomething(audio)) return false;
   const std::string path = AudioPathOf(audio);
-  return !path.empty() && access(path.c_str(), R_OK) == 0;
+  return (!path.empty() && access(path.c_str(), R_OK) == 0) || HasOwnText(audio);
 }
 
 HRESULT SectionPlayer::OpenClipFile(const std::string& path, double offset) {

@@ -66,9 +66,13 @@ class SectionPlayer : private PlayerEventListener {
   HRESULT SetBookFolder(const std::string& folder);
   // Where the book's text clips read their text (text_link.h's TextLinkFolder, ending in "/")
   // and the languages to choose their voice by, the first first (the book's); the desktop's
-  // language comes after them.
-  void SetSpokenText(const std::string& textFolder, std::vector<std::string> languages);
-  // The current clip is a text spoken by the synthetic voice, not a recording.
+  // language comes after them. A recorded clip whose sound cannot be played is read by the
+  // voice from its text, unless that text is the NCC's (navigation: its file relative to the
+  // text folder; empty for none).
+  void SetSpokenText(const std::string& textFolder, std::vector<std::string> languages,
+                     std::string navigation = {});
+  // The current clip is a text spoken by the synthetic voice, not a recording (a text clip, or a
+  // recorded one whose sound could not be played).
   bool CurrentClipSpoken() const;
   // Which voice reads each text (spoken_voices.h): the choices stored, the notice of a language
   // without a voice.
@@ -96,6 +100,10 @@ class SectionPlayer : private PlayerEventListener {
   bool OpenSpokenClip(const AudioClip& spoken);
   // A page number's clip while page numbers are not said.
   bool SilentPageNumber(const AudioClip& spoken) const;
+  // The clip links a text of the book (not the NCC's) that a voice can read.
+  bool HasOwnText(const AudioClip& audio) const;
+  // A recorded clip that failed to open may be read from its text instead.
+  bool CanSpeakInstead(const AudioClip& audio) const;
   // A clip plays a recording that is there, or a text with a voice to speak it.
   bool Audible(const AudioClip& audio) const;
 
@@ -116,6 +124,9 @@ class SectionPlayer : private PlayerEventListener {
   std::string speechText;
   std::function<std::string(const std::string&)> pageNumberSpeech;
   std::function<void(std::uint32_t)> onWord;
+  std::string navigationFile;
+  // The current clip's recording failed and the voice reads its text.
+  bool spokenInstead = false;
   bool passingOver = false;
   PlayerEventListener* ownerWindow;
 };

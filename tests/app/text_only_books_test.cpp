@@ -8,6 +8,9 @@
 #include "navigator/book_navigator.h"
 #include "playback/section_player.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/support/book_text.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/tone_files.h"
 
 namespace {
 
@@ -78,6 +81,43 @@ TEST_F(TextOnlyPagesTest, APageLeadsToItsPhrase) {
   ASSERT_NE(sections.CurrentClip(), nullptr);
   // The page target's par speaks the page number's element.
   EXPECT_EQ(sections.CurrentClip()->text, "MathML_Sample2.xml#ghGen366") << Field(kClipField).toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+class MissingRecordingTest : public ShellTest {};
+
+// A full-text book one of whose phrases has lost its recording: the voice reads that phrase
+// from the text, and the others play from their recordings.
+TEST_F(MissingRecordingTest, ThePhraseWithoutItsSoundIsReadByTheVoice) {
+  TempFolder book;
+  std::string smil = "<smil><body><seq>\n";
+  std::string content = "<html><body><h1 id=\"h\">Uno</h1>\n";
+  for (int clip = 1; clip <= 3; ++clip) {
+    const std::string id = "t" + std::to_string(clip);
+    const std::string audio = clip == 2 ? "falta.wav" : "tono.wav";
+    smil += "<par><text src=\"texto.html#" + id + "\"/><audio src=\"" + audio + "\" clip-begin=\"npt=" +
+            std::to_string((clip - 1) * 0.3) + "s\" clip-end=\"npt=" + std::to_string(clip * 0.3) + "s\"/></par>\n";
+    content += "<p id=\"" + id + "\">Frase " + std::to_string(clip) + ".</p>\n";
+  }
+  book.Write("s1.smil", smil + "</seq></body></smil>\n");
+  book.Write("texto.html", content + "</body></html>\n");
+  book.Write("NCC.HTML", NccText("Libro", "Ana Prueba", {{1, "Uno"}}));
+  WriteToneWav(book.Path() + "/tono.wav", 1.5);
+  ShellOptions options;
+  options.startBook = book.Path();
+  Start(std::move(options));
+  const SectionPlayer& sections = window->Controller().Navigator().Sections();
+  ASSERT_TRUE(WaitUntil([&] { return window->Controller().Playback().IsPlaying(); }));
+  EXPECT_FALSE(sections.CurrentClipSpoken());
+  ASSERT_TRUE(WaitUntil([&] { return sections.CurrentClipIndex() == 2; }, 5000)) << Field(kClipField).toStdString();
+  EXPECT_TRUE(sections.CurrentClipSpoken());
+  ASSERT_TRUE(WaitUntil([&] { return sections.CurrentClipIndex() == 3; }, 10000)) << Field(kClipField).toStdString();
+  EXPECT_FALSE(sections.CurrentClipSpoken());
+  EXPECT_TRUE(window->Controller().Playback().IsPlaying());
+  EXPECT_TRUE(messageBoxes.empty());
 }
 
 }  // namespace
