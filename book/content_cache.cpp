@@ -24,18 +24,6 @@ struct Entry {
   Reading text;
 };
 
-// The file as found, its size and its change time.
-std::optional<std::string> FileStamp(const std::string& path) {
-  const std::optional<std::string> found = FindBookFile(path);
-  if (!found) return std::nullopt;
-  std::error_code error;
-  const auto size = std::filesystem::file_size(*found, error);
-  if (error) return std::nullopt;
-  const auto changed = std::filesystem::last_write_time(*found, error);
-  if (error) return std::nullopt;
-  return *found + '\n' + std::to_string(size) + '\n' + std::to_string(changed.time_since_epoch().count());
-}
-
 std::mutex& CacheMutex() {
   static std::mutex mutex;
   return mutex;
@@ -48,8 +36,19 @@ std::list<Entry>& Entries() {
 
 }  // namespace
 
+std::optional<std::string> ContentFileStamp(const std::string& path) {
+  const std::optional<std::string> found = FindBookFile(path);
+  if (!found) return std::nullopt;
+  std::error_code error;
+  const auto size = std::filesystem::file_size(*found, error);
+  if (error) return std::nullopt;
+  const auto changed = std::filesystem::last_write_time(*found, error);
+  if (error) return std::nullopt;
+  return *found + '\n' + std::to_string(size) + '\n' + std::to_string(changed.time_since_epoch().count());
+}
+
 std::shared_ptr<const ContentText> SharedContentText(const std::string& path, const std::string& bookFolder) {
-  std::optional<std::string> stamp = FileStamp(path);
+  std::optional<std::string> stamp = ContentFileStamp(path);
   std::promise<std::shared_ptr<const ContentText>> reading;
   Reading kept;
   {

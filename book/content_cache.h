@@ -5,9 +5,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "book/content_text.h"
+
+// The file as found (letter case matched), its size and its change time: what tells a document
+// read before from one changed since; none when the file is missing.
+[[nodiscard]] std::optional<std::string> ContentFileStamp(const std::string& path);
 
 // ReadContentText's document, from the cache while the file's size and change time are those
 // it was read with; none as ReadContentText gives none.

@@ -178,8 +178,12 @@ std::vector<std::string> ContentText::IdsAt(TextPoint point) const {
   return ids;
 }
 
-std::string ContentText::TextIn(const TextRange& range) const {
-  std::string text;
+namespace {
+
+// Calls piece(block, begin, end) for each block's bytes the range holds, in order, leaving out
+// the blocks of which it holds none; false from piece stops the walk.
+template <typename Piece>
+void ForEachPiece(const std::vector<TextBlock>& blocks, const TextRange& range, Piece piece) {
   const std::size_t last = std::min<std::size_t>(range.end.block, blocks.size() ? blocks.size() - 1 : 0);
   for (std::size_t index = range.begin.block; index <= last && index < blocks.size(); ++index) {
     const std::string& block = blocks[index].text;
@@ -187,27 +191,29 @@ std::string ContentText::TextIn(const TextRange& range) const {
         index == range.begin.block ? std::min<std::size_t>(range.begin.byte, block.size()) : 0;
     const std::size_t end =
         index == range.end.block ? std::min<std::size_t>(range.end.byte, block.size()) : block.size();
-    if (begin >= end) continue;
-    if (!text.empty()) text += ' ';
-    text.append(block, begin, end - begin);
+    if (begin < end && !piece(index, begin, end)) return;
   }
+}
+
+}  // namespace
+
+std::string ContentText::TextIn(const TextRange& range) const {
+  std::string text;
+  ForEachPiece(blocks, range, [&](std::size_t index, std::size_t begin, std::size_t end) {
+    if (!text.empty()) text += ' ';
+    text.append(blocks[index].text, begin, end - begin);
+    return true;
+  });
   return text;
 }
 
 TextRange ContentText::StretchOf(const TextRange& range, std::uint32_t from, std::uint32_t to) const {
-  // The same walk as TextIn's, counting its bytes and the one space that joins two blocks.
+  // TextIn's bytes counted along the same walk, with the one space that joins two blocks.
   TextRange stretch{range.end, range.end};
   bool begun = false;
   bool any = false;
   std::size_t offset = 0;
-  const std::size_t last = std::min<std::size_t>(range.end.block, blocks.size() ? blocks.size() - 1 : 0);
-  for (std::size_t index = range.begin.block; index <= last && index < blocks.size(); ++index) {
-    const std::string& block = blocks[index].text;
-    const std::size_t begin =
-        index == range.begin.block ? std::min<std::size_t>(range.begin.byte, block.size()) : 0;
-    const std::size_t end =
-        index == range.end.block ? std::min<std::size_t>(range.end.byte, block.size()) : block.size();
-    if (begin >= end) continue;
+  ForEachPiece(blocks, range, [&](std::size_t index, std::size_t begin, std::size_t end) {
     if (any) ++offset;
     any = true;
     const std::size_t length = end - begin;
@@ -221,10 +227,11 @@ TextRange ContentText::StretchOf(const TextRange& range, std::uint32_t from, std
     }
     if (begun && to <= offset + length) {
       stretch.end = at(to);
-      return stretch;
+      return false;
     }
     offset += length;
-  }
+    return true;
+  });
   return stretch;
 }
 

@@ -1,7 +1,6 @@
 #include "book/text_clips.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "book/ascii_text.h"
 #include "book/book_files.h"
@@ -16,18 +15,6 @@ namespace {
 constexpr std::size_t kKeptDocuments = 4;
 // The languages a book's text moves between; past them the splitters are made afresh.
 constexpr std::size_t kKeptLanguages = 8;
-
-// Tells a file changed since it was read, so that a kept document is never stale.
-std::optional<std::string> FileStamp(const std::string& path) {
-  const std::optional<std::string> found = FindBookFile(path);
-  if (!found) return std::nullopt;
-  std::error_code error;
-  const auto size = std::filesystem::file_size(*found, error);
-  if (error) return std::nullopt;
-  const auto changed = std::filesystem::last_write_time(*found, error);
-  if (error) return std::nullopt;
-  return *found + '\n' + std::to_string(size) + '\n' + std::to_string(changed.time_since_epoch().count());
-}
 
 std::size_t Characters(std::string_view text) {
   return static_cast<std::size_t>(std::count_if(
@@ -45,7 +32,7 @@ TextClipMaker::TextClipMaker() = default;
 TextClipMaker::~TextClipMaker() = default;
 
 const ContentText* TextClipMaker::DocumentAt(const std::string& path, const std::string& folder) {
-  std::optional<std::string> stamp = FileStamp(path);
+  std::optional<std::string> stamp = ContentFileStamp(path);
   for (auto kept = documents.begin(); kept != documents.end(); ++kept) {
     if (kept->path != path || kept->folder != folder || kept->stamp != stamp) continue;
     documents.splice(documents.begin(), documents, kept);

@@ -10,6 +10,7 @@ import os
 import re
 import signal
 import subprocess
+import time
 
 from desktop_session import TestFailure, _die_with_parent, fail, log, wait_for
 
@@ -82,6 +83,15 @@ class Orca:
                             timeout, what, interval=0.05)
         except TestFailure:
             fail(f"{what}: Orca said {self.spoken_since(mark)}")
+
+    def answer(self, *keys, settle=0.8):
+        """Types the keys on the desktop, waits for Orca to say something more than their
+        echo, lets it finish, and returns what it said since the first key."""
+        mark = self.mark()
+        self.desktop.keys(*keys)
+        self.wait_spoken(mark, lambda t: t.strip() and not t.endswith(" "), 5, f"Orca to answer {keys}")
+        time.sleep(settle)
+        return self.spoken_since(mark)
 
     def wait_book_announced(self, mark, book, heading, timeout):
         """Waits until the book and its heading have been said after the mark: both by the

@@ -29,13 +29,6 @@ def braille(orca):
         return [line.split("BRAILLE LINE:", 1)[1] for line in f if "BRAILLE LINE:" in line]
 
 
-def press(desktop, orca, *keys):
-    mark = orca.mark()
-    desktop.keys(*keys)
-    orca.wait_spoken(mark, lambda t: t.strip() and not t.endswith(" "), 5, f"Orca to answer {keys}")
-    ax.settle(0.8)
-    return orca.spoken_since(mark)
-
 
 def test(desktop, rest):
     book = os.path.join(desktop.dir, "libro")
@@ -53,7 +46,7 @@ def test(desktop, rest):
 
         # An announcement: its text alone, and the same text in braille.
         shown = len(braille(orca))
-        spoken = press(desktop, orca, "p")
+        spoken = orca.answer("p")
         log(f"P: {spoken}")
         said = [t for t in spoken if "Párrafo 2 de 2" in t]
         if said != ["Párrafo 2 de 2."] and said != ["Párrafo 2 de 2"]:
@@ -65,12 +58,12 @@ def test(desktop, rest):
         fields = {label: ax.text(ax.field(window, label)) for label in ("Título", "Párrafo", "Marcador")}
         seen = {}
         for _ in range(20):
-            spoken = press(desktop, orca, "Tab")
+            spoken = orca.answer("Tab")
             for label, value in fields.items():
                 if any(t.startswith(label + ":") for t in spoken) and label not in seen:
                     seen[label] = spoken
             if len(seen) == len(fields):
-                seen["leaving"] = press(desktop, orca, "Tab")
+                seen["leaving"] = orca.answer("Tab")
                 break
         else:
             fail(f"Tab never reached every field of {list(fields)}: reached {list(seen)}")
@@ -93,8 +86,8 @@ def test(desktop, rest):
         subprocess.run(["xdotool", "type", "--delay", "30", TYPED], env=desktop.env, check=True)
         ds.wait_for(lambda: ax.text(entry) == TYPED, 5, f"«{TYPED}» typed")
         ax.settle(0.5)
-        press(desktop, orca, "Tab")
-        spoken = press(desktop, orca, "shift+Tab")
+        orca.answer("Tab")
+        spoken = orca.answer("shift+Tab")
         log(f"back to the page field: {spoken}")
         if not any(TYPED in t for t in spoken):
             fail(f"the typed «{TYPED}» was not read whole: Orca said {spoken}")

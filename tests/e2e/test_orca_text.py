@@ -89,13 +89,6 @@ def wait_button(window, name, what):
                             for _, n in ax.walk(window, prune=ax.TREES)), 5, what)
 
 
-def press(desktop, orca, *keys):
-    mark = orca.mark()
-    desktop.keys(*keys)
-    orca.wait_spoken(mark, lambda t: t.strip() and not t.endswith(" "), 5, f"Orca to answer {keys}")
-    ax.settle(0.6)
-    return orca.spoken_since(mark)
-
 
 def test(desktop, rest):
     book = os.path.join(desktop.dir, "libro")
@@ -164,12 +157,12 @@ def test(desktop, rest):
         down, up = ("Up", "Down") if back else ("Down", "Up")
         step = -1 if back else 1
         for key, at in ((down, line + step), (down, line + 2 * step), (up, line + step), (down, line + 2 * step)):
-            spoken = press(desktop, orca, key)
+            spoken = orca.answer(key, settle=0.6)
             log(f"{key}: {spoken}")
             if not any(LINES[at] in t for t in spoken):
                 fail(f"paused, {key} did not read the line «{LINES[at]}»: Orca said {spoken}")
         target = LINES[line + 2 * step]
-        spoken = press(desktop, orca, "Home")
+        spoken = orca.answer("Home", settle=0.6)
         log(f"Home: {spoken}")
         if not any(t.strip() == target[0] for t in spoken):
             fail(f"paused, Home did not read the character «{target[0]}» of «{target}»: Orca said {spoken}")
@@ -178,11 +171,11 @@ def test(desktop, rest):
         # word it looks up ends before the space the caret passed); from the next on, it says
         # each word passed over.
         words = target.split()
-        spoken = press(desktop, orca, "ctrl+Right", "ctrl+Right")
+        spoken = orca.answer("ctrl+Right", "ctrl+Right", settle=0.6)
         log(f"ctrl+Right twice: {spoken}")
         if not any(t.strip(" .") == words[1] for t in spoken):
             fail(f"paused, Ctrl+Right did not read the word «{words[1]}» of «{target}»: Orca said {spoken}")
-        spoken = press(desktop, orca, "Right")
+        spoken = orca.answer("Right", settle=0.6)
         log(f"Right: {spoken}")
         if not any(t.strip() == words[2][1] for t in spoken):
             fail(f"paused, Right did not read the character «{words[2][1]}» of «{target}»: Orca said {spoken}")
@@ -197,7 +190,7 @@ def test(desktop, rest):
 
         # Playing, a line the listener moved to stays theirs: Orca reads their Down, and the
         # reading's next phrase, which would be taken for a move of theirs, moves no caret.
-        spoken = press(desktop, orca, "Down")
+        spoken = orca.answer("Down", settle=0.6)
         log(f"Down while playing: {spoken}")
         mark = orca.mark()
         before = reading(tree, clip_field)
