@@ -108,7 +108,8 @@ HRESULT SectionPlayer::SelectClip(std::uint16_t index, double offset) {
     // A recording missing or damaged in a book that carries its text: the voice reads the
     // phrase in its place, and the rest plays from the recordings.
     if (!CanSpeakInstead(*clip) || !OpenSpokenClip(*clip)) return E_FAIL;
-    LogWarning(LogArea::Playback, "the sound of " + clip->text + " cannot be played; the voice reads its text");
+    LogWarning(LogArea::Playback,
+               "the sound of " + clip->text + " cannot be played; the voice reads its text");
     spokenInstead = true;
     knownOffset = 0.0;
     if (running) player.Play();
@@ -138,13 +139,15 @@ bool SectionPlayer::OpenSpokenClip(const AudioClip& spoken) {
     LogWarning(LogArea::Playback, "the text " + spoken.text + " cannot be read; it is passed over");
     return false;
   }
-  if (texts->IsPageNumber(spoken.text)) *text = pageNumberSpeech(*text);
+  const bool pageNumber = texts->IsPageNumber(spoken.text);
+  if (pageNumber) *text = pageNumberSpeech(*text);
   spokenVoice = voices.VoiceFor(texts->LanguageOf(spoken.text));
   speechText = *text;
   failedPath.clear();
   const std::uint32_t base = spoken.textEnd > spoken.textBegin ? spoken.textBegin : 0;
-  player.SetSpokenWordListener([this, base](std::size_t offset) {
-    if (onWord) onWord(base + static_cast<std::uint32_t>(offset));
+  // The words of «Página 12» are not the element's: its number is shown whole.
+  player.SetSpokenWordListener([this, base, pageNumber](std::size_t offset) {
+    if (onWord) onWord(base + (pageNumber ? 0 : static_cast<std::uint32_t>(offset)));
   });
   return Succeeded(player.OpenSpeech(*text, spokenVoice));
 }
