@@ -58,7 +58,8 @@ HRESULT MainWindow::Create() {
   const MediaPlayer& player = controller->Navigator().Player();
   // Arrows step as F9 to F12 do (2 dB, 5 %); Page Up and Page Down by 10 dB and 10 %.
   volumeSlider.Attach(this, kVolumeSlider, -4000, 0, 200, 1000, player.DefaultVolume());
-  speedSlider.Attach(this, kSpeedSlider, 70, 150, 5, 10, player.DefaultRatePercent());
+  speedSlider.Attach(this, kSpeedSlider, BookNavigator::SlowestSpeed(), BookNavigator::FastestSpeed(), 5, 10,
+                    player.DefaultRatePercent());
   for (const CommandEntry& entry : CommandTable()) {
     if (entry.button != 0) SetButtonIcon(entry.button, entry.icon);
   }

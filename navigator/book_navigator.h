@@ -98,6 +98,9 @@ class BookNavigator {
   // their one owner; the sliders, the store and the media controls follow it. Each set is stored.
   bool SetVolume(std::int32_t level);
   bool SetSpeed(std::int32_t percent);
+  // The speeds a book may have, in percent (book_settings.h), for the window's slider.
+  static std::int32_t SlowestSpeed();
+  static std::int32_t FastestSpeed();
   std::int32_t Volume() const { return volumeLevel; }
   std::int32_t Speed() const { return speedPercent; }
   const std::string& BookKey() const { return bookKey; }

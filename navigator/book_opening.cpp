@@ -265,6 +265,14 @@ bool BookNavigator::SetVolume(std::int32_t level) {
   return Saved(BookMemory(bookKey).WriteVolume(level));
 }
 
+std::int32_t BookNavigator::SlowestSpeed() {
+  return kMinSpeed;
+}
+
+std::int32_t BookNavigator::FastestSpeed() {
+  return kMaxSpeed;
+}
+
 bool BookNavigator::SetSpeed(std::int32_t percent) {
   percent = std::clamp(percent, kMinSpeed, kMaxSpeed);
   speedPercent = percent;

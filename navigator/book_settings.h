@@ -33,8 +33,10 @@ std::optional<std::string> ReadStoredText(const std::string& key, const char* na
 // The sliders' ranges; stored values outside them are clamped before use.
 inline constexpr std::int32_t kMinVolume = -4000;
 inline constexpr std::int32_t kMaxVolume = 0;
-inline constexpr std::int32_t kMinSpeed = 70;
-inline constexpr std::int32_t kMaxSpeed = 150;
+// From half to three times the normal speed: the recordings keep their pitch (scaletempo)
+// and the synthetic voice speaks at its own rate across all of it.
+inline constexpr std::int32_t kMinSpeed = 50;
+inline constexpr std::int32_t kMaxSpeed = 300;
 
 // "Software\Parlavoz\" and the fingerprint in unsigned decimal.
 std::string BookKeyOf(std::uint64_t fingerprint);

@@ -105,7 +105,7 @@ TEST_F(AccessibilityTest, SlidersGiveTheirValueInTheirUnit) {
     double value, minimum, maximum, step;
     const char* description;
   };
-  const Expected sliders[] = {{1007, 115, -6, -40, 0, 2, "−6 dB"}, {1011, 118, 115, 70, 150, 5, "115 %"}};
+  const Expected sliders[] = {{1007, 115, -6, -40, 0, 2, "−6 dB"}, {1011, 118, 115, 50, 300, 5, "115 %"}};
   const char* const units[] = {"dB", "%"};
   int unit = 0;
   for (const Expected& slider : sliders) {

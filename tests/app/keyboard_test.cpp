@@ -307,8 +307,8 @@ TEST_F(KeyboardTest, SliderKeysStepAsTheFunctionKeysDo) {
       {1007, Qt::Key_PageDown, -2000}, {1007, Qt::Key_PageUp, -1000}, {1007, Qt::Key_Home, -4000},
       {1007, Qt::Key_Left, -4000},     {1007, Qt::Key_End, 0},        {1011, Qt::Key_Right, 105},
       {1011, Qt::Key_Up, 110},         {1011, Qt::Key_Down, 105},     {1011, Qt::Key_PageUp, 115},
-      {1011, Qt::Key_PageDown, 105},   {1011, Qt::Key_End, 150},      {1011, Qt::Key_Right, 150},
-      {1011, Qt::Key_Home, 70},
+      {1011, Qt::Key_PageDown, 105},   {1011, Qt::Key_End, 300},      {1011, Qt::Key_Right, 300},
+      {1011, Qt::Key_Home, 50},
   };
   MediaPlayer& player = window->Controller().Navigator().Player();
   for (const Case& c : cases) {

@@ -257,8 +257,8 @@ TEST_F(MainWindowTest, SliderCommandsMoveClampAndStore) {
   window->OnCommand(114, 0);
   EXPECT_EQ(StoredNumber("UltimoVolumen", 1), 0u);
   for (int i = 0; i < 20; ++i) window->OnCommand(119, 1);
-  EXPECT_EQ(window->SpeedSlider().GetPos(), 70);
-  EXPECT_EQ(StoredNumber("UltimaVelocidad", 1), 70u);
+  EXPECT_EQ(window->SpeedSlider().GetPos(), 50);
+  EXPECT_EQ(StoredNumber("UltimaVelocidad", 1), 50u);
   for (int i = 0; i < 30; ++i) window->OnCommand(115, 1);
   EXPECT_EQ(window->VolumeSlider().GetPos(), -4000);
   EXPECT_EQ(window->Controller().Navigator().Player().GetAudioVolume(), -4000);

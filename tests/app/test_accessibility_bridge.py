@@ -23,7 +23,7 @@ def test(desktop, rest):
     volume = ax.find(window, "slider", "Volumen")
     speed = ax.find(window, "slider", "Velocidad")
     # The value in its unit, and the unit alone as the description: the value is heard once.
-    for slider, value, text in ((volume, (0, -40, 0), "dB"), (speed, (100, 70, 150), "%")):
+    for slider, value, text in ((volume, (0, -40, 0), "dB"), (speed, (100, 50, 300), "%")):
         if ax.value(slider) != value or ax.description(slider) != text:
             ds.fail(f"«{ax.name(slider)}» gives {ax.value(slider)} «{ax.description(slider)}», "
                     f"wanted {value} «{text}»")

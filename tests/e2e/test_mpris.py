@@ -150,7 +150,7 @@ def test_controls(desktop, book):
                ("Volume", 0.001, volume_slider, -40.0, 0.01), ("Volume", 1.0, volume_slider, 0.0, 1.0),
                ("Volume", 0.0, volume_slider, -40.0, 0.01), ("Volume", 1.0, volume_slider, 0.0, 1.0),
                ("Rate", 1.25, speed_slider, 125, 1.25), ("Rate", "nan", speed_slider, 125, 1.25),
-               ("Rate", 0.5, speed_slider, 70, 0.7), ("Rate", 9.0, speed_slider, 150, 1.5),
+               ("Rate", 0.2, speed_slider, 50, 0.5), ("Rate", 9.0, speed_slider, 300, 3.0),
                ("Rate", 1.0, speed_slider, 100, 1.0)]
     for name, value, slider, shown, read_back in sliders:
         set_property(desktop, name, value)

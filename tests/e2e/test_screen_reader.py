@@ -15,7 +15,7 @@ from desktop_session import fail, log
 # The book plays, so the play button offers to pause.
 BUTTONS = ["Pausa", "Detener", "Retroceder párrafo", "Avanzar párrafo", "Marcador anterior",
            "Definir marcador", "Marcador siguiente", "Volumen predeterminado", "Velocidad predeterminada"]
-SLIDERS = {"Volumen": (0, -40, 0), "Velocidad": (100, 70, 150)}
+SLIDERS = {"Volumen": (0, -40, 0), "Velocidad": (100, 50, 300)}
 MENUS = ["Archivo", "Reproducir", "Volumen", "Velocidad", "Marcadores", "Navegar", "Ayuda"]
 MENU_ITEMS = ["Abrir", "Salir", "Reproducir / Pausa", "Detener", "Párrafo siguiente", "Párrafo anterior",
               "¿Dónde estoy?",

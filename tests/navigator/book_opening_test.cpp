@@ -432,9 +432,9 @@ TEST_P(StoredLevelTest, StoredVolumeAndSpeedAreClampedToTheSliders) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, StoredLevelTest,
     ::testing::Values(LevelCase{"InRange", static_cast<std::uint32_t>(-1500), 120, -1500, 120},
-                      LevelCase{"Below", static_cast<std::uint32_t>(-6000), 10, -4000, 70},
-                      LevelCase{"Above", 500, 300, 0, 150},
-                      LevelCase{"Huge", 0x7FFFFFFFu, 0x80000000u, 0, 70}),
+                      LevelCase{"Below", static_cast<std::uint32_t>(-6000), 10, -4000, 50},
+                      LevelCase{"Above", 500, 400, 0, 300},
+                      LevelCase{"Huge", 0x7FFFFFFFu, 0x80000000u, 0, 50}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(OpeningTest, VolumeAndSpeedReachOnlyThePlayerWithoutABook) {

@@ -47,5 +47,5 @@ void HeadlessReadingView::MoveVolumeSlider(std::int32_t position) {
 }
 
 void HeadlessReadingView::MoveSpeedSlider(std::int32_t position) {
-  speed = std::clamp(position, 70, 150);
+  speed = std::clamp(position, 50, 300);
 }
