@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 
+#include "book/utf8_sequence.h"
 #include "logging/log.h"
 
 namespace {
@@ -21,39 +22,6 @@ namespace {
 // How much sound eSpeak makes between calls back: also how late a cancellation can come.
 constexpr int kChunkMillis = 60;
 constexpr const char* kDefaultVoice = "en";
-
-bool IsContinuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
-
-// The length of the well-formed UTF-8 character at text[at], or 0 when there is none.
-std::size_t CharacterLength(const std::string& text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (!IsContinuation(byte(i))) return 0;
-  }
-  return length;
-}
 
 // The text as eSpeak may read it, byte for byte as long, so that its offsets stay the
 // caller's: a byte that is not UTF-8 becomes '?', a NUL a space. characterStarts: the
@@ -63,7 +31,7 @@ std::string ReadableText(const std::string& text, std::vector<std::size_t>* char
   characterStarts->clear();
   for (std::size_t at = 0; at < readable.size();) {
     characterStarts->push_back(at);
-    const std::size_t length = CharacterLength(readable, at);
+    const std::size_t length = Utf8SequenceLength(std::string_view(readable).substr(at));
     if (length == 0) {
       readable[at] = '?';
       ++at;
