@@ -66,6 +66,60 @@ def wait_for(predicate, timeout, what, interval=0.02):
         time.sleep(interval)
 
 
+class HeardClock:
+    """When each sample of the recording was heard, on time.monotonic()'s clock.
+
+    The null sink plays in step with the system's clock, so sample i of its monitor's recording
+    is heard at origin + i / rate. The file's end is no moment of hearing: the sink mixes up to
+    its latency ahead of what it counts as played, handing that to the monitor at once, and the
+    recorder is handed the sound in pieces of its own latency. So each look bounds the origin:
+    with k samples in the file at a moment and the sink reporting latency x just after, at least
+    k - x * rate samples had been played, and origin <= moment - k / rate + x. The least bound
+    of the looks is the origin, to a few ms: some look falls just after the recorder was handed
+    all that had been mixed. The least is taken over looks within 3 s of the moment asked
+    about, as a rewind of the sink (a stream starting) may shift the recording by some ms.
+    Looks are taken every 40 ms on a thread of their own while the clock runs."""
+
+    WINDOW = 3.0
+
+    def __init__(self, desktop, path, rate=SAMPLE_RATE):
+        import threading
+        self.desktop, self.path, self.rate = desktop, path, rate
+        self.looks = []  # (moment, bound on the origin)
+        self.running = True
+        self.thread = threading.Thread(target=self._look, daemon=True)
+        self.thread.start()
+
+    def _look(self):
+        while self.running:
+            k = os.path.getsize(self.path) // 2
+            x = self.desktop.sink_latency()
+            if x is not None:
+                now = time.monotonic()
+                self.looks.append((now, now - k / self.rate + x))
+            time.sleep(0.04)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+
+    def origin(self, near=None):
+        looks = list(self.looks)
+        if near is not None:
+            looks = [look for look in looks if abs(look[0] - near) <= self.WINDOW] or looks
+        if not looks:
+            fail("no look at the recording and the sink's latency was taken")
+        return min(bound for _, bound in looks)
+
+    def moment_of(self, seconds):
+        """The moment the recording's sound at that many seconds in was heard."""
+        return self.origin(self.origin() + seconds) + seconds
+
+    def seconds_at(self, moment):
+        """How far into the recording the sound heard at the moment lies."""
+        return moment - self.origin(moment)
+
+
 class Desktop:
     def __init__(self, program):
         self.program = program
@@ -158,12 +212,14 @@ class Desktop:
         self.pulse_pid = values["PULSE_PID"]
         self.env["PULSE_SERVER"] = values["PULSE_SERVER"]
 
-    def start_recording(self, name="recording.raw"):
-        """Records the sink's monitor as 16-bit mono; returns the path of the raw file."""
+    def start_recording(self, name="recording.raw", latency_ms=5):
+        """Records the sink's monitor as 16-bit mono; returns the path of the raw file. The
+        recorder's latency becomes the sink's own when no other client asks for less, so a
+        large one stands for a slow output (a Bluetooth headset: 150-300 ms)."""
         path = os.path.join(self.dir, name)
         self.recorder = self._start("parecord", [
             "parecord", f"--device={SINK}.monitor", "--raw", "--format=s16le", f"--rate={SAMPLE_RATE}",
-            "--channels=1", "--latency-msec=5", path])
+            "--channels=1", f"--latency-msec={latency_ms}", path])
         wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > SAMPLE_RATE // 10, 10,
                  "the recorder to deliver sound")
         return path
@@ -173,6 +229,16 @@ class Desktop:
         self.recorder.send_signal(signal.SIGINT)
         self.recorder.wait(10)
         return time.monotonic()
+
+    def sink_latency(self):
+        """The sink's latency now, in seconds, as PulseAudio reports it: how far the sound it
+        has mixed (and so handed to its monitor) runs ahead of the sound it counts as played."""
+        r = subprocess.run(["pactl", "list", "sinks"], env=self.env, capture_output=True, text=True)
+        for line in r.stdout.splitlines():
+            words = line.split()
+            if words[:1] == ["Latency:"] and len(words) > 1 and words[1].lstrip("-").isdigit():
+                return int(words[1]) / 1e6
+        return None
 
     # -- the program -----------------------------------------------------------------------
 

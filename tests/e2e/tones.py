@@ -247,6 +247,33 @@ def _join(found, tolerance):
     return joined
 
 
+def silence_between(samples, rate, end, start, threshold=1500, reach=0.003):
+    """Seconds of the longest quiet run of samples from reach before end to reach after start
+    (the end of one heard tone, the start of the next): the silence between them, to the
+    sample. A sine's own pass through zero reads as up to 0.1 ms at 400 Hz, less above; so the
+    measure resolves 0.1 ms, where the 1 ms blocks of segments() miss a gap under 2 ms."""
+    first = max(0, int((min(end, start) - reach) * rate))
+    last = min(len(samples), int((max(end, start) + reach) * rate) + 1)
+    longest = run = 0
+    for i in range(first, last):
+        run = run + 1 if abs(samples[i]) <= threshold else 0
+        longest = max(longest, run)
+    return longest / rate
+
+
+def align(found, expected):
+    """The heard segment of each expected clip, in order, from the first segment of the first
+    clip's tone on; None when the tones heard from there are not the clips in book order."""
+    for k, seg in enumerate(found):
+        if same_frequency(seg["frequency"], expected[0]["frequency"]):
+            run = found[k:k + len(expected)]
+            if len(run) == len(expected) and all(
+                    same_frequency(s["frequency"], c["frequency"]) for s, c in zip(run, expected)):
+                return run
+            return None
+    return None
+
+
 def same_frequency(a, b, tolerance=0.03):
     return abs(a / b - 1) <= tolerance
 
