@@ -267,9 +267,11 @@ void RecordExtractedBytes(const std::string& folder, std::uint64_t bytes) {
       ::open(recorded.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (descriptor < 0) return;
   const std::string text = std::to_string(bytes);
-  // Unwritten, the count is only made again by the next trim.
-  if (::write(descriptor, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-    ::ftruncate(descriptor, 0);
+  // Unwritten, the count is only made again by the next trim; a part of it must not stand.
+  if (::write(descriptor, text.data(), text.size()) != static_cast<ssize_t>(text.size()) &&
+      ::ftruncate(descriptor, 0) != 0) {
+    ::unlink(recorded.c_str());
+  }
   ::close(descriptor);
 }
 

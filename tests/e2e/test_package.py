@@ -1,6 +1,7 @@
-"""The Debian package, built by cpack from the build folder: its control fields and contents,
-lintian's verdict (no error), the programs as they land on a machine that installs it, and the
-manual pages in English and in Spanish."""
+"""The Debian package, built by cpack from the build folder and kept in its packages/ folder: its
+control fields and contents, lintian's pedantic verdict (nothing but the first upload's note), the
+programs as they land on a machine that installs it, the manual pages in English and in Spanish,
+and the maintainer a packager names when configuring."""
 
 import argparse
 import glob
@@ -8,6 +9,7 @@ import gzip
 import json
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 
@@ -17,6 +19,8 @@ from outcome import report
 # Qt's plugins and texts are loaded at run time.
 RUN_TIME = {"gstreamer1.0-plugins-base", "gstreamer1.0-plugins-good", "libqt6svg6", "qt6-qpa-plugins",
             "qt6-translations-l10n"}
+# The desktop's sound server, without which GStreamer's default output reaches no speaker.
+RECOMMENDS = "pipewire-pulse | pulseaudio"
 LINKED = {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libgstreamer1.0-0",
           "libsqlite3-0"}
 
@@ -32,7 +36,11 @@ FILES = {
     "./usr/share/doc/parlavoz/copyright": 0o644,
     "./usr/share/doc/parlavoz/changelog.Debian.gz": 0o644,
     "./usr/share/doc/parlavoz/guia-usuario.md": 0o644,
+    "./usr/share/lintian/overrides/parlavoz": 0o644,
 }
+
+# What lintian -I -E --pedantic may say of a package that was never uploaded and closes no bug.
+LINTIAN_ALLOWED = {"initial-upload-closes-no-bugs"}
 
 # The page each name shows, by language: its section heading and its whatis line.
 PAGES = {
@@ -48,7 +56,10 @@ def run(command, **kwargs):
 
 
 def build_package(build, out, problems):
+    for old in glob.glob(os.path.join(out, "*.deb")):
+        os.remove(old)
     r = run(["cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out])
+    shutil.rmtree(os.path.join(out, "_CPack_Packages"), ignore_errors=True)
     debs = glob.glob(os.path.join(out, "*.deb"))
     if r.returncode != 0 or len(debs) != 1:
         problems.append(f"cpack made {debs} (exit {r.returncode}):\n{r.stdout}{r.stderr}")
@@ -56,14 +67,19 @@ def build_package(build, out, problems):
     return debs[0]
 
 
-def check_control(deb, version, problems):
+def control_field(deb, name):
+    return run(["dpkg-deb", "-f", deb, name], check=True).stdout.rstrip("\n")
+
+
+def check_control(deb, version, maintainer, problems):
     fields = {}
     for name in ("Package", "Version", "Architecture", "Section", "Priority", "Maintainer", "Depends",
-                 "Description"):
-        fields[name] = run(["dpkg-deb", "-f", deb, name], check=True).stdout.rstrip("\n")
+                 "Recommends", "Description"):
+        fields[name] = control_field(deb, name)
     print("control: " + "; ".join(f"{k}: {v}" for k, v in fields.items() if k != "Description"))
     arch = run(["dpkg", "--print-architecture"], check=True).stdout.strip()
-    wanted = {"Package": "parlavoz", "Architecture": arch, "Section": "sound", "Priority": "optional"}
+    wanted = {"Package": "parlavoz", "Architecture": arch, "Section": "sound", "Priority": "optional",
+              "Maintainer": maintainer, "Recommends": RECOMMENDS}
     for name, value in wanted.items():
         if fields[name] != value:
             problems.append(f"control field {name} is «{fields[name]}», wanted «{value}»")
@@ -124,19 +140,54 @@ def check_contents(deb, problems):
 
 
 def check_lintian(deb, problems):
-    r = run(["lintian", "--fail-on", "error", deb])
+    r = run(["lintian", "-I", "-E", "--pedantic", "--fail-on", "none", deb])
     tags = [line for line in r.stdout.splitlines() if re.match(r"[EWIXPO]: ", line)]
     print("lintian: " + ("\n  ".join([""] + tags) if tags else "nothing to report"))
-    errors = [line for line in tags if line.startswith("E: ")]
-    if r.returncode != 0 or errors:
-        problems.append(f"lintian (exit {r.returncode}) reports errors: {errors or r.stderr.strip()}")
+    # "W: parlavoz: tag-name [context]"
+    unwanted = [line for line in tags if line.split()[2] not in LINTIAN_ALLOWED]
+    if unwanted:
+        problems.append(f"lintian reports {unwanted}")
+    elif r.returncode != 0:
+        problems.append(f"lintian exits {r.returncode}: {r.stderr.strip()}")
 
 
-def check_changelog(root, problems, version):
+def changelog_signature(root):
+    """The latest entry's first line and its " -- Name <address>  date" line."""
     with gzip.open(os.path.join(root, "usr/share/doc/parlavoz/changelog.Debian.gz"), "rt") as f:
-        first = f.readline()
+        lines = f.read().splitlines()
+    return lines[0], next((line for line in lines if line.startswith(" -- ")), "")
+
+
+def check_changelog(root, version, maintainer, problems):
+    first, signature = changelog_signature(root)
     if not first.startswith(f"parlavoz ({version}-"):
         problems.append(f"the changelog's latest entry is «{first.strip()}», not version {version}")
+    if not signature.startswith(f" -- {maintainer}  "):
+        problems.append(f"the changelog is signed «{signature}», not by {maintainer}")
+
+
+def check_packager_maintainer(source, scratch, problems):
+    """A packager's own name, given once when configuring, signs both the control file and the changelog."""
+    packager = "Ana Pérez-Núñez <ana.perez@example.net>"
+    build = os.path.join(scratch, "packager-build")
+    r = run(["cmake", "-S", source, "-B", build, "-G", "Ninja", "-DBUILD_TESTING=OFF",
+             "-DPARLAVOZ_PROGRAMS=OFF", f"-DPARLAVOZ_MAINTAINER={packager}"])
+    if r.returncode == 0:
+        # Only the control file and the documents matter here, not the programs.
+        r = run(["cmake", "--build", build, "--target", "packaging_docs"])
+    if r.returncode != 0:
+        problems.append(f"the packager's build does not configure: {r.stdout}{r.stderr}")
+        return
+    deb = build_package(build, os.path.join(scratch, "packager-out"), problems)
+    if deb is None:
+        return
+    if control_field(deb, "Maintainer") != packager:
+        problems.append(f"with PARLAVOZ_MAINTAINER set, Maintainer is «{control_field(deb, 'Maintainer')}»")
+    root = os.path.join(scratch, "packager-root")
+    subprocess.run(["dpkg", "-x", deb, root], check=True)
+    _, signature = changelog_signature(root)
+    if not signature.startswith(f" -- {packager}  "):
+        problems.append(f"with PARLAVOZ_MAINTAINER set the changelog is signed «{signature}»")
 
 
 def book_to_inspect(corpus, generator, scratch):
@@ -218,6 +269,8 @@ def check_man_pages(root, scratch, problems):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
+    parser.add_argument("--source", required=True, help="the source folder, configured afresh for a packager")
+    parser.add_argument("--maintainer", required=True, help="the build's PARLAVOZ_MAINTAINER")
     parser.add_argument("--version", required=True)
     parser.add_argument("--report", required=True, help="the build's own parlavoz-report")
     parser.add_argument("--corpus", required=True)
@@ -225,18 +278,21 @@ def main():
     args = parser.parse_args()
     problems = []
     with tempfile.TemporaryDirectory(prefix="parlavoz-package-") as scratch:
-        deb = build_package(args.build, os.path.join(scratch, "out"), problems)
+        # Kept after the test, for the tester to install.
+        deb = build_package(args.build, os.path.join(args.build, "packages"), problems)
         if deb is None:
             return report(problems)
-        check_control(deb, args.version, problems)
+        print(f"package: {deb}")
+        check_control(deb, args.version, args.maintainer, problems)
         check_contents(deb, problems)
         check_lintian(deb, problems)
         root = os.path.join(scratch, "root")
         subprocess.run(["dpkg", "-x", deb, root], check=True)
-        check_changelog(root, problems, args.version)
+        check_changelog(root, args.version, args.maintainer, problems)
         book = book_to_inspect(args.corpus, args.sample_book, os.path.join(scratch, "sample"))
         check_installed_inspect(root, args.report, book, problems)
         check_man_pages(root, scratch, problems)
+        check_packager_maintainer(args.source, scratch, problems)
     return report(problems)
 
 
