@@ -76,15 +76,16 @@ class HeardClock:
     with k samples in the file at a moment and the sink reporting latency x just after, at least
     k - x * rate samples had been played, and origin <= moment - k / rate + x. The least bound
     of the looks is the origin, to a few ms: some look falls just after the recorder was handed
-    all that had been mixed. The least is taken over looks within 3 s of the moment asked
-    about, as a rewind of the sink (a stream starting) may shift the recording by some ms.
-    Looks are taken every 40 ms on a thread of their own while the clock runs."""
+    all that had been mixed. A rewind of the sink (a stream starting) may hand the recorder
+    sound again and so shift the recording from there on (130 ms has been seen at 200 ms); the
+    least is therefore taken over the looks from just before the moment asked about until the
+    recorder has surely been handed its sound (twice its latency). Looks are taken every 40 ms
+    on a thread of their own while the clock runs."""
 
-    WINDOW = 3.0
-
-    def __init__(self, desktop, path, rate=SAMPLE_RATE):
+    def __init__(self, desktop, path, latency, rate=SAMPLE_RATE):
         import threading
         self.desktop, self.path, self.rate = desktop, path, rate
+        self.window = (-0.2, 2 * latency + 0.3)
         self.looks = []  # (moment, bound on the origin)
         self.running = True
         self.thread = threading.Thread(target=self._look, daemon=True)
@@ -106,7 +107,7 @@ class HeardClock:
     def origin(self, near=None):
         looks = list(self.looks)
         if near is not None:
-            looks = [look for look in looks if abs(look[0] - near) <= self.WINDOW] or looks
+            looks = [look for look in looks if self.window[0] <= look[0] - near <= self.window[1]] or looks
         if not looks:
             fail("no look at the recording and the sink's latency was taken")
         return min(bound for _, bound in looks)
