@@ -28,8 +28,9 @@ done
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null; then
-    echo "bootstrap: faltan paquetes de Debian y no hay sudo para instalarlos. Como root, ejecute:" >&2
+    echo "bootstrap: Debian packages are missing and there is no sudo to install them. As root, run:" >&2
     echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    echo "then run this command again as yourself." >&2
     exit 1
   fi
   sudo_cmd=(sudo)

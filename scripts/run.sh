@@ -5,9 +5,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Said before the long build, which would end in a window that cannot open.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "run.sh: Parlavoz necesita una sesión gráfica y no hay ninguna (ni DISPLAY ni WAYLAND_DISPLAY)." >&2
-  echo "Ejecútelo desde un terminal de la sesión gráfica del escritorio. Para una prueba sin pantalla," >&2
-  echo "use un servidor X virtual: xvfb-run scripts/run.sh" >&2
+  echo "run.sh: Parlavoz needs a graphical session and there is none (no DISPLAY, no WAYLAND_DISPLAY)." >&2
+  echo "Run it from a terminal of the desktop, or try it without a screen in a virtual X server:" >&2
+  if command -v xvfb-run >/dev/null; then
+    echo "  xvfb-run scripts/run.sh" >&2
+  else
+    # xvfb-run is not there yet: the bootstrap installs it among the rest.
+    echo "  bash scripts/bootstrap.sh && xvfb-run scripts/run.sh" >&2
+  fi
   exit 1
 fi
 bash "$root/scripts/bootstrap.sh"
