@@ -10,6 +10,14 @@ cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh || exit 1
 
 jobs=${PARLAVOZ_JOBS:-$(nproc)}
+
+# Outside a desktop login there is no runtime folder, and Qt, PulseAudio's clients and AT-SPI
+# would each make one of their own in /tmp and leave it there.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d -t parlavoz-runtime-XXXXXX) || exit 1
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 configure() { cmake -S . -B "$1" -G Ninja -DPARLAVOZ_WERROR=ON "${@:2}" >/dev/null; }
 
 # A build's tests, and then once each reason for which some of them skipped.

@@ -32,12 +32,14 @@ QByteArray Bytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A session bus of the test's own, ended by its process.
+// A session bus of the test's own, ended by its process. Its socket lies in a folder of its own
+// too: a killed daemon leaves its socket behind.
 class PrivateBus {
  public:
   PrivateBus() {
-    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                 QStringLiteral("--print-address=1")});
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                  QStringLiteral("--address=unix:dir=") + QString::fromStdString(socketFolder.Path())});
     if (daemon.waitForStarted(5000) && daemon.waitForReadyRead(5000))
       address = QString::fromUtf8(daemon.readLine()).trimmed();
   }
@@ -55,6 +57,7 @@ class PrivateBus {
   QString address;
 
  private:
+  TempFolder socketFolder;
   QProcess daemon;
   QStringList names;
 };

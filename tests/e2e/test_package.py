@@ -139,8 +139,10 @@ def check_contents(deb, problems):
         problems.append(f"the package holds {extra}, which no one asked for")
 
 
-def check_lintian(deb, problems):
-    r = run(["lintian", "-I", "-E", "--pedantic", "--fail-on", "none", deb])
+def check_lintian(deb, scratch, problems):
+    # Lintian leaves a cache file of its own in its temporary folder.
+    r = run(["lintian", "-I", "-E", "--pedantic", "--fail-on", "none", deb],
+            env=dict(os.environ, TMPDIR=scratch))
     tags = [line for line in r.stdout.splitlines() if re.match(r"[EWIXPO]: ", line)]
     print("lintian: " + ("\n  ".join([""] + tags) if tags else "nothing to report"))
     # "W: parlavoz: tag-name [context]"
@@ -285,7 +287,7 @@ def main():
         print(f"package: {deb}")
         check_control(deb, args.version, args.maintainer, problems)
         check_contents(deb, problems)
-        check_lintian(deb, problems)
+        check_lintian(deb, scratch, problems)
         root = os.path.join(scratch, "root")
         subprocess.run(["dpkg", "-x", deb, root], check=True)
         check_changelog(root, args.version, args.maintainer, problems)
