@@ -24,10 +24,11 @@ QWidget* DialogItem(const QWidget* dialog, int id) {
   return nullptr;
 }
 
-void SetFieldText(QLineEdit* field, const QString& text) {
-  if (field == nullptr || field->text() == text) return;
+bool SetFieldText(QLineEdit* field, const QString& text) {
+  if (field == nullptr || field->text() == text) return false;
   field->setText(text);
   field->setCursorPosition(0);
+  return true;
 }
 
 bool SetDialogItemText(const QWidget* dialog, int id, const QString& text) {

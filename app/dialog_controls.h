@@ -13,6 +13,6 @@ QWidget* DialogItem(const QWidget* dialog, int id);
 // Sets the text of a label or field; a field whose text is already that text is left
 // alone, so that assistive technology hears of real changes only. False without such a control.
 bool SetDialogItemText(const QWidget* dialog, int id, const QString& text);
-// The same for a field at hand (none: nothing happens).
-void SetFieldText(QLineEdit* field, const QString& text);
+// The same for a field at hand; true when its text changed (none: nothing happens, false).
+bool SetFieldText(QLineEdit* field, const QString& text);
 QString DialogItemText(const QWidget* dialog, int id);

@@ -13,6 +13,7 @@
 #include "app/dialog_controls.h"
 #include "app/field_accessible.h"
 #include "app/main_dialog_ids.h"
+#include "app/log_categories.h"
 #include "app/program_icons.h"
 #include "app/program_strings.h"
 #include "app/qt_window_services.h"
@@ -42,9 +43,12 @@ MainWindow::~MainWindow() {
 
 HRESULT MainWindow::Create() {
   ExposeFieldsWhole();
+  StampStartPhase("TMP create");
   BuildWidgets();
+  StampStartPhase("TMP widgets");
   announcer = std::make_unique<Announcer>(this);
   BuildMenu();
+  StampStartPhase("TMP menu");
   // A missing program icon only leaves the platform default in its place.
   AttachWindow(this);
   beepPlayer = std::make_unique<BeepPlayer>();
@@ -53,6 +57,7 @@ HRESULT MainWindow::Create() {
   });
   if (options.mediaRoots) services->SetMediaRootSource(options.mediaRoots);
   services->SetAnnouncer([this](const QString& text) { announcer->Announce(text); });
+  StampStartPhase("TMP services");
   if (!controller)
     controller = std::make_unique<ReadingController>(*services, static_cast<ReadingView&>(*this));
   const MediaPlayer& player = controller->Navigator().Player();
@@ -60,11 +65,14 @@ HRESULT MainWindow::Create() {
   volumeSlider.Attach(this, kVolumeSlider, -4000, 0, 200, 1000, player.DefaultVolume());
   speedSlider.Attach(this, kSpeedSlider, BookNavigator::SlowestSpeed(), BookNavigator::FastestSpeed(), 5, 10,
                     player.DefaultRatePercent());
+  StampStartPhase("TMP controller+sliders");
   for (const CommandEntry& entry : CommandTable()) {
     if (entry.button != 0) SetButtonIcon(entry.button, entry.icon);
   }
+  StampStartPhase("TMP icons");
   QCoreApplication::instance()->installEventFilter(this);
   show();
+  StampStartPhase("TMP show returned");
   tree->setFocus();
   QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(kPlayerStartMessage)));
   return S_OK;
@@ -117,8 +125,9 @@ void MainWindow::ShowBookTitle(const std::string& title, const std::string& crea
 }
 
 void MainWindow::ShowClipStatus(std::uint16_t index, std::uint16_t count) {
-  SetFieldText(clipField, ProgramString(kClipStatusString, QString::number(index), QString::number(count)));
-  emit ReadingShown();
+  // Told at every tick: the media controls hear of a new clip only.
+  const QString text = ProgramString(kClipStatusString, QString::number(index), QString::number(count));
+  if (SetFieldText(clipField, text)) emit ReadingShown();
 }
 
 void MainWindow::ShowPlaybackError(const std::string& file) {
@@ -158,8 +167,12 @@ void MainWindow::ShowPageStatus(const std::string& text) {
 }
 
 void MainWindow::ShowTimeStatus(const std::string& text) {
-  // The book's length comes to be known here.
-  emit ReadingShown();
+  // Told at every tick; the media controls hear of a change only (the book's length comes to
+  // be known here).
+  if (text != toldTime) {
+    toldTime = text;
+    emit ReadingShown();
+  }
   // A screen reader would read out each second's change of the field it is in.
   if (timeField != nullptr && timeField->hasFocus()) return;
   SetFieldText(timeField, QString::fromUtf8(text));

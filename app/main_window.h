@@ -148,4 +148,6 @@ class MainWindow : public QMainWindow, public DialogWindow, private ReadingView 
   QLineEdit* bookmarkField = nullptr;
   QLineEdit* pageField = nullptr;
   QLineEdit* timeField = nullptr;
+  // The time text last told, shown or held back while the field has the focus.
+  std::string toldTime;
 };

@@ -1,13 +1,17 @@
 // What a screen reader finds: names and roles of every control, tree items named by their
 // decoded titles with their heading level, sliders in their units.
+#include <map>
 #include <utility>
 
 #include <QtGui/QAccessible>
 #include <QtGui/QAccessibleValueInterface>
+#include <QtTest/QSignalSpy>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QTreeView>
 
 #include "app/dialog_controls.h"
+#include "app/main_dialog_ids.h"
 #include "app/slider_texts.h"
 #include "tests/app/shell_book.h"
 #include "tests/app/shell_fixture.h"
@@ -15,6 +19,32 @@
 namespace {
 
 using AccessibilityTest = ShellTest;
+
+// What the window's fields would tell assistive technology, by field id. The offscreen platform
+// has no accessibility bridge, so Qt dispatches no accessibility update there; a line edit sends
+// one at every setText, changed or not, and every setText moves its cursor from where the
+// window leaves it: the cursor's moves and the text's changes stand for those updates.
+class FieldEvents {
+ public:
+  explicit FieldEvents(const QWidget* window) {
+    for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
+      const int id = field->property("controlId").toInt();
+      QObject::connect(field, &QLineEdit::textChanged, &context, [this, id] { ++counts[id]; });
+      QObject::connect(field, &QLineEdit::cursorPositionChanged, &context, [this, id] { ++counts[id]; });
+    }
+  }
+
+  int Count(int fieldId) const { return counts.count(fieldId) != 0 ? counts.at(fieldId) : 0; }
+  int Total() const {
+    int total = 0;
+    for (const auto& [id, count] : counts) total += count;
+    return total;
+  }
+
+ private:
+  QObject context;
+  std::map<int, int> counts;
+};
 
 TEST_F(AccessibilityTest, EveryControlIsNamedByItsText) {
   ShellBook book("Mi libro", {{1, "Cap&iacute;tulo 1", 2}, {2, "La &quot;Secci&oacute;n&quot;", 2}}, 1.0);
@@ -128,6 +158,43 @@ TEST_F(AccessibilityTest, SlidersGiveTheirValueInTheirUnit) {
   auto* volume = qobject_cast<QSlider*>(DialogItem(window.get(), 1007));
   QAccessible::queryAccessibleInterface(volume)->valueInterface()->setCurrentValue(-10.0);
   EXPECT_EQ(volume->value(), -1000);
+}
+
+}  // namespace
+
+namespace {
+
+// The fields are refreshed at every tick while the reading plays: only a text that changed may
+// reach a screen reader, and only a change tells the media controls.
+TEST_F(AccessibilityTest, AFieldWhoseTextDidNotChangeSendsNothing) {
+  ShellBook book("Mi libro", {{1, "Uno", 3}, {1, "Dos", 3}}, 1.0);
+  StartWithBook(book.Folder());
+  ReadingController& controller = window->Controller();
+  ASSERT_TRUE(controller.Playback().Pause());
+  controller.Status().Refresh();
+  const QString clip = Field(kClipField);
+  const QString time = Field(kTimeField);
+  QSignalSpy told(window.get(), &MainWindow::ReadingShown);
+  {
+    const FieldEvents events(window.get());
+    for (int tick = 0; tick < 8; ++tick) controller.Playback().OnTimer();
+    EXPECT_EQ(events.Total(), 0) << "nothing changed, yet the fields told assistive technology";
+    EXPECT_EQ(told.count(), 0) << "nothing changed, yet the media controls were told";
+    EXPECT_EQ(Field(kClipField), clip);
+    EXPECT_EQ(Field(kTimeField), time);
+
+    ASSERT_TRUE(Succeeded(controller.Navigator().Sections().SelectClip(2)));
+    for (int tick = 0; tick < 8; ++tick) controller.Playback().OnTimer();
+    EXPECT_NE(Field(kClipField), clip);
+    EXPECT_GT(events.Count(kClipField), 0) << "the clip field changed unheard";
+    const int afterChange = events.Total();
+    EXPECT_GT(told.count(), 0);
+    const auto toldAfterChange = told.count();
+    for (int tick = 0; tick < 8; ++tick) controller.Playback().OnTimer();
+    EXPECT_EQ(events.Total(), afterChange) << "the changed field was told again at later ticks";
+    EXPECT_EQ(told.count(), toldAfterChange);
+    EXPECT_EQ(events.Count(kTitleField) + events.Count(kBookmarkField) + events.Count(kPageField), 0);
+  }
 }
 
 }  // namespace
