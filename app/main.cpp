@@ -6,6 +6,7 @@
 #include <QtCore/QTranslator>
 #include <QtWidgets/QApplication>
 
+#include "app/command_line.h"
 #include "app/graphical_session.h"
 #include "app/handed_book_opener.h"
 #include "app/log_categories.h"
@@ -19,6 +20,8 @@
 #include "settings/settings_location.h"
 
 int main(int argc, char** argv) {
+  const CommandLine commandLine = ReadCommandLine(argc, argv);
+  if (commandLine.request != CommandRequest::kOpenWindow) return AnswerOnTerminal(commandLine, argc, argv);
   // A screen reader started after the program must still find it.
   qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
   const std::unique_ptr<QApplication> application = StartGraphicalApplication(argc, argv);
@@ -27,7 +30,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("Parlavoz"));
   const std::unique_ptr<QTranslator> texts = InstallInterfaceTranslation();
   RouteLibraryLogsToCategories();
-  const std::string startBook = argc > 1 ? argv[1] : "";
+  const std::string& startBook = commandLine.book;
   // One program per settings store: a later one hands its book over and ends before it reads
   // or writes anything of the store, so the places of two programs never overwrite each other.
   const std::string store = SettingsFolder();

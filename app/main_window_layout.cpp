@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenuBar>
@@ -22,6 +23,9 @@
 #include "app/qt_window_services.h"
 #include "app/slider_accessible.h"
 #include "app/slider_texts.h"
+#include "app/status_field.h"
+#include "navigator/spoken_texts.h"
+#include "navigator/time_text.h"
 
 namespace {
 
@@ -101,12 +105,33 @@ QSlider* AddSlider(QWidget* parent, QBoxLayout* row, const SliderSpec& entry) {
   return slider;
 }
 
-QLineEdit* AddField(QWidget* parent, QBoxLayout* row, int id, const char* name, int stretch) {
-  auto* field = new QLineEdit(parent);
+// The widest texts a field is to show whole, made as the reading makes them, in the
+// interface's language: counters of four digits, a page label apart from its place in a long
+// book (front matter numbered on its own), a reading of many hours. None for the title, which
+// takes the rest of its line.
+QStringList WidestTexts(int id) {
+  const QString counter = QStringLiteral("8888");
+  switch (id) {
+    case kClipField:
+      return {ProgramString(kClipStatusString, counter, counter)};
+    case kBookmarkField:
+      return {ProgramString(kBookmarkStatusString, counter, counter)};
+    case kPageField:
+      return {QString::fromUtf8(PageOfPages("xxviii", 28, 8888)),
+              QString::fromUtf8(PageOfPages("8888", 8880, 8888))};
+    case kTimeField: {
+      const double longest = 99 * 3600 + 59 * 60 + 59;
+      return {QString::fromUtf8(TimeStatusText(longest, longest))};
+    }
+    default:
+      return {};
+  }
+}
+
+QLineEdit* AddField(QWidget* parent, int id, const char* name) {
+  auto* field = new StatusField(WidestTexts(id), parent);
   SetControlId(field, id);
-  field->setReadOnly(true);
   field->setAccessibleName(MainWindow::tr(name));
-  row->addWidget(field, stretch);
   return field;
 }
 
@@ -158,29 +183,38 @@ void MainWindow::BuildWidgets() {
   top->addSpacing(10);
   addSliderGroup(kSpeedSliderSpec);
 
-  auto* bottom = new QHBoxLayout;
-  column->addLayout(bottom);
+  // The title on a line of its own, the four counters two by two under it: up to twice the
+  // desktop's text size every field has room for its widest text in the width the buttons
+  // and sliders give the window; beyond that the fields widen it.
+  auto* fieldGrid = new QGridLayout;
+  column->addLayout(fieldGrid);
   struct FieldSpec {
     int labelId;
     const char* label;
     int id;
     const char* name;
-    int stretch;
+    int row;
+    int column;
+    int columnSpan;
   };
   const FieldSpec fields[] = {{kTitleLabel, QT_TRANSLATE_NOOP("MainWindow", "&Título:"), kTitleField,
-                               QT_TRANSLATE_NOOP("MainWindow", "Título"), 6},
+                               QT_TRANSLATE_NOOP("MainWindow", "Título"), 0, 0, 3},
                               {kClipLabel, QT_TRANSLATE_NOOP("MainWindow", "&Párrafo:"), kClipField,
-                               QT_TRANSLATE_NOOP("MainWindow", "Párrafo"), 1},
+                               QT_TRANSLATE_NOOP("MainWindow", "Párrafo"), 1, 0, 1},
                               {kBookmarkLabel, QT_TRANSLATE_NOOP("MainWindow", "Ma&rcador:"), kBookmarkField,
-                               QT_TRANSLATE_NOOP("MainWindow", "Marcador"), 1},
+                               QT_TRANSLATE_NOOP("MainWindow", "Marcador"), 1, 2, 1},
                               {kPageLabel, QT_TRANSLATE_NOOP("MainWindow", "Pá&gina:"), kPageField,
-                               QT_TRANSLATE_NOOP("MainWindow", "Página"), 1},
+                               QT_TRANSLATE_NOOP("MainWindow", "Página"), 2, 0, 1},
                               {kTimeLabel, QT_TRANSLATE_NOOP("MainWindow", "T&iempo:"), kTimeField,
-                               QT_TRANSLATE_NOOP("MainWindow", "Tiempo"), 2}};
+                               QT_TRANSLATE_NOOP("MainWindow", "Tiempo"), 2, 2, 1}};
   for (const FieldSpec& entry : fields) {
-    QLabel* label = AddLabel(central, bottom, entry.labelId, entry.label, Qt::AlignLeft);
-    QLineEdit* field = AddField(central, bottom, entry.id, entry.name, entry.stretch);
+    auto* label = new QLabel(MainWindow::tr(entry.label), central);
+    SetControlId(label, entry.labelId);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QLineEdit* field = AddField(central, entry.id, entry.name);
     label->setBuddy(field);
+    fieldGrid->addWidget(label, entry.row, entry.column);
+    fieldGrid->addWidget(field, entry.row, entry.column + 1, 1, entry.columnSpan);
     tabOrder.push_back(field);
     if (entry.id == kTitleField) titleField = field;
     if (entry.id == kClipField) clipField = field;
@@ -188,6 +222,8 @@ void MainWindow::BuildWidgets() {
     if (entry.id == kPageField) pageField = field;
     if (entry.id == kTimeField) timeField = field;
   }
+  fieldGrid->setColumnStretch(1, 1);
+  fieldGrid->setColumnStretch(3, 1);
   for (std::size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
   for (QPushButton* button : central->findChildren<QPushButton*>()) {

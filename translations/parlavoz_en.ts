@@ -21,6 +21,59 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Uso: parlavoz [LIBRO]
+Reproduce libros hablados DAISY 2.02 y DAISY 3.
+</source>
+        <translation>Usage: parlavoz [BOOK]
+Plays DAISY 2.02 and DAISY 3 talking books.
+</translation>
+    </message>
+    <message>
+        <source>LIBRO es la carpeta de un libro o de una biblioteca, su NCC.HTML, el
+.opf o el .ncx de un libro DAISY 3, o un libro comprimido en .zip.
+Sin LIBRO, abre el libro de un soporte montado o, si no hay ninguno,
+el último libro que se abrió, donde se dejó.
+</source>
+        <translation>BOOK is the folder of a book or of a library, its NCC.HTML, the .opf
+or the .ncx of a DAISY 3 book, or a book zipped into a .zip file.
+Without BOOK, it opens the book on a mounted medium or, if there is
+none, the book opened last, where it was left.
+</translation>
+    </message>
+    <message>
+        <source>Opciones:
+  -h, --help     muestra esta ayuda y termina
+      --version  muestra la versión y termina
+      --         lo que sigue es el LIBRO, aunque empiece por «-»
+</source>
+        <translation>Options:
+  -h, --help     show this help and exit
+      --version  show the version and exit
+      --         what follows is the BOOK, even if it begins with &quot;-&quot;
+</translation>
+    </message>
+    <message>
+        <source>parlavoz: opción desconocida «%1»
+</source>
+        <translation>parlavoz: unknown option &quot;%1&quot;
+</translation>
+    </message>
+    <message>
+        <source>parlavoz: se abre un solo libro; sobra «%1»
+</source>
+        <translation>parlavoz: one book is opened at a time; &quot;%1&quot; is one too many
+</translation>
+    </message>
+    <message>
+        <source>Pruebe «parlavoz --help» para ver las opciones.
+</source>
+        <translation>Try &quot;parlavoz --help&quot; for the options.
+</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Pausa</source>
