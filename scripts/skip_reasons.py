@@ -3,26 +3,34 @@
 
 Usage: skip_reasons.py JUNIT_XML
 
-GoogleTest writes "file:line: Skipped" and then the test's own message; any other test's reason
-is the last line it printed."""
+GoogleTest writes "file:line: Skipped", the test's own message and any trace; a test that skips
+a case of its own says "[  SKIPPED ] why"; any other test's reason is the last line it printed."""
 
 import re
 import sys
 import xml.etree.ElementTree as ElementTree
 
 GTEST_SKIP = re.compile(r":\d+: Skipped$")
+SKIPPED_LINE = "[  SKIPPED ]"
+# GoogleTest's own lines under that mark: the test's name and the closing count.
+GTEST_SKIPPED_SUMMARY = re.compile(r"\d+ tests?, listed below:$")
 
 
-def reason(output):
+def reason(name, output):
     lines = [line.strip() for line in output.splitlines() if line.strip()]
     for i, line in enumerate(lines):
         if GTEST_SKIP.search(line):
             message = []
             for after in lines[i + 1:]:
-                if after.startswith("[  SKIPPED ]"):
+                if after.startswith(SKIPPED_LINE) or after == "Google Test trace:":
                     break
                 message.append(after)
             return " ".join(message) or "no reason given"
+    for line in lines:
+        text = line[len(SKIPPED_LINE):].strip()
+        own_mark = not text.startswith(name) and not GTEST_SKIPPED_SUMMARY.match(text)
+        if line.startswith(SKIPPED_LINE) and own_mark:
+            return text
     return lines[-1] if lines else "no reason given"
 
 
@@ -32,8 +40,8 @@ def skipped_by_reason(junit):
         if case.find("skipped") is None:
             continue
         out = case.find("system-out")
-        by_reason.setdefault(reason(out.text if out is not None and out.text else ""), []).append(
-            case.get("name"))
+        name = case.get("name")
+        by_reason.setdefault(reason(name, out.text if out is not None and out.text else ""), []).append(name)
     return by_reason
 
 

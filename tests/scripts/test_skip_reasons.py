@@ -1,6 +1,6 @@
 """scripts/skip_reasons.py on a real ctest run: each reason once, with how many tests skipped for
-it, whether the test skipped in GoogleTest's way or by its exit status; tests that ran are not
-named, and a skip that gives no message says so."""
+it, whether the test skipped in GoogleTest's way (with a trace, or for a case of its own) or by its
+exit status; tests that ran are not named, and a skip that gives no message says so."""
 
 import os
 import subprocess
@@ -14,13 +14,17 @@ SCRIPT = os.path.join(HERE, "..", "..", "scripts", "skip_reasons.py")
 TESTS = [
     ("corpus_a", "x.cpp:3: Skipped\\nno corpus at /nowhere\\n[  SKIPPED ] A.B", "regex"),
     ("corpus_b", "y.cpp:9: Skipped\\nno corpus at /nowhere\\n[  SKIPPED ] A.C", "regex"),
+    ("traced", "t.cpp:5: Skipped\\nno corpus at /nowhere\\nGoogle Test trace:\\nt.cpp:4: a trace\\n"
+     "[  SKIPPED ] A.E\\n[  SKIPPED ] 1 test, listed below:\\n[  SKIPPED ] A.E", "regex"),
     ("silent", "z.cpp:1: Skipped\\n[  SKIPPED ] A.D", "regex"),
+    ("own_case",
+     "[ RUN      ] own_case\\n[  SKIPPED ] a full disk: mounting needs root\\n[       OK ] own_case", "regex"),
     ("as_root", "checking\\nsetpriv needs root", "code"),
     ("runs", "x.cpp:3: Skipped\\nnot a skip: it passed", None),
 ]
 
-WANTED = ["no corpus at /nowhere: 2 (corpus_a, corpus_b)", "no reason given: 1 (silent)",
-          "setpriv needs root: 1 (as_root)"]
+WANTED = ["no corpus at /nowhere: 3 (corpus_a, corpus_b, traced)", "no reason given: 1 (silent)",
+          "a full disk: mounting needs root: 1 (own_case)", "setpriv needs root: 1 (as_root)"]
 
 
 def project(folder):
@@ -51,7 +55,7 @@ def main():
     lines = [line.strip() for line in r.stdout.splitlines()]
     if r.returncode != 0:
         problems.append(f"exit status {r.returncode}: {r.stderr.strip()}")
-    if not lines or lines[0] != "Skipped tests, by reason (4 in all):":
+    if not lines or lines[0] != "Skipped tests, by reason (6 in all):":
         problems.append(f"the heading is «{lines[0] if lines else ''}»")
     if sorted(lines[1:]) != sorted(WANTED):
         problems.append(f"the reasons are {lines[1:]}, wanted {WANTED}")
