@@ -17,8 +17,8 @@ TESTS = [
     ("traced", "t.cpp:5: Skipped\\nno corpus at /nowhere\\nGoogle Test trace:\\nt.cpp:4: a trace\\n"
      "[  SKIPPED ] A.E\\n[  SKIPPED ] 1 test, listed below:\\n[  SKIPPED ] A.E", "regex"),
     ("silent", "z.cpp:1: Skipped\\n[  SKIPPED ] A.D", "regex"),
-    ("own_case",
-     "[ RUN      ] own_case\\n[  SKIPPED ] a full disk: mounting needs root\\n[       OK ] own_case", "regex"),
+    ("own_case", "[ RUN      ] own_case\\n[  SKIPPED ] a full disk: mounting needs root\\n"
+     "[       OK ] own_case", "regex"),
     ("as_root", "checking\\nsetpriv needs root", "code"),
     ("runs", "x.cpp:3: Skipped\\nnot a skip: it passed", None),
 ]
