@@ -353,6 +353,9 @@ def run(test):
     finally:
         desktop.close()
         if not args.keep:
+            # A book copied from the read-only corpus keeps its folders' modes, which stop rm for
+            # anyone but root.
+            subprocess.run(["chmod", "-R", "u+w", desktop.dir])
             subprocess.run(["rm", "-rf", desktop.dir])
         else:
             print(f"kept {desktop.dir}")
