@@ -41,7 +41,8 @@ QString HelpText() {
                                      "Opciones:\n"
                                      "  -h, --help     muestra esta ayuda y termina\n"
                                      "      --version  muestra la versión y termina\n"
-                                     "      --         lo que sigue es el LIBRO, aunque empiece por «-»\n");
+                                     "      --         lo que sigue es el LIBRO, aunque empiece por «-»\n"
+                                     "Y las opciones propias de Qt, como -platform NOMBRE.\n");
 }
 
 QString MistakeText(const CommandLine& line) {
@@ -53,6 +54,31 @@ QString MistakeText(const CommandLine& line) {
                 .arg(argument);
   return mistake +
          QCoreApplication::translate("CommandLine", "Pruebe «parlavoz --help» para ver las opciones.\n");
+}
+
+// Qt's own options, which the application object takes out of the arguments later: with one
+// dash or two, those with a value as "-style fusion" or "-style=fusion".
+constexpr std::string_view kQtOptionsWithValue[] = {"platform",      "platformpluginpath",
+                                                    "platformtheme", "plugin",
+                                                    "qmljsdebugger", "qwindowgeometry",
+                                                    "qwindowicon",   "qwindowtitle",
+                                                    "session",       "display",
+                                                    "geometry",      "title",
+                                                    "icon",          "name",
+                                                    "style",         "stylesheet"};
+constexpr std::string_view kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb"};
+
+// How many arguments from this one are Qt's: 0 (not Qt's), 1 or 2 (with its value).
+int QtOptionLength(std::string_view argument, bool valueFollows) {
+  argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+  for (const std::string_view flag : kQtFlags) {
+    if (argument == flag) return 1;
+  }
+  for (const std::string_view option : kQtOptionsWithValue) {
+    if (argument == option) return valueFollows ? 2 : 1;
+    if (argument.starts_with(option) && argument.substr(option.size()).starts_with('=')) return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -70,6 +96,10 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
       }
       if (argument == "-h" || argument == "--help") return {CommandRequest::kShowHelp, {}, {}};
       if (argument == "--version") return {CommandRequest::kShowVersion, {}, {}};
+      if (const int qtArguments = QtOptionLength(argument, i + 1 < argc)) {
+        i += qtArguments - 1;
+        continue;
+      }
       return {CommandRequest::kUnknownOption, {}, std::string(argument)};
     }
     if (bookNamed) {

@@ -8,7 +8,7 @@ enum class CommandRequest {
   kOpenWindow,     // with the book named, or none
   kShowHelp,       // -h, --help
   kShowVersion,    // --version
-  kUnknownOption,  // an argument beginning with "-" that is none of the above
+  kUnknownOption,  // an argument beginning with "-" that is none of the above nor Qt's own
   kSecondBook,     // the window opens one book; a second one is a mistake, not ignored
 };
 
@@ -18,8 +18,10 @@ struct CommandLine {
   std::string argument;  // kUnknownOption, kSecondBook: the one not taken
 };
 
-// Reads the arguments in order: help, version or an unknown option ends the reading; after
-// "--" every argument is a book, even one beginning with "-". A lone "-" is a book's name.
+// Reads the arguments in order: help, version or an unknown option ends the reading; Qt's own
+// options (-platform NAME, -style=NAME, -reverse, ...) are passed over, left for the
+// application object; after "--" every argument is a book, even one beginning with "-". A
+// lone "-" is a book's name.
 CommandLine ReadCommandLine(int argc, const char* const* argv);
 
 // For every request but kOpenWindow: prints the help or the version on stdout, or the mistake

@@ -25,7 +25,6 @@
 #include "app/slider_texts.h"
 #include "app/status_field.h"
 #include "navigator/spoken_texts.h"
-#include "navigator/time_text.h"
 
 namespace {
 
@@ -119,10 +118,8 @@ QStringList WidestTexts(int id) {
     case kPageField:
       return {QString::fromUtf8(PageOfPages("xxviii", 28, 8888)),
               QString::fromUtf8(PageOfPages("8888", 8880, 8888))};
-    case kTimeField: {
-      const double longest = 99 * 3600 + 59 * 60 + 59;
-      return {QString::fromUtf8(TimeStatusText(longest, longest))};
-    }
+    case kTimeField:
+      return {QString::fromUtf8(PartOfWhole("88:88:88", "88:88:88"))};
     default:
       return {};
   }

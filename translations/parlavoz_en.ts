@@ -47,11 +47,13 @@ none, the book opened last, where it was left.
   -h, --help     muestra esta ayuda y termina
       --version  muestra la versión y termina
       --         lo que sigue es el LIBRO, aunque empiece por «-»
+Y las opciones propias de Qt, como -platform NOMBRE.
 </source>
         <translation>Options:
   -h, --help     show this help and exit
       --version  show the version and exit
       --         what follows is the BOOK, even if it begins with &quot;-&quot;
+And Qt's own options, such as -platform NAME.
 </translation>
     </message>
     <message>

@@ -8,7 +8,6 @@
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 
 #include "app/dialog_controls.h"
@@ -72,7 +71,8 @@ class StatusFieldsTest : public ShellTest {
   void SetTextSize(double factor) { QApplication::setFont(ScaledFont(desktopFont, factor)); }
 
   void ExpectAllShownWhole(const std::string& when) {
-    window->centralWidget()->layout()->activate();
+    // The fields' new sizes go up to the window as posted layout requests, one level a round.
+    Settle();
     for (const FieldText& entry : kTexts) {
       ASSERT_TRUE(SetDialogItemText(window.get(), entry.id, entry.text));
       auto* field = qobject_cast<QLineEdit*>(DialogItem(window.get(), entry.id));
@@ -101,14 +101,13 @@ TEST_F(StatusFieldsTest, FieldsWidenWhenTheTextSizeGrowsWhileOpen) {
   StartWithoutBook();
   const int before = window->width();
   SetTextSize(3.0);
-  QCoreApplication::sendPostedEvents();
   ExpectAllShownWhole("grown to 3.0 while open");
   EXPECT_GT(window->width(), before);
 }
 
 TEST_F(StatusFieldsTest, AtTheDesktopsTextSizeTheWindowKeepsItsUsualWidth) {
   StartWithoutBook();
-  window->centralWidget()->layout()->activate();
+  Settle();
   EXPECT_LE(window->width(), 843);
 }
 
