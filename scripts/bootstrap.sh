@@ -14,7 +14,7 @@ packages=(
   xvfb xauth xdotool openbox fonts-dejavu-core dbus dbus-x11 at-spi2-core python3-pyatspi playerctl
   pulseaudio pulseaudio-utils sox espeak-ng lame libespeak-ng-dev espeak-ng-data
   orca speech-dispatcher qt6-translations-l10n qt6-l10n-tools
-  dpkg-dev lintian man-db groff-base desktop-file-utils
+  dpkg-dev lintian man-db groff-base desktop-file-utils shared-mime-info libglib2.0-bin
 )
 
 missing=()

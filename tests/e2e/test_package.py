@@ -28,6 +28,7 @@ FILES = {
     "./usr/bin/parlavoz": 0o755,
     "./usr/bin/parlavoz-report": 0o755,
     "./usr/share/applications/parlavoz.desktop": 0o644,
+    "./usr/share/mime/packages/parlavoz.xml": 0o644,
     "./usr/share/icons/hicolor/scalable/apps/parlavoz.svg": 0o644,
     "./usr/share/man/man1/parlavoz.1.gz": 0o644,
     "./usr/share/man/man1/parlavoz-report.1.gz": 0o644,
