@@ -20,7 +20,15 @@ ReadingPlayback::ReadingPlayback(WindowServices& windowServices, ReadingView& re
       navigator(bookNavigator),
       notices(readingNotices),
       status(readingStatus),
-      sleep(sleepTimer) {}
+      sleep(sleepTimer) {
+  // The heading the reading runs on to, as RunOnToNextSection finds it; none when the timer
+  // ends the reading with this heading.
+  navigator.Sections().SetSectionAhead([this](SectionNode* section) -> SectionNode* {
+    if (sleep.AtHeadingEnd()) return nullptr;
+    SectionNode* next = HeadingNextTo(section, true);
+    return next != nullptr ? HeadingWithAudioFrom(next) : nullptr;
+  });
+}
 
 HRESULT ReadingPlayback::TogglePlay() {
   if (!playing) return Start(false) ? S_OK : E_FAIL;

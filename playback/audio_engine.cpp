@@ -1,52 +1,32 @@
 #include "playback/audio_engine.h"
 
-#include <unistd.h>
+#include <gst/audio/audio.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <thread>
 
-#include "book/book_files.h"
 #include "logging/log.h"
-#include "playback/audio_output.h"
-#include "playback/audio_sink.h"
 
 namespace {
 
-// A preroll that takes longer than this goes on without the UI thread, which hears of it
-// from the bus; a file that has not prerolled by the limit cannot be played.
-constexpr GstClockTime kQuickStateWait = 40 * GST_MSECOND;
-constexpr guint kPrerollLimitMillis = 5000;
-// A segment read to its end whose last sample sounds sooner than this is treated as
-// drained: new audio might not reach the sink in time.
-constexpr GstClockTime kSoundingMargin = 40 * GST_MSECOND;
-// The longest tail a segment's end is reported ahead of its last sample, and how the wait polls.
-constexpr GstClockTime kLongestTail = 500 * GST_MSECOND;
-constexpr gint64 kTailSlackMicros = 50000;
-constexpr gulong kTailPollMicros = 2000;
-// How long past a segment's expected end the watchdog waits for its report: more than an
-// output takes to start (a null sink's first stream took 1.4 s, Bluetooth outputs wake slowly).
+// How many clips after the current one are kept queued: more than an output's latency holds.
+constexpr std::size_t kClipsAhead = 3;
+// A clip whose end is this near is heard to its end.
+constexpr double kEndTolerance = 0.002;
+// How often the end is looked for while the current clip's end is not yet known.
+constexpr double kUnknownEndPoll = 0.1;
+// How long past a clip's expected end the watchdog waits for it to be heard: more than an output
+// takes to start (a null sink's first stream took 1.4 s, Bluetooth outputs wake slowly).
 constexpr double kWatchdogMargin = 4.0;
 constexpr double kLongestSeconds = 1e7;
-// How far the output's buffer runs ahead of what is heard. A clip's end is reported about
-// half of it early, which is the time the window has to join the next clip of the same file
-// on without a pause; the 200 ms default left only some 65 ms for a busy moment.
-constexpr gint64 kOutputBufferMicros = 400000;
-constexpr const char* kStreamEndMessage = "parlavoz-stream-end";
+constexpr double kEndRecheck = 0.3;
+constexpr double kLongestWait = 5.0;
 
-gint64 ToNanoseconds(double seconds) {
-  const double bounded = std::clamp(seconds, 0.0, kLongestSeconds);
-  return static_cast<gint64>(std::llround(bounded * GST_SECOND));
+// Starts at the same moment as, and ends where, the clip asked for: the queued clip is that one.
+bool SameStop(double a, double b) {
+  return (a < 0.0 && b < 0.0) || std::abs(a - b) < 0.001;
 }
 
-void SetOutputBuffer(GstBin*, GstBin*, GstElement* element, gpointer) {
-  if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "buffer-time") != nullptr)
-    g_object_set(element, "buffer-time", kOutputBufferMicros, nullptr);
-}
-
-// Attaches a source of the engine's to the UI thread's main context, keeping it in *slot.
 void AttachSource(GSource** slot, GSource* source, GSourceFunc callback, gpointer self) {
   g_source_set_callback(source, callback, self, nullptr);
   g_source_attach(source, nullptr);
@@ -60,304 +40,381 @@ void DestroySource(GSource** slot) {
   *slot = nullptr;
 }
 
-// A one-shot source that has fired: the main context drops it once its callback returns.
 void ForgetFiredSource(GSource** slot) {
   g_source_unref(*slot);
   *slot = nullptr;
 }
 
-// A regular file that can be read. Checked before GStreamer sees the name: opening a FIFO or
-// a device would block the UI thread, or read what is not a book's sound.
-bool IsReadableRegularFile(const std::string& file, std::string* reason) {
-  const int descriptor = OpenRegularFile(file);
-  if (descriptor < 0) {
-    *reason = errno == EINVAL ? std::string("is not a regular file")
-                              : std::string("cannot be opened: ") + std::strerror(errno);
-    return false;
-  }
-  close(descriptor);
-  return true;
+guint Millis(double seconds) {
+  return static_cast<guint>(std::clamp(seconds, 0.0, kLongestSeconds) * 1000.0);
 }
 
 }  // namespace
 
 AudioEngine::AudioEngine() {
   if (!gst_is_initialized()) gst_init(nullptr, nullptr);
-  gst_segment_init(&flowingSegment, GST_FORMAT_TIME);
-  CreatePipeline();
 }
 
 AudioEngine::~AudioEngine() {
-  DestroyPipeline();
+  DisarmTimers();
+  DestroySource(&pendingEnd);
+  DestroySource(&stopApply);
+  Release();
+  // The output first: nothing then waits on it for room.
+  output.reset();
+  prepared.reset();
+  decoder.reset();
 }
 
-void AudioEngine::CreatePipeline() {
-  pipeline = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr)));
-  g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(&SetOutputBuffer), nullptr);
-  GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline));
-  AttachSource(&busWatch, gst_bus_create_watch(bus), G_SOURCE_FUNC(&AudioEngine::OnBusMessage), this);
-  gst_object_unref(bus);
+DecodedAudioReceiver* AudioEngine::Receiver() {
+  return this;
 }
 
-void AudioEngine::DestroyPipeline() {
-  DisarmWatchdog();
-  CancelStopApply();
-  CancelPendingEnd();
-  CancelPrerollLimit();
-  DestroySource(&busWatch);
-  if (pipeline != nullptr) {
-    // Stopping waits for the streaming threads, which a preroll that has not finished may
-    // have stuck in a stalled device or medium.
-    if (prerolling) {
-      AbandonPipeline();
-    } else {
-      gst_element_set_state(pipeline, GST_STATE_NULL);
-      gst_object_unref(pipeline);
-    }
-    pipeline = nullptr;
-  }
-  prerolling = false;
-  decoder = chainInput = volumeElement = outputElement = nullptr;
-  hasFile = hasTempo = false;
-}
-
-void AudioEngine::AbandonPipeline() {
-  // Nothing of the pipeline may reach this engine again.
-  if (decoder != nullptr) g_signal_handlers_disconnect_by_data(decoder, this);
-  if (chainInput != nullptr && streamProbe != 0) {
-    GstPad* input = gst_element_get_static_pad(chainInput, "sink");
-    gst_pad_remove_probe(input, streamProbe);
-    gst_object_unref(input);
-  }
-  streamProbe = 0;
-  std::thread([stuck = pipeline] {
-    gst_element_set_state(stuck, GST_STATE_NULL);
-    gst_object_unref(stuck);
-  }).detach();
-}
-
-bool AudioEngine::BuildChain(const std::string& uri, double gain, GstElement** sink, bool* isDesktopDefault) {
-  decoder = gst_element_factory_make("uridecodebin", nullptr);
-  chainInput = gst_element_factory_make("audioconvert", nullptr);
-  GstElement* tempo = hasTempo ? gst_element_factory_make("scaletempo", nullptr) : nullptr;
-  GstElement* convertOut = gst_element_factory_make("audioconvert", nullptr);
-  GstElement* resample = gst_element_factory_make("audioresample", nullptr);
-  volumeElement = gst_element_factory_make("volume", nullptr);
-  *sink = MakeAudioSink(isDesktopDefault);
-  outputElement = *sink;
-  // The bin takes each element that exists, so every path out releases them with it.
-  for (GstElement* element : {decoder, chainInput, tempo, convertOut, resample, volumeElement, *sink}) {
-    if (element != nullptr) gst_bin_add(GST_BIN(pipeline), element);
-  }
-  if (decoder == nullptr || chainInput == nullptr || (hasTempo && tempo == nullptr) ||
-      convertOut == nullptr || resample == nullptr || volumeElement == nullptr || *sink == nullptr) {
-    return false;
-  }
-  const bool linked =
-      hasTempo ? gst_element_link_many(chainInput, tempo, convertOut, resample, volumeElement, *sink, nullptr)
-               : gst_element_link_many(chainInput, convertOut, resample, volumeElement, *sink, nullptr);
-  if (!linked) return false;
-  g_object_set(decoder, "uri", uri.c_str(), nullptr);
-  g_object_set(volumeElement, "volume", gain, nullptr);
-  g_signal_connect(decoder, "pad-added", G_CALLBACK(&AudioEngine::OnPadAdded), this);
-  g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&AudioEngine::OnNoMorePads), this);
-  GstPad* input = gst_element_get_static_pad(chainInput, "sink");
-  streamProbe = gst_pad_add_probe(
-      input, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_BUFFER),
-      &AudioEngine::OnStreamEvent, this, nullptr);
-  gst_object_unref(input);
+bool AudioEngine::CreateOutput() {
+  OutputStream::Listener events;
+  events.failed = [this](const std::string& reason, bool fromOutput) { Fail(reason, fromOutput); };
+  events.drained = [this] {
+    drained = true;
+    if (wantRunning && !ended && !idle) ReportEnd(false);
+  };
+  // Not under the lock: the output may call from inside a push made under it. A wake-up lost so
+  // is made good by the wait's own time limit.
+  events.room = [this] { room.notify_all(); };
+  auto made = std::make_unique<OutputStream>(std::move(events));
+  if (!made->Create(rate, gain)) return false;
+  output = std::move(made);
+  outputSuspect = false;
   return true;
 }
 
-bool AudioEngine::Render(const std::string& file, double newRate, double gain) {
-  rate = newRate;
-  hasTempo = newRate != 1.0;
+bool AudioEngine::Render(const std::string& path, double newRate, double newGain) {
   failure = PlayFailure::None;
-  std::string reason;
-  if (!IsReadableRegularFile(file, &reason)) {
-    LogWarning(LogArea::Playback, "cannot play " + file + ": it " + reason);
-    failure = PlayFailure::File;
-    return false;
-  }
-  // A name from a book is a local file, never a URI.
-  gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
-  GstElement* sink = nullptr;
-  bool isDesktopDefault = false;
-  const bool named = uri != nullptr;
-  bool ok = named && BuildChain(uri, gain, &sink, &isDesktopDefault);
-  g_free(uri);
-  if (!ok && named && sink == nullptr) failure = PlayFailure::Output;
-  ok = ok && gst_element_set_state(pipeline, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-  if (ok && isDesktopDefault && FellBackToFakeSink(sink)) {
-    LogWarning(LogArea::Playback, "no audio output could be reached; " + file + " is not played");
+  rate = newRate;
+  gain = newGain;
+  if (output) output->SetGain(gain);
+  if (!output && !CreateOutput()) {
     failure = PlayFailure::Output;
-    ok = false;
-  }
-  path = file;
-  ok = ok && StartPreroll();
-  if (!ok) {
-    if (failure == PlayFailure::None) failure = PlayFailure::Stream;
-    DestroyPipeline();
-    CreatePipeline();
     return false;
   }
+  if (hasFile) {
+    std::lock_guard<std::mutex> hold(lock);
+    const bool playing = !segments.empty() && segments.front().path == path;
+    const bool queued = (ended || idle) && segments.size() >= 2 && segments[1].path == path;
+    if (playing || queued) {
+      openPath = path;
+      return true;
+    }
+  }
+  if (DecoderFor(path) == nullptr) {
+    auto opened = std::make_unique<FileDecoder>(Receiver());
+    if (!opened->Open(path)) {
+      failure = opened->Failure();
+      // Nothing is left open to play: the failed file is not the one before it.
+      CloseFile();
+      return false;
+    }
+    prepared = std::move(opened);
+  }
+  openPath = path;
   hasFile = true;
-  segmentStart = 0.0;
-  currentSeqnum = flowingSeqnum.load();
+  // A file of its own is paused at its start, as a fresh one is.
+  wantRunning = false;
+  output->SetRunning(false);
   segmentStop = -1.0;
-  stopPending = wantRunning = idle = ended = endedByEos = false;
-  // The segment carries the rate.
-  if (hasTempo) SeekWhenPrerolled(0.0);
-  return true;
+  stopPending = false;
+  return Jump(path, 0.0, -1.0);
 }
 
-bool AudioEngine::StartPreroll() {
-  if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return false;
-  // A sound file that can be read prerolls at once; only a slow or damaged one goes on alone.
-  const GstStateChangeReturn result = gst_element_get_state(pipeline, nullptr, nullptr, kQuickStateWait);
-  if (result == GST_STATE_CHANGE_FAILURE) return false;
-  prerolling = result == GST_STATE_CHANGE_ASYNC;
-  queuedStart = -1.0;
-  CancelPrerollLimit();
-  if (prerolling) {
-    AttachSource(&prerollLimit, g_timeout_source_new(kPrerollLimitMillis), &AudioEngine::OnPrerollLimit,
-                 this);
+void AudioEngine::CloseFile() {
+  DisarmTimers();
+  DestroySource(&stopApply);
+  Release();
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    segments.clear();
+  }
+  drained = false;
+  if (output) output->Restart(rate);
+  Halt();
+  hasFile = false;
+}
+
+FileDecoder* AudioEngine::DecoderFor(const std::string& path) {
+  if (decoder && decoder->Path() == path && decoder->Failure() == PlayFailure::None) return decoder.get();
+  if (prepared && prepared->Path() == path && prepared->Failure() == PlayFailure::None) return prepared.get();
+  return nullptr;
+}
+
+void AudioEngine::Release() {
+  std::lock_guard<std::mutex> hold(lock);
+  accepting = false;
+  feeder = nullptr;
+  room.notify_all();
+}
+
+bool AudioEngine::Jump(const std::string& path, double start, double stop) {
+  DisarmTimers();
+  DestroySource(&pendingEnd);
+  Release();
+  if ((outputSuspect || !output || output->HasTempo() != (rate != 1.0)) && !CreateOutput()) {
+    Fail("no audio output could be reached", true);
+    return false;
+  }
+  drained = false;
+  if (!output->Restart(rate)) return false;
+  if (DecoderFor(path) == nullptr) {
+    auto opened = std::make_unique<FileDecoder>(Receiver());
+    if (!opened->Open(path)) {
+      failure = opened->Failure();
+      return false;
+    }
+    prepared = std::move(opened);
+  }
+  if (!(decoder && decoder.get() == DecoderFor(path))) decoder = std::move(prepared);
+  prepared.reset();
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    segments.clear();
+    segments.push_back({path, start, stop, 0.0, -1.0, false});
+    feeding = 0;
+    feeder = decoder.get();
+    awaitingMove = false;
+    runStart = 0.0;
+    runSamples = 0;
+    runRate = 0;
+  }
+  queueClosed = false;
+  ended = idle = false;
+  if (!decoder->DecodeFrom(start)) return false;
+  output->ExpectSound();
+  TopUp();
+  if (wantRunning) {
+    output->SetRunning(true);
+    CheckEndSoon();
+    ArmWatchdog();
   }
   return true;
 }
 
-bool AudioEngine::SeekWhenPrerolled(double start) {
-  if (prerolling) {
-    queuedStart = start;
+void AudioEngine::TopUp() {
+  if (!ahead) queueClosed = true;
+  for (; !queueClosed;) {
+    std::size_t count = 0;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      count = segments.size();
+    }
+    if (count == 0 || count > kClipsAhead) break;
+    std::optional<QueuedClip> next = ahead(count);
+    if (!next) {
+      queueClosed = true;
+      break;
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    segments.push_back({next->path, next->start, next->stop > next->start ? next->stop : -1.0, -1.0, -1.0, false});
+  }
+  MoveDecoding();
+}
+
+void AudioEngine::MoveDecoding() {
+  std::string path;
+  double start = 0.0;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!awaitingMove) return;
+    if (feeding >= segments.size()) {
+      // Nothing queued after the clip just fed: the stream ends with it.
+      if (queueClosed) {
+        awaitingMove = false;
+        output->End(FedTime());
+      }
+      return;
+    }
+    awaitingMove = false;
+    path = segments[feeding].path;
+    start = segments[feeding].start;
+  }
+  FileDecoder* next = DecoderFor(path);
+  if (next == nullptr) {
+    auto opened = std::make_unique<FileDecoder>(Receiver());
+    if (!opened->Open(path)) {
+      // The reading meets the failure itself when it gets there.
+      EndQueueAtFeeding();
+      return;
+    }
+    prepared = std::move(opened);
+    next = prepared.get();
+  }
+  if (next != decoder.get()) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      feeder = next;
+      room.notify_all();
+    }
+    decoder = std::move(prepared);
+  }
+  if (!decoder->DecodeFrom(start)) EndQueueAtFeeding();
+}
+
+void AudioEngine::EndQueueAtFeeding() {
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    segments.resize(std::min(feeding, segments.size()));
+    accepting = false;
+    awaitingMove = false;
+  }
+  queueClosed = true;
+  double fed = 0.0;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    fed = FedTime();
+  }
+  output->End(fed);
+}
+
+// Streaming thread.
+void AudioEngine::OnDecoded(FileDecoder* from, GstSample* sample) {
+  std::unique_lock<std::mutex> hold(lock);
+  // The output takes what it holds at its own pace; the decoder waits for room.
+  while (from == feeder && accepting && !output->HasRoom()) room.wait_for(hold, std::chrono::milliseconds(200));
+  if (from != feeder || !accepting || feeding >= segments.size()) return;
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  GstCaps* caps = gst_sample_get_caps(sample);
+  GstAudioInfo info;
+  if (buffer == nullptr || caps == nullptr || !gst_audio_info_from_caps(&info, caps)) return;
+  const int sampleRate = GST_AUDIO_INFO_RATE(&info);
+  const gsize frameBytes = GST_AUDIO_INFO_BPF(&info);
+  if (sampleRate <= 0 || frameBytes == 0) return;
+  const gsize frames = gst_buffer_get_size(buffer) / frameBytes;
+  if (!GST_BUFFER_PTS_IS_VALID(buffer)) return;
+  const double first = static_cast<double>(GST_BUFFER_PTS(buffer)) / GST_SECOND;
+  const double after = first + static_cast<double>(frames) / sampleRate;
+  gsize offset = 0;
+  while (offset < frames && from == feeder && accepting && feeding < segments.size()) {
+    Segment& segment = segments[feeding];
+    const auto frameAt = [&](double seconds) {
+      return static_cast<gsize>(std::clamp(std::llround((seconds - first) * sampleRate), 0LL,
+                                           static_cast<long long>(frames)));
+    };
+    const gsize begin = std::max(offset, frameAt(segment.start));
+    const gsize end = segment.stop >= 0.0 ? frameAt(segment.stop) : frames;
+    if (end > begin) {
+      if (sampleRate != runRate) {
+        runStart += runRate > 0 ? static_cast<double>(runSamples) / runRate : 0.0;
+        runSamples = 0;
+        runRate = sampleRate;
+      }
+      const double at = runStart + static_cast<double>(runSamples) / runRate;
+      GstBuffer* part = gst_buffer_copy_region(buffer, GST_BUFFER_COPY_MEMORY, begin * frameBytes,
+                                               (end - begin) * frameBytes);
+      runSamples += end - begin;
+      const double until = runStart + static_cast<double>(runSamples) / runRate;
+      GST_BUFFER_PTS(part) = static_cast<GstClockTime>(std::llround(at * GST_SECOND));
+      GST_BUFFER_DURATION(part) = static_cast<GstClockTime>(std::llround(until * GST_SECOND)) - GST_BUFFER_PTS(part);
+      if (segment.streamStart < 0.0) segment.streamStart = at;
+      output->Push(part, caps);
+    }
+    offset = std::max(offset, end);
+    const bool reachedStop = segment.stop >= 0.0 && after >= segment.stop - 0.5 / sampleRate;
+    if (!reachedStop) break;
+    if (!FinishFeeding(false, FedTime(), segment.stop)) break;
+  }
+}
+
+double AudioEngine::FedTime() const {
+  return runStart + (runRate > 0 ? static_cast<double>(runSamples) / runRate : 0.0);
+}
+
+bool AudioEngine::FinishFeeding(bool byFileEnd, double boundary, double after) {
+  Segment& done = segments[feeding];
+  if (done.streamStart < 0.0) done.streamStart = boundary;
+  done.streamEnd = boundary;
+  done.byFileEnd = byFileEnd;
+  ++feeding;
+  // Contiguous in the same file: the decoder's own audio goes straight on into the next clip.
+  if (!byFileEnd && feeding < segments.size() && segments[feeding].path == done.path &&
+      std::abs(segments[feeding].start - after) < 0.0005) {
+    segments[feeding].streamStart = boundary;
+    if (feeder != nullptr) feeder->Notify();
     return true;
   }
-  return Seek(start, true);
+  if (feeding < segments.size()) segments[feeding].streamStart = boundary;
+  accepting = false;
+  awaitingMove = true;
+  if (feeder != nullptr) feeder->Notify();
+  return false;
 }
 
-void AudioEngine::FinishPreroll() {
-  GstState current = GST_STATE_VOID_PENDING;
-  GstState pending = GST_STATE_VOID_PENDING;
-  // An async-done of an earlier seek may still be on the bus.
-  if (gst_element_get_state(pipeline, &current, &pending, 0) != GST_STATE_CHANGE_SUCCESS ||
-      current < GST_STATE_PAUSED) {
+// Streaming thread.
+void AudioEngine::OnDecodedEnd(FileDecoder* from) {
+  std::lock_guard<std::mutex> hold(lock);
+  if (from != feeder || !accepting || feeding >= segments.size()) return;
+  FinishFeeding(true, FedTime(), -1.0);
+}
+
+void AudioEngine::OnDecoderRestarted(FileDecoder* from) {
+  std::lock_guard<std::mutex> hold(lock);
+  if (from == feeder) accepting = true;
+}
+
+void AudioEngine::OnDecoderNotice(FileDecoder* from) {
+  if (from != decoder.get()) return;
+  // A clip has been fed to its end: more may be asked of the lookahead, and the end heard.
+  TopUp();
+  if (wantRunning && !ended && !idle) CheckEnd();
+}
+
+void AudioEngine::OnDecoderReady(FileDecoder*) {}
+
+void AudioEngine::OnDecoderFailed(FileDecoder* from, const std::string& reason) {
+  if (from == prepared.get()) {
+    prepared.reset();
     return;
   }
-  prerolling = false;
-  CancelPrerollLimit();
-  const double start = queuedStart;
-  queuedStart = -1.0;
-  if (start >= 0.0 && !Seek(start, true)) {
-    Fail("cannot move to " + std::to_string(start) + " s", false);
+  if (from != decoder.get()) return;
+  bool current = false;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    current = feeding == 0;
+  }
+  // A file queued ahead that fails is met by the reading when it gets there.
+  if (!current) {
+    EndQueueAtFeeding();
     return;
   }
-  if (wantRunning && !idle && !ended) {
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    ArmWatchdog(std::max(start, 0.0));
-  }
+  Fail(reason, false);
 }
 
-void AudioEngine::CancelPrerollLimit() {
-  DestroySource(&prerollLimit);
-}
-
-double AudioEngine::Position() {
-  if (prerolling) return std::max(queuedStart, 0.0);
-  // Until the segment of the last seek flows, the pipeline still reports where it was.
-  if (flowingSeqnum.load() != currentSeqnum) return segmentStart;
-  // Just after it flows the sink may not know where it is yet.
-  gint64 position = 0;
-  const bool known = gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) && position >= 0;
-  return std::max(known ? static_cast<double>(position) / GST_SECOND : 0.0, segmentStart);
-}
-
-bool AudioEngine::Duration(double* seconds) {
-  gint64 duration = 0;
-  if (!hasFile || !gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) || duration < 0) {
-    return false;
-  }
-  *seconds = static_cast<double>(duration) / GST_SECOND;
-  return true;
-}
-
-bool AudioEngine::Seek(double start, bool flush) {
-  const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_SEGMENT | GST_SEEK_FLAG_ACCURATE |
-                                               (flush ? GST_SEEK_FLAG_FLUSH : 0));
-  const gint64 stop = segmentStop >= 0.0 ? ToNanoseconds(segmentStop) : -1;
-  GstEvent* seek = gst_event_new_seek(rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, ToNanoseconds(start),
-                                      GST_SEEK_TYPE_SET, stop);
-  const std::uint32_t previous = currentSeqnum;
-  // Set before sending: a short segment may end before the call returns.
-  currentSeqnum = gst_event_get_seqnum(seek);
-  if (!gst_element_send_event(pipeline, seek)) {
-    currentSeqnum = previous;
-    return false;
-  }
-  segmentStart = start;
-  return true;
-}
-
-// After a drain, a flushing seek can leave the audio sink waiting forever; a fresh
-// preroll cannot.
-bool AudioEngine::Reprime(double start) {
-  gst_element_set_state(pipeline, GST_STATE_READY);
-  return StartPreroll() && SeekWhenPrerolled(start);
-}
-
-GstClockTime AudioEngine::TimeToEnd() {
-  GstClock* clock = gst_element_get_clock(pipeline);
-  if (clock == nullptr || endRunningTime == GST_CLOCK_TIME_NONE) {
-    if (clock != nullptr) gst_object_unref(clock);
-    return 0;
-  }
-  const GstClockTime clockTime = gst_clock_get_time(clock);
-  const GstClockTime baseTime = gst_element_get_base_time(pipeline);
-  gst_object_unref(clock);
-  // An audio clock stands still until the output starts.
-  const GstClockTime now = clockTime > baseTime ? clockTime - baseTime : 0;
-  // The audio clock runs with what is heard, so the last sample sounds at its running time.
-  return now < endRunningTime ? endRunningTime - now : 0;
-}
-
-bool AudioEngine::StillSounding() {
-  return TimeToEnd() > kSoundingMargin;
-}
-
-void AudioEngine::LetEndSound() {
-  if (!hasFile || !ended || !wantRunning || idle) return;
-  const GstClockTime first = TimeToEnd();
-  // More than a device's buffering cannot be a tail still playing (an unsynchronised test
-  // sink runs ahead of the clock); waiting for it would only stall the UI thread.
-  if (first == 0 || first > kLongestTail) return;
-  const gint64 deadline =
-      g_get_monotonic_time() + static_cast<gint64>(first / GST_USECOND) + kTailSlackMicros;
-  while (TimeToEnd() > 0 && g_get_monotonic_time() < deadline) g_usleep(kTailPollMicros);
+bool AudioEngine::Adoptable(double start) const {
+  return (ended || idle) && segments.size() >= 2 && segments[1].path == openPath &&
+         std::abs(segments[1].start - start) < 0.0005 && SameStop(segments[1].stop, segmentStop);
 }
 
 bool AudioEngine::PlaySegment(double start) {
   if (!hasFile) return false;
+  DestroySource(&stopApply);
+  stopPending = false;
   if (segmentStop >= 0.0 && start >= segmentStop) {
     PlayNothing();
     return true;
   }
-  CancelStopApply();
-  stopPending = false;
-  DisarmWatchdog();
-  CancelPendingEnd();
-  bool ok;
-  if (prerolling) {
-    ok = SeekWhenPrerolled(start);
-  } else if (endedByEos || (ended && !(wantRunning && !idle && StillSounding()))) {
-    ok = Reprime(start);
-  } else {
-    // Read to its end but still sounding: a segment seek without flushing joins on seamlessly.
-    ok = Seek(start, !ended);
+  bool adopt = false;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    adopt = Adoptable(start);
+    if (adopt) {
+      segments.pop_front();
+      if (feeding > 0) --feeding;
+    }
   }
-  if (!ok) return false;
-  ended = endedByEos = idle = false;
-  // Once prerolled, the pipeline runs from the queued position.
-  if (wantRunning && !prerolling) {
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    ArmWatchdog(start);
+  if (!adopt) return Jump(openPath, start, segmentStop);
+  ended = idle = false;
+  DestroySource(&pendingEnd);
+  prepared.reset();
+  TopUp();
+  if (wantRunning) {
+    CheckEndSoon();
+    ArmWatchdog();
   }
   return true;
 }
@@ -371,17 +428,28 @@ void AudioEngine::SetStop(double stop) {
 
 void AudioEngine::ApplyPendingStop() {
   if (!stopPending) return;
-  const double position = Position();
-  PlaySegment(position);
+  PlaySegment(Position());
 }
 
 void AudioEngine::PlayNothing() {
-  CancelStopApply();
+  DestroySource(&stopApply);
   stopPending = false;
-  DisarmWatchdog();
-  currentSeqnum = GST_SEQNUM_INVALID;
+  DisarmTimers();
+  bool keepQueue = false;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    keepQueue = (ended || idle) && segments.size() >= 2;
+  }
+  if (!keepQueue && hasFile) {
+    Release();
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      segments.clear();
+    }
+    drained = false;
+    if (output) output->Restart(rate);
+  }
   idle = true;
-  if (hasFile && wantRunning) Quiesce();
   DeliverEndSoon();
 }
 
@@ -390,264 +458,219 @@ bool AudioEngine::Run() {
   wantRunning = true;
   if (stopPending) {
     ApplyPendingStop();
-    return true;
+    if (!hasFile) return false;
   }
-  // Nothing is left to play until the next position, or the preroll's end runs it.
-  if (idle || ended || prerolling) return true;
-  if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+  if (!output->SetRunning(true)) {
     wantRunning = false;
     return false;
   }
-  const double position = Position();
-  ArmWatchdog(position);
+  if (!ended && !idle) {
+    CheckEndSoon();
+    ArmWatchdog();
+  }
   return true;
 }
 
 bool AudioEngine::Halt() {
   wantRunning = false;
-  DisarmWatchdog();
-  return !hasFile || Quiesce();
+  DisarmTimers();
+  return !output || output->SetRunning(false);
 }
 
-bool AudioEngine::Quiesce() {
-  // Still prerolling: it stays paused when done.
-  if (prerolling) return true;
-  // A drained pipeline has no buffer left to pause on, so it would wait for one forever;
-  // it holds nothing worth keeping either.
-  if (ended) return gst_element_set_state(pipeline, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-  return gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+double AudioEngine::Position() {
+  std::lock_guard<std::mutex> hold(lock);
+  if (segments.empty()) return 0.0;
+  const Segment& current = segments.front();
+  double heard = 0.0;
+  if (drained && current.streamEnd >= 0.0) return current.start + current.streamEnd - current.streamStart;
+  if (current.streamStart < 0.0 || !output || !output->HeardTime(&heard)) return current.start;
+  double into = std::max(heard - current.streamStart, 0.0);
+  if (current.streamEnd >= 0.0) into = std::min(into, current.streamEnd - current.streamStart);
+  return current.start + into;
 }
 
-bool AudioEngine::Running() {
-  if (!hasFile) return false;
-  if (gst_element_get_state(pipeline, nullptr, nullptr, 0) == GST_STATE_CHANGE_FAILURE) return false;
-  return wantRunning;
+bool AudioEngine::Duration(double* seconds) {
+  FileDecoder* file = DecoderFor(openPath);
+  return file != nullptr && file->Duration(seconds);
 }
 
-bool AudioEngine::SetGain(double gain) {
-  if (volumeElement == nullptr) return false;
-  g_object_set(volumeElement, "volume", gain, nullptr);
-  return true;
+bool AudioEngine::SetGain(double newGain) {
+  gain = newGain;
+  return output && output->SetGain(newGain);
 }
 
-bool AudioEngine::Gain(double* gain) {
-  if (volumeElement == nullptr) return false;
-  g_object_get(volumeElement, "volume", gain, nullptr);
-  return true;
+bool AudioEngine::Gain(double* reported) {
+  if (!output) return false;
+  return output->Gain(reported);
 }
 
 bool AudioEngine::SetRate(double newRate) {
   if (newRate == rate) return true;
-  if (!hasFile) {
-    rate = newRate;
-    return true;
-  }
-  if ((newRate != 1.0) == hasTempo) {
-    rate = newRate;
-    if (ended || idle) return true;
-    const double position = Position();
-    return PlaySegment(position);
+  const double position = Position();
+  rate = newRate;
+  if (!hasFile || !output) return true;
+  std::string path;
+  double stop = -1.0;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (segments.empty()) return true;
+    path = segments.front().path;
+    stop = segments.front().stop;
   }
   // The time stretcher is left out at normal speed, where it would cut and smear clip ends:
-  // crossing 1.0 builds the pipeline again where it stood.
-  const double position = Position();
-  double gain = 1.0;
-  Gain(&gain);
-  const std::string file = path;
-  const double stop = segmentStop;
-  const bool running = wantRunning;
-  const bool finished = ended || idle;
-  DestroyPipeline();
-  CreatePipeline();
-  if (!Render(file, newRate, gain)) return false;
-  segmentStop = stop;
-  wantRunning = running;
-  if (finished) {
-    // Its end is already reported: nothing plays until the next position.
-    idle = true;
-    currentSeqnum = GST_SEQNUM_INVALID;
+  // crossing 1.0 builds the output again.
+  if ((newRate != 1.0) != output->HasTempo()) {
+    Release();
+    output.reset();
+    if (!CreateOutput()) {
+      Fail("no audio output could be reached", true);
+      return false;
+    }
+  }
+  // A clip heard to its end waits for the next position, at the new speed.
+  if (ended || idle) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      segments.resize(1);
+    }
+    Release();
+    drained = false;
+    output->Restart(rate);
     return true;
   }
-  return PlaySegment(position);
+  return Jump(path, position, stop);
 }
 
-bool AudioEngine::Rate(double* reported) {
+bool AudioEngine::Rate(double* reported) const {
   if (!hasFile) return false;
-  // The stretcher turns its input segment into one at normal rate, so the sink cannot
-  // tell the rate: it is the one this engine's seeks carry.
+  // The stretcher turns its input into audio at normal rate, so the output cannot tell the
+  // rate: it is the one this engine's stream carries.
   *reported = rate;
   return true;
 }
 
-void AudioEngine::Deliver(PlayerEventKind kind, std::string message) {
-  if (listener != nullptr)
-    listener->OnPlayerEvent(
-        {kind, std::move(message), idle && kind != PlayerEventKind::Error ? std::string() : path});
+void AudioEngine::CheckEnd() {
+  DestroySource(&endCheck);
+  if (!wantRunning || ended || idle || !output) return;
+  double streamStart = -1.0;
+  double streamEnd = -1.0;
+  double length = -1.0;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (segments.empty()) return;
+    const Segment& current = segments.front();
+    streamStart = current.streamStart;
+    streamEnd = current.streamEnd;
+    if (current.stop >= 0.0) length = current.stop - current.start;
+  }
+  double heard = 0.0;
+  const bool known = output->HeardTime(&heard);
+  // Everything pushed has been heard.
+  if (drained || (streamEnd >= 0.0 && known && heard >= streamEnd - kEndTolerance)) {
+    ReportEnd(false);
+    return;
+  }
+  double wait = kUnknownEndPoll;
+  if (streamEnd >= 0.0 && known) {
+    wait = streamEnd - heard;
+  } else if (length >= 0.0 && streamStart >= 0.0 && known) {
+    wait = std::max(streamStart + length - heard, kUnknownEndPoll);
+  }
+  ArmEndCheck(wait / rate);
 }
 
-void AudioEngine::ReportEnd() {
-  if (ended || idle) return;
-  ended = true;
-  DisarmWatchdog();
-  Deliver(endedByEos ? PlayerEventKind::EndOfStream : PlayerEventKind::EndOfClip);
+void AudioEngine::CheckEndSoon() {
+  ArmEndCheck(0.0);
 }
 
-void AudioEngine::DeliverEndSoon() {
-  CancelPendingEnd();
-  AttachSource(&pendingEnd, g_idle_source_new(), &AudioEngine::OnPendingEnd, this);
+void AudioEngine::ArmEndCheck(double seconds) {
+  DestroySource(&endCheck);
+  // A long wait is looked at again shortly before its end: the output's clock is not the timer's.
+  if (seconds > kEndRecheck) seconds = std::min(seconds - kEndRecheck / 2, kLongestWait);
+  AttachSource(&endCheck, g_timeout_source_new(std::max(Millis(seconds), 1u)), &AudioEngine::OnEndCheck, this);
 }
 
-void AudioEngine::CancelPendingEnd() {
-  DestroySource(&pendingEnd);
+void AudioEngine::ArmWatchdog() {
+  DestroySource(&watchdog);
+  double length = -1.0;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (segments.empty()) return;
+    const Segment& current = segments.front();
+    if (current.stop >= 0.0) length = current.stop - current.start;
+  }
+  if (length < 0.0 && !Duration(&length)) return;
+  AttachSource(&watchdog, g_timeout_source_new(Millis(length / rate + kWatchdogMargin)), &AudioEngine::OnWatchdog,
+               this);
 }
 
-void AudioEngine::ArmWatchdog(double from) {
-  DisarmWatchdog();
-  if (!wantRunning || !hasFile || idle || ended) return;
-  double stop = segmentStop;
-  if (stop < 0.0 && !Duration(&stop)) return;
-  const double wait = std::max(0.0, stop - from) / rate + kWatchdogMargin;
-  AttachSource(&watchdog, g_timeout_source_new(static_cast<guint>(std::min(wait, kLongestSeconds) * 1000.0)),
-               &AudioEngine::OnWatchdog, this);
-}
-
-void AudioEngine::DisarmWatchdog() {
+void AudioEngine::DisarmTimers() {
+  DestroySource(&endCheck);
   DestroySource(&watchdog);
 }
 
-void AudioEngine::CancelStopApply() {
-  DestroySource(&stopApply);
+void AudioEngine::ReportEnd(bool stuck) {
+  if (ended || idle) return;
+  ended = true;
+  DisarmTimers();
+  if (stuck) outputSuspect = true;
+  bool byFileEnd = false;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    byFileEnd = !segments.empty() && segments.front().byFileEnd;
+  }
+  Deliver(byFileEnd || stuck ? PlayerEventKind::EndOfStream : PlayerEventKind::EndOfClip);
 }
 
-void AudioEngine::OnPadAdded(GstElement*, GstPad* pad, gpointer self) {
-  auto* engine = static_cast<AudioEngine*>(self);
-  GstCaps* caps = gst_pad_get_current_caps(pad);
-  if (caps == nullptr) caps = gst_pad_query_caps(pad, nullptr);
-  const bool audio = !gst_caps_is_empty(caps) &&
-                     g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
-  gst_caps_unref(caps);
-  GstPad* input = gst_element_get_static_pad(engine->chainInput, "sink");
-  if (audio && !gst_pad_is_linked(input)) gst_pad_link(pad, input);
-  gst_object_unref(input);
-}
-
-// A file without an audio stream would otherwise wait for a preroll that never comes.
-void AudioEngine::OnNoMorePads(GstElement* decoder, gpointer self) {
-  auto* engine = static_cast<AudioEngine*>(self);
-  GstPad* input = gst_element_get_static_pad(engine->chainInput, "sink");
-  if (!gst_pad_is_linked(input)) {
-    GError* error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_WRONG_TYPE, "no audio stream");
-    gst_element_post_message(decoder, gst_message_new_error(GST_OBJECT(decoder), error, nullptr));
-    g_error_free(error);
+void AudioEngine::Deliver(PlayerEventKind kind, std::string message) {
+  std::string file;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!segments.empty() && !(idle && kind != PlayerEventKind::Error)) file = segments.front().path;
   }
-  gst_object_unref(input);
-}
-
-// Streaming thread. Segments carry the seqnum of the seek that made them, and events stay
-// in order here, so each end is tagged with the seek it belongs to.
-GstPadProbeReturn AudioEngine::OnStreamEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self) {
-  auto* engine = static_cast<AudioEngine*>(self);
-  if ((GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) != 0) {
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (GST_BUFFER_PTS_IS_VALID(buffer)) {
-      engine->flowingEnd =
-          GST_BUFFER_PTS(buffer) + (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0);
-    }
-    return GST_PAD_PROBE_OK;
-  }
-  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-  const GstEventType type = GST_EVENT_TYPE(event);
-  if (type == GST_EVENT_SEGMENT) {
-    const GstSegment* segment = nullptr;
-    gst_event_parse_segment(event, &segment);
-    gst_segment_copy_into(segment, &engine->flowingSegment);
-    engine->flowingEnd = GST_CLOCK_TIME_NONE;
-    engine->flowingSeqnum = gst_event_get_seqnum(event);
-  } else if (type == GST_EVENT_SEGMENT_DONE || type == GST_EVENT_EOS) {
-    const GstSegment& segment = engine->flowingSegment;
-    GstClockTime last = engine->flowingEnd;
-    if (last != GST_CLOCK_TIME_NONE && GST_CLOCK_TIME_IS_VALID(segment.stop))
-      last = std::min(last, segment.stop);
-    const guint64 endRunning = last == GST_CLOCK_TIME_NONE
-                                   ? GST_CLOCK_TIME_NONE
-                                   : gst_segment_to_running_time(&segment, GST_FORMAT_TIME, last);
-    GstStructure* end = gst_structure_new(
-        kStreamEndMessage, "seqnum", G_TYPE_UINT, engine->flowingSeqnum.load(), "eos", G_TYPE_BOOLEAN,
-        type == GST_EVENT_EOS, "running", G_TYPE_UINT64, endRunning, nullptr);
-    GstObject* element = GST_OBJECT_PARENT(pad);
-    gst_element_post_message(GST_ELEMENT(element), gst_message_new_application(element, end));
-  }
-  return GST_PAD_PROBE_OK;
-}
-
-gboolean AudioEngine::OnBusMessage(GstBus*, GstMessage* message, gpointer self) {
-  auto* engine = static_cast<AudioEngine*>(self);
-  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_APPLICATION) {
-    const GstStructure* end = gst_message_get_structure(message);
-    guint seqnum = GST_SEQNUM_INVALID;
-    gboolean eos = FALSE;
-    guint64 running = GST_CLOCK_TIME_NONE;
-    if (gst_structure_has_name(end, kStreamEndMessage) && gst_structure_get_uint(end, "seqnum", &seqnum) &&
-        gst_structure_get_boolean(end, "eos", &eos) && gst_structure_get_uint64(end, "running", &running) &&
-        seqnum == engine->currentSeqnum && seqnum != GST_SEQNUM_INVALID) {
-      if (eos) engine->endedByEos = true;
-      engine->endRunningTime = running;
-      engine->ReportEnd();
-    }
-  } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && engine->hasFile) {
-    GError* error = nullptr;
-    gst_message_parse_error(message, &error, nullptr);
-    const std::string text = error != nullptr ? error->message : "";
-    // A resource of the output failing (its sound server gone) is no fault of the file.
-    GstObject* source = GST_MESSAGE_SRC(message);
-    const bool fromOutput = error != nullptr && error->domain == GST_RESOURCE_ERROR &&
-                            engine->outputElement != nullptr &&
-                            (source == GST_OBJECT(engine->outputElement) ||
-                             gst_object_has_as_ancestor(source, GST_OBJECT(engine->outputElement)));
-    g_clear_error(&error);
-    engine->Fail(text, fromOutput);
-  } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE && engine->prerolling &&
-             GST_MESSAGE_SRC(message) == GST_OBJECT(engine->pipeline)) {
-    engine->FinishPreroll();
-  }
-  return G_SOURCE_CONTINUE;
+  if (kind == PlayerEventKind::Error) file = openPath;
+  if (listener != nullptr) listener->OnPlayerEvent({kind, std::move(message), file});
 }
 
 void AudioEngine::Fail(const std::string& reason, bool fromOutput) {
-  LogWarning(LogArea::Playback, "cannot play " + path + ": " + reason);
+  LogWarning(LogArea::Playback, "cannot play " + openPath + ": " + reason);
   failure = fromOutput ? PlayFailure::Output : PlayFailure::Stream;
-  // The file can no longer play; the player renders it afresh when it is opened again.
-  DisarmWatchdog();
-  CancelStopApply();
-  CancelPendingEnd();
-  CancelPrerollLimit();
-  if (prerolling) {
-    DestroyPipeline();
-    CreatePipeline();
-  } else {
-    gst_element_set_state(pipeline, GST_STATE_NULL);
+  DisarmTimers();
+  DestroySource(&stopApply);
+  DestroySource(&pendingEnd);
+  Release();
+  // The file can no longer play; it is opened afresh when asked for again.
+  if (output) {
+    output->CancelSoundLimit();
+    output->SetRunning(false);
   }
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    segments.clear();
+  }
+  outputSuspect = true;
   hasFile = false;
   wantRunning = false;
   Deliver(PlayerEventKind::Error, reason);
 }
 
-gboolean AudioEngine::OnPrerollLimit(gpointer self) {
+void AudioEngine::DeliverEndSoon() {
+  DestroySource(&pendingEnd);
+  AttachSource(&pendingEnd, g_idle_source_new(), &AudioEngine::OnPendingEnd, this);
+}
+
+gboolean AudioEngine::OnEndCheck(gpointer self) {
   auto* engine = static_cast<AudioEngine*>(self);
-  ForgetFiredSource(&engine->prerollLimit);
-  engine->Fail("no sound came within " + std::to_string(kPrerollLimitMillis / 1000) + " s", false);
+  ForgetFiredSource(&engine->endCheck);
+  engine->CheckEnd();
   return G_SOURCE_REMOVE;
 }
 
 gboolean AudioEngine::OnWatchdog(gpointer self) {
   auto* engine = static_cast<AudioEngine*>(self);
   ForgetFiredSource(&engine->watchdog);
-  if (!engine->ended && !engine->idle && engine->wantRunning) {
-    // No report came: the sink may be stuck, so only a fresh preroll plays on.
-    engine->endedByEos = true;
-    engine->endRunningTime = GST_CLOCK_TIME_NONE;
-    engine->ReportEnd();
-  }
+  // No end was heard: the output may be stuck, so a fresh one plays on.
+  if (!engine->ended && !engine->idle && engine->wantRunning) engine->ReportEnd(true);
   return G_SOURCE_REMOVE;
 }
 

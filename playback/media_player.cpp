@@ -26,6 +26,7 @@ HRESULT MediaPlayer::AcquireInterface() {
     engine = std::make_unique<AudioEngine>();
     // Even an engine without a file delivers the end of a clip with nothing to play.
     engine->SetListener(notifyWindow);
+    engine->SetLookahead(lookahead);
   }
   return S_OK;
 }
@@ -38,18 +39,21 @@ void MediaPlayer::ReleaseGraph() {
 }
 
 HRESULT MediaPlayer::OpenAudioFile(const std::string& path) {
-  if (path == loadedPath && engine && engine->HasFile()) return S_OK;
-  if (engine) engine->LetEndSound();
-  ReleaseGraph();
+  // The engine's output stays from file to file; only speech has one of its own.
+  speech.reset();
   AcquireInterface();
-  // A new pipeline takes the recorded volume and rate, never the engine's defaults.
+  // The file takes the recorded volume and rate, never the engine's defaults.
   if (!engine->Render(path, ratePercent * 0.01, VolumeToGain(volume))) return E_FAIL;
   loadedPath = path;
-  return RegisterNotifyWindow(notifyWindow);
+  return S_OK;
+}
+
+void MediaPlayer::SetLookahead(ClipLookahead clipsAhead) {
+  lookahead = std::move(clipsAhead);
+  if (engine) engine->SetLookahead(lookahead);
 }
 
 HRESULT MediaPlayer::OpenSpeech(const std::string& text, const std::string& voice) {
-  if (engine) engine->LetEndSound();
   ReleaseGraph();
   speech = std::make_unique<SpeechEngine>();
   speech->SetListener(notifyWindow);
@@ -73,8 +77,6 @@ HRESULT MediaPlayer::SetStopTime(double seconds) {
   stopTime = seconds;
   if (speech) return E_FAIL;
   AcquireInterface();
-  double duration = 0.0;
-  if (!(stopTime > 0.0) && engine->Duration(&duration)) stopTime = duration;
   if (!engine->HasFile()) return E_FAIL;
   // Not a usable time (zero, negative, not a number, endless): play to the end of the file.
   engine->SetStop(stopTime > 0.0 && std::isfinite(stopTime) ? stopTime : -1.0);
@@ -103,7 +105,6 @@ HRESULT MediaPlayer::Stop() {
     return speech->Restart() && halted ? S_OK : E_FAIL;
   }
   if (!engine) return S_OK;
-  engine->LetEndSound();
   // Halted before the rewind, so that a drained engine does not sound the rewound audio.
   const bool halted = engine->Halt();
   SetPosition(0.0);

@@ -21,6 +21,7 @@
 
 #include "playback/play_failure.h"
 #include "playback/player_event.h"
+#include "playback/queued_clip.h"
 #include "playback/status.h"
 
 class AudioEngine;
@@ -38,6 +39,9 @@ class MediaPlayer {
   // Speaks UTF-8 text with the voice (a synthesizer identifier, speech_voices.h; empty: the
   // default voice) in place of a file.
   [[nodiscard]] HRESULT OpenSpeech(const std::string& text, const std::string& voice);
+  // Names the clips expected after the one playing, so that their sound joins on without a gap;
+  // kept for every file opened later; may be empty.
+  void SetLookahead(ClipLookahead clipsAhead);
   // Told of each word of the spoken text as it is heard; kept for later speech; may be empty.
   void SetSpokenWordListener(SpokenWordListener listener);
   HRESULT SetPosition(double seconds);
@@ -74,6 +78,7 @@ class MediaPlayer {
   // Set while a text is open in place of a file.
   std::unique_ptr<SpeechEngine> speech;
   SpokenWordListener onWord;
+  ClipLookahead lookahead;
   std::int32_t volume = 0;
   std::int32_t ratePercent = 100;
   PlayerEventListener* notifyWindow = nullptr;

@@ -31,7 +31,9 @@ bool PlaysSomething(const AudioClip& clip) {
 
 }  // namespace
 
-SectionPlayer::SectionPlayer(PlayerEventListener* owner) : ownerWindow(owner) {}
+SectionPlayer::SectionPlayer(PlayerEventListener* owner) : ownerWindow(owner) {
+  player.SetLookahead([this](std::size_t ahead) { return ClipAhead(ahead); });
+}
 
 SectionPlayer::~SectionPlayer() = default;
 
@@ -244,6 +246,29 @@ HRESULT SectionPlayer::RetryClip() {
 HRESULT SectionPlayer::PassOver() {
   passingOver = true;
   return player.PlayNothing();
+}
+
+void SectionPlayer::SetSectionAhead(std::function<SectionNode*(SectionNode*)> next) {
+  sectionAhead = std::move(next);
+}
+
+std::optional<QueuedClip> SectionPlayer::ClipAhead(std::size_t ahead) const {
+  if (clip == nullptr || section == nullptr || CurrentClipSpoken()) return std::nullopt;
+  const AudioClip* at = clip;
+  SectionNode* in = section;
+  for (std::size_t counted = 0; counted < ahead;) {
+    at = at->next;
+    while (at == nullptr) {
+      in = sectionAhead ? sectionAhead(in) : nullptr;
+      if (in == nullptr || LoadSectionClips(in) == 0 || in->clips == nullptr) return std::nullopt;
+      at = in->clips->head;
+    }
+    if (IsSpoken(*at)) return std::nullopt;
+    if (PlaysSomething(*at)) ++counted;
+  }
+  std::string path = AudioPathOf(*at);
+  if (path.empty()) return std::nullopt;
+  return QueuedClip{std::move(path), at->clipBegin, at->clipEnd};
 }
 
 bool SectionPlayer::HasSoundFile(SectionNode* node) const {

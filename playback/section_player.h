@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "book/clip_text.h"
 #include "playback/media_player.h"
 #include "playback/player_event.h"
+#include "playback/queued_clip.h"
 #include "playback/spoken_voices.h"
 
 enum EndState : std::int32_t {
@@ -86,6 +88,12 @@ class SectionPlayer : private PlayerEventListener {
   // Told, while a text clip is spoken, the byte of its element's text where the word now heard
   // begins (as AudioClip's textBegin counts); may be empty.
   void SetSpokenWordListener(std::function<void(std::uint32_t elementByte)> listener);
+  // Which heading's clips follow a section's last when the reading runs on (none: it stops
+  // there, or what follows is not known), so that their sound is read before it is due.
+  void SetSectionAhead(std::function<SectionNode*(SectionNode*)> next);
+  // The recorded clip `ahead` places after the current one as the reading runs on, passing over
+  // clips with nothing to play; none past a clip the voice reads, or when not known.
+  std::optional<QueuedClip> ClipAhead(std::size_t ahead) const;
   EndState GetEndState() const { return endState; }
   // Records the end state that an end of the current clip leaves; errors leave it as it is.
   void HandleGraphEvents(const PlayerEvent& event);
@@ -124,6 +132,7 @@ class SectionPlayer : private PlayerEventListener {
   std::string speechText;
   std::function<std::string(const std::string&)> pageNumberSpeech;
   std::function<void(std::uint32_t)> onWord;
+  std::function<SectionNode*(SectionNode*)> sectionAhead;
   std::string navigationFile;
   // The current clip's recording failed and the voice reads its text.
   bool spokenInstead = false;

@@ -58,6 +58,8 @@ class BookPlaybackTest : public ::testing::Test {
   // Plays the section's first clips and checks that each sounded for its own length.
   void ExpectClipsPlay(SectionPlayer& player, SectionNode* node, std::uint16_t last) {
     SCOPED_TRACE(node->smilRef);
+    // Unclocked, the capture would also take the clips queued after the last one asked for.
+    player.Player().SetLookahead({});
     capture.Clear();
     ASSERT_EQ(player.SelectSection(node), S_OK);
     ASSERT_EQ(player.SelectClip(1), S_OK);  // the section may be current already

@@ -5,6 +5,8 @@
 
 #include <gst/gst.h>
 
+#include <vector>
+
 class FailingOutput {
  public:
   FailingOutput();
@@ -12,11 +14,12 @@ class FailingOutput {
   FailingOutput& operator=(const FailingOutput&) = delete;
   ~FailingOutput();
 
-  // A pipeline has been built since this was made.
-  bool HasPipeline() const { return failing != nullptr; }
-  // The newest pipeline fails after that many more buffers.
+  // A sink has been made since this was.
+  bool HasPipeline() const { return !failing.empty(); }
+  // Every sink made so far (the player's output among them, however long it has been kept)
+  // fails after that many more buffers.
   void FailAfter(int buffers);
 
  private:
-  GstElement* failing = nullptr;
+  std::vector<GstElement*> failing;
 };
