@@ -9,6 +9,8 @@
 #include <QtCore/QtGlobal>
 #include <QtWidgets/QApplication>
 
+#include "app/log_categories.h"
+
 namespace {
 
 constexpr const char* kHowToGiveOne =
@@ -68,5 +70,6 @@ std::unique_ptr<QApplication> StartGraphicalApplication(int& argc, char** argv) 
   }
   heldMessages.clear();
   previousHandler = nullptr;
+  StampStartPhase("QApplication made");
   return application;
 }

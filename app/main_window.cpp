@@ -13,7 +13,6 @@
 #include "app/dialog_controls.h"
 #include "app/field_accessible.h"
 #include "app/main_dialog_ids.h"
-#include "app/log_categories.h"
 #include "app/program_icons.h"
 #include "app/program_strings.h"
 #include "app/qt_window_services.h"
@@ -43,12 +42,9 @@ MainWindow::~MainWindow() {
 
 HRESULT MainWindow::Create() {
   ExposeFieldsWhole();
-  StampStartPhase("TMP create");
   BuildWidgets();
-  StampStartPhase("TMP widgets");
   announcer = std::make_unique<Announcer>(this);
   BuildMenu();
-  StampStartPhase("TMP menu");
   // A missing program icon only leaves the platform default in its place.
   AttachWindow(this);
   beepPlayer = std::make_unique<BeepPlayer>();
@@ -57,7 +53,6 @@ HRESULT MainWindow::Create() {
   });
   if (options.mediaRoots) services->SetMediaRootSource(options.mediaRoots);
   services->SetAnnouncer([this](const QString& text) { announcer->Announce(text); });
-  StampStartPhase("TMP services");
   if (!controller)
     controller = std::make_unique<ReadingController>(*services, static_cast<ReadingView&>(*this));
   const MediaPlayer& player = controller->Navigator().Player();
@@ -65,14 +60,11 @@ HRESULT MainWindow::Create() {
   volumeSlider.Attach(this, kVolumeSlider, -4000, 0, 200, 1000, player.DefaultVolume());
   speedSlider.Attach(this, kSpeedSlider, BookNavigator::SlowestSpeed(), BookNavigator::FastestSpeed(), 5, 10,
                     player.DefaultRatePercent());
-  StampStartPhase("TMP controller+sliders");
   for (const CommandEntry& entry : CommandTable()) {
     if (entry.button != 0) SetButtonIcon(entry.button, entry.icon);
   }
-  StampStartPhase("TMP icons");
   QCoreApplication::instance()->installEventFilter(this);
   show();
-  StampStartPhase("TMP show returned");
   tree->setFocus();
   QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(kPlayerStartMessage)));
   return S_OK;

@@ -14,6 +14,7 @@
 #include "app/book_text_pane.h"
 #include "app/book_text_view.h"
 #include "app/command_table.h"
+#include "app/log_categories.h"
 #include "app/main_window.h"
 #include "app/program_menu.h"
 #include "app/qt_window_services.h"
@@ -156,9 +157,12 @@ void MainWindow::OnAbout() {
 
 bool MainWindow::event(QEvent* event) {
   if (event->type() == kPlayerStartEvent) {
+    StampStartPhase("start message");
     if (controller) controller->Opening().OnPlayerStart(options.startBook);
+    StampStartPhase("reading started");
     return true;
   }
+  if (event->type() == QEvent::Show) StampStartPhase("window shown");
   return QMainWindow::event(event);
 }
 

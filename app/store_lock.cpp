@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "app/log_categories.h"
 #include "settings/settings_location.h"
 
 StoreLock::~StoreLock() {
@@ -28,5 +29,6 @@ StoreLockResult StoreLock::Take(const std::string& folder) {
     return held ? StoreLockResult::kTakenByAnother : StoreLockResult::kNoLock;
   }
   descriptor = opened;
+  StampStartPhase("store claimed");
   return StoreLockResult::kTaken;
 }
