@@ -14,7 +14,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "app/ask_dialogs.h"
@@ -33,6 +36,10 @@ namespace {
 // Work shorter than this shows nothing: a bar that flashes would only be noise to hear.
 constexpr int kProgressDelayMs = 500;
 constexpr int kProgressRefreshMs = 100;
+// Work that ends within this is waited for without a turn of the event loop: the turn would
+// first paint the window just shown and answer its accessibility events, and a small book's
+// first sound would wait for them. Short enough that a screen reader's read is not held up.
+constexpr auto kQuietWait = std::chrono::milliseconds(20);
 constexpr int kProgressSteps = 1000;
 
 // While a background work runs, no input reaches the window but the progress dialog's, and
@@ -331,9 +338,18 @@ BackgroundRun QtWindowServices::RunInBackground(const std::string& label,
     dialog.setValue(static_cast<int>(std::min(handle.Done(), total) * kProgressSteps / total));
   });
   bool ended = false;
+  std::mutex endMutex;
+  std::condition_variable endSignal;
+  bool workDone = false;
   std::thread worker([&] {
     work(handle);
-    // Handled on the UI thread by the loop below, which waits for nothing else.
+    {
+      const std::lock_guard<std::mutex> lock(endMutex);
+      workDone = true;
+    }
+    endSignal.notify_one();
+    // Handled on the UI thread by the loop below, which waits for nothing else; after a quiet
+    // end the loop is destroyed with the call still queued, and the call with it.
     QMetaObject::invokeMethod(
         &loop,
         [&] {
@@ -342,9 +358,16 @@ BackgroundRun QtWindowServices::RunInBackground(const std::string& label,
         },
         Qt::QueuedConnection);
   });
-  showTimer.start(kProgressDelayMs);
-  refreshTimer.start(kProgressRefreshMs);
-  while (!ended) loop.exec();
+  bool endedQuietly;
+  {
+    std::unique_lock<std::mutex> lock(endMutex);
+    endedQuietly = endSignal.wait_for(lock, kQuietWait, [&] { return workDone; });
+  }
+  if (!endedQuietly) {
+    showTimer.start(kProgressDelayMs);
+    refreshTimer.start(kProgressRefreshMs);
+    while (!ended) loop.exec();
+  }
   worker.join();
   refreshTimer.stop();
   showTimer.stop();

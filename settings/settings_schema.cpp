@@ -141,9 +141,13 @@ SchemaStatus PrepareSchema(SettingsDatabase& database) {
   if (!IsOurs(header)) return SchemaStatus::kCorrupt;
   if (header.version > kSettingsSchemaVersion) return SchemaStatus::kNewer;
 
-  // FULL makes each commit reach the disk before the call returns; in WAL mode that is one
-  // sync of the log per commit.
-  if (!UseWriteAheadLog(database) || !database.Execute("PRAGMA synchronous = FULL") ||
+  // A commit survives the process being killed once its call returns: in WAL mode NORMAL has
+  // written it to the log, and the sync waits for the checkpoint. FULL would sync the log at
+  // every commit, a wait on the disk for each value a new store's first opening writes before
+  // the book's first sound (a dozen on a new store); the price is that the last commits may be
+  // lost to a power cut, never the file's consistency. Set before the switch to WAL, so that the
+  // switch itself syncs as little.
+  if (!database.Execute("PRAGMA synchronous = NORMAL") || !UseWriteAheadLog(database) ||
       !database.Execute("PRAGMA foreign_keys = ON")) {
     return Fault(database);
   }

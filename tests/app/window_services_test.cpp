@@ -415,4 +415,28 @@ TEST(QtWindowServicesTest, BackgroundWorkShowsANamedBarAndEscapeGivesItUp) {
   EXPECT_FALSE(services.RunningInBackground());
 }
 
+// A work that ends at once is waited for without a turn of the event loop; one that needs the
+// loop (here a call it queues to the UI thread and waits for) still gets it, and what was
+// queued before it runs too.
+TEST(QtWindowServicesTest, BackgroundWorkThatNeedsTheEventLoopStillEnds) {
+  QWidget window;
+  window.show();
+  QtWindowServices services(&window, nullptr, nullptr, {});
+  bool queuedBefore = false;
+  QMetaObject::invokeMethod(
+      &window, [&] { queuedBefore = true; }, Qt::QueuedConnection);
+  std::atomic<bool> answered = false;
+  EXPECT_EQ(services.RunInBackground("lento",
+                                     [&](WorkHandle&) {
+                                       QMetaObject::invokeMethod(
+                                           &window, [&] { answered = true; }, Qt::QueuedConnection);
+                                       while (!answered)
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                     }),
+            BackgroundRun::Finished);
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(queuedBefore);
+  EXPECT_FALSE(services.RunningInBackground());
+}
+
 }  // namespace
