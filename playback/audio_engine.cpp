@@ -640,10 +640,7 @@ void AudioEngine::Fail(const std::string& reason, bool fromOutput) {
   DestroySource(&pendingEnd);
   Release();
   // The file can no longer play; it is opened afresh when asked for again.
-  if (output) {
-    output->CancelSoundLimit();
-    output->SetRunning(false);
-  }
+  if (output) output->Shut();
   {
     std::lock_guard<std::mutex> hold(lock);
     segments.clear();

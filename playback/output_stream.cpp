@@ -163,6 +163,14 @@ bool OutputStream::SetRunning(bool run) {
   return gst_element_set_state(pipeline, run ? GST_STATE_PLAYING : GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
 }
 
+void OutputStream::Shut() {
+  CancelSoundLimit();
+  // A sink that failed keeps its server connection, which a new sink for the same server
+  // would share, until it is stopped.
+  if (pipeline != nullptr && !stalled) gst_element_set_state(pipeline, GST_STATE_NULL);
+  running = false;
+}
+
 bool OutputStream::HeardTime(double* seconds) {
   gint64 position = 0;
   if (pipeline == nullptr || !gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) || position < 0)

@@ -43,6 +43,8 @@ class OutputStream {
   // been heard.
   void End(double streamEnd);
   bool SetRunning(bool running);
+  // Lets go of the sound server or device, as after it failed; only Create plays again.
+  void Shut();
   // The stream time being heard now, seconds; false until the stream has started.
   bool HeardTime(double* seconds);
   bool SetGain(double gain);

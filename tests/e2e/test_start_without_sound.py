@@ -46,7 +46,8 @@ def first_run(desktop, book, reporter):
     desktop.focus_window()
     for wanted in ("2 de 3", "3 de 3", "1 de 4", "2 de 4"):
         desktop.keys("p")
-        ax.wait_text(clip, wanted, 5, f"P to reach «{wanted}»")
+        # P at the heading's last clip plays it again (5 s) and runs on to the next heading once heard.
+        ax.wait_text(clip, wanted, 8, f"P to reach «{wanted}»")
     time.sleep(HELD_BEFORE_LEAVING)
     close_window(desktop, window)
     position, instant = stored_place(reporter, desktop.env)
