@@ -86,7 +86,11 @@ def usable_peer(desktop, book):
         print("daisy-player (or tmux, unshare) is not installed: Parlavoz alone")
         return None
     peer = daisy_player_peer.DaisyPlayer(desktop)
-    warm_up = peer_first_sound(desktop, peer, book, "peer-warm-up")
+    try:
+        warm_up = peer_first_sound(desktop, peer, book, "peer-warm-up")
+    except BaseException:
+        peer.close()
+        raise
     if warm_up is None:
         peer.close()
         print("daisy-player did not play here: Parlavoz alone")
@@ -147,9 +151,12 @@ def bench(desktop, rest):
     desktop.start_accessibility()
     peer = usable_peer(desktop, book)
     phases = {}
-    with_bus, theirs = series(desktop, book, "with the AT-SPI bus", runs, phases, peer)
-    if peer is not None:
-        peer.close()
+    try:
+        with_bus, theirs = series(desktop, book, "with the AT-SPI bus", runs, phases, peer)
+    finally:
+        # The tmux server is no child of the desktop's: it would outlive it.
+        if peer is not None:
+            peer.close()
     print("cold start to first sound, without the AT-SPI bus: " + summary(without_bus))
     print("cold start to first sound, with the AT-SPI bus: " + summary(with_bus))
     if theirs:
