@@ -22,8 +22,10 @@ QString VersionLine() {
   versionInfo.GetInternalName(&internalName);
   std::string versionText;
   versionInfo.GetVersionText(&versionText);
+  // The name points into the version block: read before it is released.
+  const QString line = QString::fromUtf8(internalName) + u' ' + QString::fromStdString(versionText);
   versionInfo.Release();
-  return QString::fromUtf8(internalName) + u' ' + QString::fromStdString(versionText);
+  return line;
 }
 
 QString HelpText() {
