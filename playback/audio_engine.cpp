@@ -364,8 +364,6 @@ void AudioEngine::OnDecoderNotice(FileDecoder* from) {
   if (wantRunning && !ended && !idle) CheckEnd();
 }
 
-void AudioEngine::OnDecoderReady(FileDecoder*) {}
-
 void AudioEngine::OnDecoderFailed(FileDecoder* from, const std::string& reason) {
   if (from == prepared.get()) {
     prepared.reset();

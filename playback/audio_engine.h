@@ -75,7 +75,6 @@ class AudioEngine : private DecodedAudioReceiver {
   void OnDecodedEnd(FileDecoder* from) override;
   void OnDecoderRestarted(FileDecoder* from) override;
   void OnDecoderNotice(FileDecoder* from) override;
-  void OnDecoderReady(FileDecoder* from) override;
   void OnDecoderFailed(FileDecoder* from, const std::string& reason) override;
 
   // Under the lock, streaming thread: the feeding segment is done at the stream time reached;

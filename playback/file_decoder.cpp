@@ -172,9 +172,7 @@ void FileDecoder::FinishPreroll() {
   queuedStart = -1.0;
   if (start >= 0.0 && !DecodeFrom(start)) {
     Fail("cannot move to " + std::to_string(start) + " s");
-    return;
   }
-  receiver->OnDecoderReady(this);
 }
 
 void FileDecoder::Fail(const std::string& reason) {

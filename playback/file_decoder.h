@@ -21,8 +21,7 @@ class DecodedAudioReceiver {
   virtual void OnDecoderRestarted(FileDecoder* from) = 0;
   // UI thread: a notice posted by Notify.
   virtual void OnDecoderNotice(FileDecoder* from) = 0;
-  // UI thread: a slow preroll finished (the queued position now flows), or the file failed.
-  virtual void OnDecoderReady(FileDecoder* from) = 0;
+  // UI thread: the file failed (a slow preroll that never finished among the ways).
   virtual void OnDecoderFailed(FileDecoder* from, const std::string& reason) = 0;
 
  protected:
@@ -37,11 +36,10 @@ class FileDecoder {
   ~FileDecoder();
 
   // Opens and prerolls the file; false (with Failure()) when it cannot be played. A preroll
-  // still going on after a moment goes on alone and ends with OnDecoderReady or a failure.
+  // still going on after a moment goes on alone, to the position asked for or to a failure.
   bool Open(const std::string& file);
   const std::string& Path() const { return path; }
   PlayFailure Failure() const { return failure; }
-  bool Prerolled() const { return !prerolling; }
   // Decodes from start on (after the preroll, when it is still going on). Call only when no
   // receiver call is blocked waiting: a flushing seek waits for the streaming thread.
   bool DecodeFrom(double start);

@@ -57,13 +57,12 @@ void OutputStream::Destroy() {
   }
   stalled = false;
   pipeline = source = format = volume = sink = nullptr;
-  formatFixed = budgetSet = running = false;
+  formatFixed = budgetSet = false;
   takenUpTo = -1;
 }
 
 bool OutputStream::Create(double newRate, double gain) {
   Destroy();
-  rate = newRate;
   tempo = newRate != 1.0;
   pipeline = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr)));
   g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(&SetOutputBuffer), nullptr);
@@ -123,9 +122,8 @@ bool OutputStream::Restart(double newRate) {
   if (pipeline == nullptr) return false;
   CancelSoundLimit();
   endPending = false;
-  rate = newRate;
   const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-  return gst_element_seek(pipeline, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_NONE, -1);
+  return gst_element_seek(pipeline, newRate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_NONE, -1);
 }
 
 bool OutputStream::Push(GstBuffer* buffer, GstCaps* caps) {
@@ -159,7 +157,6 @@ void OutputStream::End(double streamEnd) {
 
 bool OutputStream::SetRunning(bool run) {
   if (pipeline == nullptr) return false;
-  running = run;
   return gst_element_set_state(pipeline, run ? GST_STATE_PLAYING : GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
 }
 
@@ -168,7 +165,6 @@ void OutputStream::Shut() {
   // A sink that failed keeps its server connection, which a new sink for the same server
   // would share, until it is stopped.
   if (pipeline != nullptr && !stalled) gst_element_set_state(pipeline, GST_STATE_NULL);
-  running = false;
 }
 
 bool OutputStream::HeardTime(double* seconds) {

@@ -50,7 +50,6 @@ class OutputStream {
   bool SetGain(double gain);
   bool Gain(double* gain) const;
   bool HasTempo() const { return tempo; }
-  double Rate() const { return rate; }
 
  private:
   void Destroy();
@@ -71,7 +70,6 @@ class OutputStream {
   bool tempo = false;
   bool formatFixed = false;
   bool budgetSet = false;
-  bool running = false;
   // Audio pushed was not taken within the limit.
   bool stalled = false;
   bool endPending = false;
@@ -80,5 +78,4 @@ class OutputStream {
   std::atomic<gint64> takenUpTo{-1};
   // Streaming thread only: the segment of what the sink is given.
   GstSegment takenSegment{};
-  double rate = 1.0;
 };
