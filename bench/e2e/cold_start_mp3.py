@@ -23,11 +23,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 import daisy_player_peer
-from measure import (ROOT, desktop_session as ds, first_sound, first_sound_after_start, quick, sample_clock,
-                     summary, tones)
+from measure import ROOT, desktop_session as ds, first_sound_after_start, quick, recorded_start, summary
 from startup_to_sound import leading_silence
 
 PHASE = re.compile(r"parlavoz\.start: (.+) at ([0-9.]+)$")
@@ -63,18 +61,9 @@ def cold_first_sound(desktop, book, name, phases=None):
 
 def peer_first_sound(desktop, peer, book, name):
     """Seconds from daisy-player's start on the book, with a new home, to its first sample."""
-    recording = desktop.start_recording(f"{name}.raw")
-    time.sleep(0.2)
-    started = peer.start(book)
-    time.sleep(2.0)
-    peer.stop()
-    stopped = desktop.stop_recording()
-    samples = tones.read_recording(recording)
-    os.remove(recording)
-    index = first_sound(samples)
-    if started is None or index is None:
+    started, heard = recorded_start(desktop, name, lambda: peer.start(book), peer.stop)
+    if started is None or heard is None:
         return None
-    heard = sample_clock(samples, stopped, ds.SAMPLE_RATE)(index)
     if heard < started:
         ds.fail(f"{name}: sound at the sink before daisy-player started (a player left from a run before?)")
     return heard - started
@@ -82,21 +71,13 @@ def peer_first_sound(desktop, peer, book, name):
 
 def usable_peer(desktop, book):
     """The peer when daisy-player plays here (a first run, not counted), else None, said why."""
-    if not daisy_player_peer.installed():
-        print("daisy-player (or tmux, unshare) is not installed: Parlavoz alone")
-        return None
-    peer = daisy_player_peer.DaisyPlayer(desktop)
-    try:
-        warm_up = peer_first_sound(desktop, peer, book, "peer-warm-up")
-    except BaseException:
-        peer.close()
-        raise
-    if warm_up is None:
-        peer.close()
-        print("daisy-player did not play here: Parlavoz alone")
-        return None
-    print(f"daisy-player warm-up (not counted): first sound {warm_up * 1000:.1f} ms after start")
-    return peer
+    def warm_up(peer):
+        latency = peer_first_sound(desktop, peer, book, "peer-warm-up")
+        if latency is not None:
+            print(f"daisy-player warm-up (not counted): first sound {latency * 1000:.1f} ms after start")
+        return latency is not None
+
+    return daisy_player_peer.usable(desktop, warm_up)
 
 
 def series(desktop, book, label, runs, phases=None, peer=None):

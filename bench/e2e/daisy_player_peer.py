@@ -57,8 +57,27 @@ def process_tree(pid):
     return [p for p in found if os.path.exists(f"/proc/{p}")]
 
 
+def usable(desktop, plays):
+    """A DaisyPlayer where daisy-player is installed and plays(peer), a first run, says it made a
+    sound here; else None, said why."""
+    if not installed():
+        print("daisy-player (or tmux, unshare) is not installed: Parlavoz alone")
+        return None
+    peer = DaisyPlayer(desktop)
+    try:
+        played = plays(peer)
+    except BaseException:
+        peer.close()
+        raise
+    if not played:
+        peer.close()
+        print("daisy-player did not play here: Parlavoz alone")
+        return None
+    return peer
+
+
 class DaisyPlayer:
-    """One run at a time; stop() ends it."""
+    """One run at a time; stop() ends it. While it runs, pid is the peer's process."""
 
     def __init__(self, desktop):
         self.desktop = desktop
@@ -67,6 +86,7 @@ class DaisyPlayer:
         with open(self.wrapper, "w") as f:
             f.write(WRAPPER)
         os.chmod(self.wrapper, 0o755)
+        self.pid = None
         # The server waits with an idle terminal, so that a start is only a new window's.
         self._tmux("new-session", "-d", "-x", "100", "-y", "30", "-s", "idle", "sleep 86400")
 
@@ -74,13 +94,13 @@ class DaisyPlayer:
         return subprocess.run(["tmux", "-S", self.socket, *args], env=self.desktop.env, capture_output=True,
                               text=True)
 
-    def start(self, book):
-        """Starts the peer on the book; returns the moment (monotonic) it became daisy-player, or
-        None when it did not start."""
+    def start(self, book, *options):
+        """Starts the peer on the book, with its options; returns the moment (monotonic) it became
+        daisy-player, or None when it did not start."""
         home = tempfile.mkdtemp(prefix="peer-home-", dir=self.desktop.dir)
         stamp = os.path.join(home, "started")
-        command = (f"exec env HOME={home} unshare -m {self.wrapper} {stamp} {PROGRAM} {book} "
-                   f"-d 0:pulseaudio")
+        command = " ".join([f"exec env HOME={home} unshare -m {self.wrapper} {stamp} {PROGRAM} {book}", *options,
+                            "-d 0:pulseaudio"])
         shown = self._tmux("new-window", "-d", "-P", "-F", "#{pane_pid}", "-n", "peer", command)
         if shown.returncode != 0 or not shown.stdout.strip().isdigit():
             return None
@@ -97,10 +117,17 @@ class DaisyPlayer:
             time.sleep(0.01)
         return None
 
+    def keys(self, *keys):
+        """Types the keys (tmux's names) in the peer's terminal."""
+        for key in keys:
+            self._tmux("send-keys", "-t", "peer", key)
+            time.sleep(0.05)
+
     def stop(self):
         """Ends the peer and the player it forked: left playing, it would sound in the next run."""
         # Taken before it quits: its player, once orphaned, is under it no more.
-        pids = process_tree(self.pid)
+        pids = process_tree(self.pid) if self.pid is not None else []
+        self.pid = None
         self._tmux("send-keys", "-t", "peer", "q")
         time.sleep(0.3)
         for pid in reversed(pids):

@@ -9,9 +9,8 @@ their VmHWM at the window's end. The AT-SPI bus runs, with a listener registered
 a screen reader follows, so that the program's accessibility events are sent as to Orca; the
 events it received from Parlavoz are counted per minute.
 
-daisy-player refuses to start without ALSA's card list, which a container or a machine without
-sound cards lacks: it runs in a mount namespace of its own whose /proc has that one file added.
-Where daisy-player is not installed or cannot be started so, Parlavoz runs alone.
+daisy-player runs as daisy_player_peer.py starts it; where it is not installed or makes no sound
+here, Parlavoz runs alone.
 
 Run (Debian's python3, a D-Bus session of its own):
     dbus-run-session -- /usr/bin/python3 bench/e2e/listening_cost.py --program build/parlavoz
@@ -27,12 +26,13 @@ import sys
 import tempfile
 import time
 
-from measure import ROOT, accessible as ax, allow, desktop_session as ds, first_sound, quick, tones
+import daisy_player_peer
+from daisy_player_peer import process_tree
+from measure import ROOT, accessible as ax, allow, desktop_session as ds, quick, recorded_start
 
 SPEEDS = (100, 200, 300)
 SETTLE = 2.0
 DAISY3 = os.path.join(ROOT, "..", "shared", "corpus", "d3-dontworrybehappy")
-PEER = "/usr/bin/daisy-player"
 # The peer's + raises its speed by a tenth.
 PEER_STEP = 10
 
@@ -52,38 +52,7 @@ print("ready", flush=True)
 pyatspi.Registry.start()
 """
 
-# A /proc that also holds asound/cards, for the peer alone: the real one bound under it.
-FAKE_PROC = r"""#!/bin/sh
-set -e
-real=$(mktemp -d)
-mount --bind /proc "$real"
-mount -t tmpfs none /proc
-for entry in "$real"/*; do ln -s "$entry" "/proc/${entry##*/}"; done
-mkdir /proc/asound
-printf ' 0 [Null           ]: Null - Null\n                      Null sink\n' > /proc/asound/cards
-exec "$@"
-"""
-
-
 # -- processes -------------------------------------------------------------------------------
-
-def tree(pid):
-    """The process and every process under it."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
-            except OSError:
-                continue
-            children.setdefault(parent, []).append(int(entry))
-    found, todo = [], [pid]
-    while todo:
-        found.append(todo.pop())
-        todo += children.get(found[-1], [])
-    return found
-
 
 def cpu_seconds(pids):
     """utime+stime of the processes, with what their ended children left them."""
@@ -111,9 +80,9 @@ def peak_memory(pids):
 
 def measure(pid, seconds):
     """CPU seconds per minute and peak memory of the process tree over the next seconds."""
-    before, started = cpu_seconds(tree(pid)), time.monotonic()
+    before, started = cpu_seconds(process_tree(pid)), time.monotonic()
     time.sleep(seconds)
-    pids = tree(pid)
+    pids = process_tree(pid)
     used = cpu_seconds(pids) - before
     return used / (time.monotonic() - started) * 60, peak_memory(pids)
 
@@ -173,70 +142,38 @@ def parlavoz_run(desktop, book, speed, seconds):
     return cpu, memory, events, kinds
 
 
-class Peer:
-    def __init__(self, desktop):
-        self.desktop = desktop
-        self.socket = os.path.join(desktop.dir, "tmux.sock")
-        self.wrapper = os.path.join(desktop.dir, "with_sound_cards.sh")
-        with open(self.wrapper, "w") as f:
-            f.write(FAKE_PROC)
-        os.chmod(self.wrapper, 0o755)
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-S", self.socket, *args], env=self.desktop.env, capture_output=True,
-                              text=True)
-
-    def start(self, book):
-        home = tempfile.mkdtemp(prefix="peer-", dir=self.desktop.dir)
-        command = f"exec env HOME={home} unshare -m {self.wrapper} {PEER} {book} -i -d 0:pulseaudio"
-        if self.tmux("new-session", "-d", "-x", "100", "-y", "30", command).returncode != 0:
-            return None
+def peer_start(peer, book):
+    """Starts daisy-player as this benchmark runs it (-i, then Enter); the moment it started, or None."""
+    started = peer.start(book, "-i")
+    if started is not None:
         time.sleep(1.0)
-        shown = self.tmux("display-message", "-p", "#{pane_pid}").stdout.strip()
-        if not shown.isdigit():
-            return None
-        self.tmux("send-keys", "Enter")
-        return int(shown)
+        peer.keys("Enter")
+    return started
 
-    def stop(self):
-        self.tmux("send-keys", "q")
-        time.sleep(0.5)
-        self.tmux("kill-server")
 
-    def run(self, book, speed, seconds):
-        pid = self.start(book)
-        if pid is None:
-            return None
-        time.sleep(SETTLE)
-        for _ in range((speed - 100) // PEER_STEP):
-            self.tmux("send-keys", "+")
-            time.sleep(0.05)
-        time.sleep(1.0)
-        if not os.path.exists(f"/proc/{pid}"):
-            self.stop()
-            return None
-        cpu, memory = measure(pid, seconds)
-        self.stop()
-        return cpu, memory
+def peer_run(peer, book, speed, seconds):
+    """daisy-player's CPU seconds per minute and peak memory at the speed, or None where it stopped."""
+    if peer_start(peer, book) is None:
+        peer.stop()
+        return None
+    time.sleep(SETTLE)
+    peer.keys(*["+"] * ((speed - 100) // PEER_STEP))
+    time.sleep(1.0)
+    if not os.path.exists(f"/proc/{peer.pid}"):
+        peer.stop()
+        return None
+    measured = measure(peer.pid, seconds)
+    peer.stop()
+    return measured
 
 
 def usable_peer(desktop, book):
-    """A Peer when daisy-player plays here, else None (said why)."""
-    if not os.access(PEER, os.X_OK) or shutil.which("tmux") is None or shutil.which("unshare") is None:
-        print("daisy-player (or tmux, unshare) is not installed: Parlavoz alone")
-        return None
-    peer = Peer(desktop)
-    recording = desktop.start_recording("peer-check.raw")
-    started = peer.start(book)
-    time.sleep(2.5)
-    peer.stop()
-    desktop.stop_recording()
-    heard = first_sound(tones.read_recording(recording)) is not None
-    os.remove(recording)
-    if started is None or not heard:
-        print("daisy-player could not be started with sound here: Parlavoz alone")
-        return None
-    return peer
+    """A DaisyPlayer when daisy-player plays here, else None (said why)."""
+    def plays(peer):
+        started, heard = recorded_start(desktop, "peer-check", lambda: peer_start(peer, book), peer.stop, 2.5)
+        return started is not None and heard is not None
+
+    return daisy_player_peer.usable(desktop, plays)
 
 
 # -- figures ---------------------------------------------------------------------------------
@@ -245,6 +182,35 @@ def figures(values, unit, scale=1.0, digits=2):
     values = [v * scale for v in values]
     return (f"median {statistics.median(values):.{digits}f} {unit} "
             f"({min(values):.{digits}f}–{max(values):.{digits}f}, n={len(values)})")
+
+
+def compare(desktop, books, runs, longest, peer):
+    """Each book at each speed: Parlavoz's runs, each followed by the peer's where there is one."""
+    for label, book in books:
+        length = book_length(book)
+        for speed in SPEEDS:
+            seconds = window(length, speed, longest)
+            ours, theirs = [], []
+            for run in range(runs):
+                cpu, memory, events, kinds = parlavoz_run(desktop, book, speed, seconds)
+                ours.append((cpu, memory, events))
+                print(f"{label}, {speed} %, run {run + 1}: Parlavoz {cpu:.2f} s/min, {memory / 2**20:.1f} MiB, "
+                      f"{events:.0f} AT-SPI events/min ({kinds})", flush=True)
+                if peer is not None:
+                    measured = peer_run(peer, book, speed, seconds)
+                    if measured is None:
+                        ds.fail(f"daisy-player stopped during {label} at {speed} %")
+                    theirs.append(measured)
+                    print(f"{label}, {speed} %, run {run + 1}: daisy-player {measured[0]:.2f} s/min, "
+                          f"{measured[1] / 2**20:.1f} MiB", flush=True)
+            head = f"{label} at {speed} % over {seconds:.0f} s:"
+            print(f"{head} Parlavoz CPU {figures([o[0] for o in ours], 's/min')}, peak memory "
+                  f"{figures([o[1] for o in ours], 'MiB', 1 / 2**20, 1)}, AT-SPI events "
+                  f"{figures([o[2] for o in ours], '/min', digits=0)}")
+            if theirs:
+                print(f"{head} daisy-player CPU {figures([t[0] for t in theirs], 's/min')}, peak memory "
+                      f"{figures([t[1] for t in theirs], 'MiB', 1 / 2**20, 1)}")
+
 
 
 def bench(desktop, rest):
@@ -261,30 +227,12 @@ def bench(desktop, rest):
     desktop.start_display()
     desktop.start_sound()
     peer = usable_peer(desktop, books[0][1])
-    for label, book in books:
-        length = book_length(book)
-        for speed in SPEEDS:
-            seconds = window(length, speed, longest)
-            ours, theirs = [], []
-            for run in range(runs):
-                cpu, memory, events, kinds = parlavoz_run(desktop, book, speed, seconds)
-                ours.append((cpu, memory, events))
-                print(f"{label}, {speed} %, run {run + 1}: Parlavoz {cpu:.2f} s/min, {memory / 2**20:.1f} MiB, "
-                      f"{events:.0f} AT-SPI events/min ({kinds})", flush=True)
-                if peer is not None:
-                    measured = peer.run(book, speed, seconds)
-                    if measured is None:
-                        ds.fail(f"daisy-player stopped during {label} at {speed} %")
-                    theirs.append(measured)
-                    print(f"{label}, {speed} %, run {run + 1}: daisy-player {measured[0]:.2f} s/min, "
-                          f"{measured[1] / 2**20:.1f} MiB", flush=True)
-            head = f"{label} at {speed} % over {seconds:.0f} s:"
-            print(f"{head} Parlavoz CPU {figures([o[0] for o in ours], 's/min')}, peak memory "
-                  f"{figures([o[1] for o in ours], 'MiB', 1 / 2**20, 1)}, AT-SPI events "
-                  f"{figures([o[2] for o in ours], '/min', digits=0)}")
-            if theirs:
-                print(f"{head} daisy-player CPU {figures([t[0] for t in theirs], 's/min')}, peak memory "
-                      f"{figures([t[1] for t in theirs], 'MiB', 1 / 2**20, 1)}")
+    try:
+        compare(desktop, books, runs, longest, peer)
+    finally:
+        # The tmux server is no child of the desktop's: it would outlive it.
+        if peer is not None:
+            peer.close()
 
 
 if __name__ == "__main__":

@@ -58,22 +58,34 @@ def sample_clock(samples, stopped_at, rate):
     return lambda index: stopped_at - (len(samples) - index) / rate
 
 
-def first_sound_after_start(desktop, book, name):
-    """Seconds from starting the program on the book to its first sample at the sink, recorded
-    as NAME.raw (removed afterwards); the program runs two seconds."""
+def recorded_start(desktop, name, start, stop, seconds=2.0):
+    """Runs a player from start() to stop(), `seconds` apart, recorded as NAME.raw (removed
+    afterwards); returns what start() returned (the moment the player started) and the moment of
+    the first sample above silence, or None where it made no sound."""
     recording = desktop.start_recording(f"{name}.raw")
     time.sleep(0.2)
-    started = time.monotonic()
-    desktop.start_program(book)
-    time.sleep(2.0)
-    desktop.stop_program()
+    started = start()
+    time.sleep(seconds)
+    stop()
     stopped = desktop.stop_recording()
     samples = tones.read_recording(recording)
     os.remove(recording)
     index = first_sound(samples)
-    if index is None:
+    return started, None if index is None else sample_clock(samples, stopped, desktop_session.SAMPLE_RATE)(index)
+
+
+def first_sound_after_start(desktop, book, name):
+    """Seconds from starting the program on the book to its first sample at the sink, recorded
+    as NAME.raw (removed afterwards); the program runs two seconds."""
+    def start():
+        started = time.monotonic()
+        desktop.start_program(book)
+        return started
+
+    started, heard = recorded_start(desktop, name, start, desktop.stop_program)
+    if heard is None:
         desktop_session.fail(f"{name}: no sound recorded")
-    return sample_clock(samples, stopped, desktop_session.SAMPLE_RATE)(index) - started
+    return heard - started
 
 
 def summary(values, unit="ms", scale=1000.0):
