@@ -15,8 +15,11 @@ namespace {
 // What the stream holds before the output takes it: ahead enough for a busy UI thread to
 // queue the next file, little enough to be cheap.
 constexpr guint64 kBudgetMillis = 1000;
-// How far the output's device buffer runs ahead of what is heard.
-constexpr gint64 kOutputBufferMicros = 200000;
+// What the sound server is asked to hold for the stream. Its position runs ahead of the sound
+// heard by a share of this that it does not count (some 45 ms at 200 ms, 12 ms at 100 ms, at a
+// 200 ms output), which a key just before a phrase's end would meet; the stream itself holds
+// the second that keeps the sound going through a busy moment.
+constexpr gint64 kOutputBufferMicros = 100000;
 constexpr guint kSoundLimitSeconds = 5;
 constexpr gint64 kEndSlackNanos = GST_MSECOND;
 
