@@ -75,7 +75,8 @@ def bench(desktop, rest):
         ax.wait_text(page_field, f"1 de {HEADINGS * CLIPS}", 5, "page 1 again")
         time.sleep(0.5)
         moments.append(go_to_page(desktop, app, keyboard, str(PAGE)))
-        time.sleep(0.5)
+        # As long as the tone is looked for after the key: a busy machine can take that long.
+        time.sleep(2.0)
         keyboard.close()
         stopped = desktop.stop_recording()
         desktop.stop_program()
