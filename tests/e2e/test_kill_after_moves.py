@@ -237,7 +237,8 @@ class Run:
         if not playing:
             self.pause()
         key, landing = move(self, here)
-        shown = self.kill_when_moved(key, what, 10 if key else 5)
+        # A run-on waits for a clip of up to 3 s to be heard to its end, on a machine that may be busy.
+        shown = self.kill_when_moved(key, what, 10 if key else 8)
         text, instant = self.stored_instant()
         log(f"{what}: stored «{text}»")
         if instant is None or f"{instant[0]} de {instant[1]}" != shown:
