@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "logging/log.h"
+#include "playback/main_loop_sources.h"
 
 namespace {
 
@@ -25,24 +26,6 @@ constexpr double kLongestWait = 5.0;
 // Starts at the same moment as, and ends where, the clip asked for: the queued clip is that one.
 bool SameStop(double a, double b) {
   return (a < 0.0 && b < 0.0) || std::abs(a - b) < 0.001;
-}
-
-void AttachSource(GSource** slot, GSource* source, GSourceFunc callback, gpointer self) {
-  g_source_set_callback(source, callback, self, nullptr);
-  g_source_attach(source, nullptr);
-  *slot = source;
-}
-
-void DestroySource(GSource** slot) {
-  if (*slot == nullptr) return;
-  g_source_destroy(*slot);
-  g_source_unref(*slot);
-  *slot = nullptr;
-}
-
-void ForgetFiredSource(GSource** slot) {
-  g_source_unref(*slot);
-  *slot = nullptr;
 }
 
 guint Millis(double seconds) {

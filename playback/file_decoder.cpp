@@ -11,6 +11,7 @@
 
 #include "book/book_files.h"
 #include "logging/log.h"
+#include "playback/main_loop_sources.h"
 
 namespace {
 
@@ -32,13 +33,6 @@ bool IsReadableRegularFile(const std::string& file, std::string* reason) {
   }
   close(descriptor);
   return true;
-}
-
-void DestroySource(GSource** slot) {
-  if (*slot == nullptr) return;
-  g_source_destroy(*slot);
-  g_source_unref(*slot);
-  *slot = nullptr;
 }
 
 }  // namespace
@@ -98,11 +92,7 @@ bool FileDecoder::Build(const std::string& uri) {
   GstPad* input = gst_element_get_static_pad(sink, "sink");
   flushProbe = gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_EVENT_FLUSH, &FileDecoder::OnFlushStop, this, nullptr);
   gst_object_unref(input);
-  GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline));
-  busWatch = gst_bus_create_watch(bus);
-  g_source_set_callback(busWatch, G_SOURCE_FUNC(&FileDecoder::OnBusMessage), this, nullptr);
-  g_source_attach(busWatch, nullptr);
-  gst_object_unref(bus);
+  AttachBusWatch(&busWatch, pipeline, G_SOURCE_FUNC(&FileDecoder::OnBusMessage), this);
   return true;
 }
 
@@ -129,9 +119,7 @@ bool FileDecoder::Open(const std::string& file) {
   }
   prerolling = result == GST_STATE_CHANGE_ASYNC;
   if (prerolling) {
-    prerollLimit = g_timeout_source_new(kPrerollLimitMillis);
-    g_source_set_callback(prerollLimit, &FileDecoder::OnPrerollLimit, this, nullptr);
-    g_source_attach(prerollLimit, nullptr);
+    AttachSource(&prerollLimit, g_timeout_source_new(kPrerollLimitMillis), &FileDecoder::OnPrerollLimit, this);
   }
   return true;
 }
@@ -263,8 +251,7 @@ gboolean FileDecoder::OnBusMessage(GstBus*, GstMessage* message, gpointer self) 
 
 gboolean FileDecoder::OnPrerollLimit(gpointer self) {
   auto* file = static_cast<FileDecoder*>(self);
-  g_source_unref(file->prerollLimit);
-  file->prerollLimit = nullptr;
+  ForgetFiredSource(&file->prerollLimit);
   file->Fail("no sound came within " + std::to_string(kPrerollLimitMillis / 1000) + " s");
   return G_SOURCE_REMOVE;
 }

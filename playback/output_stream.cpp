@@ -9,6 +9,7 @@
 #include "logging/log.h"
 #include "playback/audio_output.h"
 #include "playback/audio_sink.h"
+#include "playback/main_loop_sources.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ OutputStream::~OutputStream() {
 
 void OutputStream::Destroy() {
   CancelSoundLimit();
-  if (busWatch != nullptr) {
-    g_source_destroy(busWatch);
-    g_source_unref(busWatch);
-    busWatch = nullptr;
-  }
+  DestroySource(&busWatch);
   if (pipeline != nullptr && stalled) {
     // Stopping waits for the streaming threads, which a stalled device holds: the output is
     // let go on a thread of its own.
@@ -106,11 +103,7 @@ bool OutputStream::Create(double newRate, double gain) {
                       &OutputStream::OnSinkInput, this, nullptr);
     gst_object_unref(taken);
   }
-  GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline));
-  busWatch = gst_bus_create_watch(bus);
-  g_source_set_callback(busWatch, G_SOURCE_FUNC(&OutputStream::OnBusMessage), this, nullptr);
-  g_source_attach(busWatch, nullptr);
-  gst_object_unref(bus);
+  AttachBusWatch(&busWatch, pipeline, G_SOURCE_FUNC(&OutputStream::OnBusMessage), this);
   bool ok = linked && gst_element_set_state(pipeline, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
   if (ok && isDesktopDefault && FellBackToFakeSink(sink)) {
     LogWarning(LogArea::Playback, "no audio output could be reached");
@@ -238,22 +231,16 @@ void OutputStream::ExpectSound() {
   // Taken already: nothing to wait for.
   if (gst_element_get_state(pipeline, &state, &pending, 0) == GST_STATE_CHANGE_SUCCESS && state >= GST_STATE_PAUSED)
     return;
-  soundLimit = g_timeout_source_new_seconds(kSoundLimitSeconds);
-  g_source_set_callback(soundLimit, &OutputStream::OnSoundLimit, this, nullptr);
-  g_source_attach(soundLimit, nullptr);
+  AttachSource(&soundLimit, g_timeout_source_new_seconds(kSoundLimitSeconds), &OutputStream::OnSoundLimit, this);
 }
 
 void OutputStream::CancelSoundLimit() {
-  if (soundLimit == nullptr) return;
-  g_source_destroy(soundLimit);
-  g_source_unref(soundLimit);
-  soundLimit = nullptr;
+  DestroySource(&soundLimit);
 }
 
 gboolean OutputStream::OnSoundLimit(gpointer self) {
   auto* output = static_cast<OutputStream*>(self);
-  g_source_unref(output->soundLimit);
-  output->soundLimit = nullptr;
+  ForgetFiredSource(&output->soundLimit);
   output->stalled = true;
   if (output->listener.failed)
     output->listener.failed("no sound came within " + std::to_string(kSoundLimitSeconds) + " s", false);
